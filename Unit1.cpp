@@ -1,0 +1,287 @@
+#include "Unit1.h"
+
+#include <glib.h>
+
+#include "build_config.h"
+#include "platform/resources.h"
+
+TForm1* Form1 = nullptr;
+std::string CurrentSectionCaption;
+
+namespace {
+
+using platform::Component;
+using platform::ShiftState;
+
+std::string PortalPage(const char* page) { return std::string(build_config::kPortalRoot) + page; }
+std::string SitePage(const char* page) { return std::string(build_config::kSiteRoot) + page; }
+
+std::string BuiltInLayout() {
+  GBytes* bytes = platform::LoadResource("Unit1.layout");
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data, size);
+  g_bytes_unref(bytes);
+  return text;
+}
+
+// Only the catcher's own page is passed on, and only web addresses: frames
+// would replace the pop-up with a fragment of it, and blank, script, file,
+// data and blob addresses are not for a web page to open in the main pane.
+bool IsForwardablePopup(const browser::BeforeNavigateArgs& args) {
+  if (!args.top_level) return false;
+  const std::string& url = args.url;
+  auto starts = [&](const char* scheme) {
+    return g_ascii_strncasecmp(url.c_str(), scheme, std::char_traits<char>::length(scheme)) == 0;
+  };
+  return starts("http://") || starts("https://");
+}
+
+}  // namespace
+
+void HideShowcase() { Form1->p_show->SetVisible(false); }
+
+TForm1::TForm1(browser::PaneFactory& panes) : TForm1(panes, BuiltInLayout(), "Unit1.layout") {}
+
+TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::string& source)
+    : platform::Form("Form1") {
+  LoadLayout(layout, source, Handlers(), panes);
+  FindComponents();
+  // The catcher is never seen, so it must not be heard either.
+  w2->pane().SetMuted(true);
+}
+
+void TForm1::FindComponents() {
+  img_main = Find<platform::Image>("img_main");
+  btn_close = Find<platform::Image>("btn_close");
+  w = Find<platform::WebBrowser>("w");
+  url = Find<platform::Label>("url");
+  b1 = Find<platform::Image>("b1");
+  b2 = Find<platform::Image>("b2");
+  nowstate = Find<platform::Label>("nowstate");
+  btn_show_zhuangbei = Find<platform::Image>("btn_show_zhuangbei");
+  btn_shuaxin = Find<platform::Image>("btn_shuaxin");
+  btn_gororword = Find<platform::Image>("btn_gororword");
+  btn_goback = Find<platform::Image>("btn_goback");
+  btn_gohome = Find<platform::Image>("btn_gohome");
+  b3 = Find<platform::Image>("b3");
+  b4 = Find<platform::Image>("b4");
+  b5 = Find<platform::Image>("b5");
+  b6 = Find<platform::Image>("b6");
+  b7 = Find<platform::Image>("b7");
+  b8 = Find<platform::Image>("b8");
+  Panel1 = Find<platform::Panel>("Panel1");
+  w2 = Find<platform::WebBrowser>("w2");
+  p_right = Find<platform::Panel>("p_right");
+  right = Find<platform::Image>("right");
+  btn_guanright = Find<platform::Image>("btn_guanright");
+  btn_zuixiaohua = Find<platform::Image>("btn_zuixiaohua");
+  w_company = Find<platform::WebBrowser>("w_company");
+  ApplicationEvents1 = Find<platform::ApplicationEvents>("ApplicationEvents1");
+  p_show = Find<platform::Panel>("p_show");
+  w_show = Find<platform::WebBrowser>("w_show");
+}
+
+platform::HandlerTable TForm1::Handlers() {
+  using namespace std::placeholders;
+  auto notify = [this](void (TForm1::*m)(Component*)) -> platform::Handler {
+    return platform::NotifyEvent([this, m](Component* s) { (this->*m)(s); });
+  };
+  auto move = [this](void (TForm1::*m)(Component*, ShiftState, int, int)) -> platform::Handler {
+    return platform::MouseMoveEvent(
+        [this, m](Component* s, ShiftState sh, int x, int y) { (this->*m)(s, sh, x, y); });
+  };
+  auto new_window = [this](void (TForm1::*m)(Component*, browser::NewWindowArgs&)) {
+    return platform::Handler(platform::NewWindow2Event(
+        [this, m](Component* s, browser::NewWindowArgs& a) { (this->*m)(s, a); }));
+  };
+  auto before_navigate = [this](void (TForm1::*m)(Component*, browser::BeforeNavigateArgs&)) {
+    return platform::Handler(platform::BeforeNavigate2Event(
+        [this, m](Component* s, browser::BeforeNavigateArgs& a) { (this->*m)(s, a); }));
+  };
+  return {
+      {"FormShow", notify(&TForm1::FormShow)},
+      {"img_mainMouseDown",
+       platform::MouseEvent([this](Component* s, platform::MouseButton b, ShiftState sh, int x,
+                                   int y) { img_mainMouseDown(s, b, sh, x, y); })},
+      {"img_mainMouseMove", move(&TForm1::img_mainMouseMove)},
+      {"btn_closeClick", notify(&TForm1::btn_closeClick)},
+      {"btn_zuixiaohuaClick", notify(&TForm1::btn_zuixiaohuaClick)},
+      {"b1Click", notify(&TForm1::b1Click)},
+      {"b2Click", notify(&TForm1::b2Click)},
+      {"b3Click", notify(&TForm1::b3Click)},
+      {"b4Click", notify(&TForm1::b4Click)},
+      {"b5Click", notify(&TForm1::b5Click)},
+      {"b6Click", notify(&TForm1::b6Click)},
+      {"b7Click", notify(&TForm1::b7Click)},
+      {"b8Click", notify(&TForm1::b8Click)},
+      {"b1MouseMove", move(&TForm1::b1MouseMove)},
+      {"b2MouseMove", move(&TForm1::b2MouseMove)},
+      {"b3MouseMove", move(&TForm1::b3MouseMove)},
+      {"b4MouseMove", move(&TForm1::b4MouseMove)},
+      {"b5MouseMove", move(&TForm1::b5MouseMove)},
+      {"b6MouseMove", move(&TForm1::b6MouseMove)},
+      {"b7MouseMove", move(&TForm1::b7MouseMove)},
+      {"b8MouseMove", move(&TForm1::b8MouseMove)},
+      {"btn_gohomeClick", notify(&TForm1::btn_gohomeClick)},
+      {"btn_gobackClick", notify(&TForm1::btn_gobackClick)},
+      {"btn_gororwordClick", notify(&TForm1::btn_gororwordClick)},
+      {"btn_shuaxinClick", notify(&TForm1::btn_shuaxinClick)},
+      {"wBeforeNavigate2", before_navigate(&TForm1::wBeforeNavigate2)},
+      {"wDownloadBegin", notify(&TForm1::wDownloadBegin)},
+      {"wDownloadComplete", notify(&TForm1::wDownloadComplete)},
+      {"wNewWindow2", new_window(&TForm1::wNewWindow2)},
+      {"w2BeforeNavigate2", before_navigate(&TForm1::w2BeforeNavigate2)},
+      {"w_showNewWindow2", new_window(&TForm1::w_showNewWindow2)},
+      {"w_companyNewWindow2", new_window(&TForm1::w_companyNewWindow2)},
+      {"btn_guanrightClick", notify(&TForm1::btn_guanrightClick)},
+      {"btn_show_zhuangbeiClick", notify(&TForm1::btn_show_zhuangbeiClick)},
+      {"ApplicationEvents1Message",
+       platform::MessageEvent(
+           [this](const platform::Message& m, bool& h) { ApplicationEvents1Message(m, h); })},
+  };
+}
+
+// ---- Window frame ----
+
+void TForm1::img_mainMouseDown(Component*, platform::MouseButton, ShiftState shift, int, int) {
+  // The shift state, not the button: a left press while the right button is
+  // held still moves the window, a right press alone does not.
+  if (!(shift & platform::ssLeft)) return;
+  router().ReleaseCapture();
+  BeginSystemMove();
+}
+
+void TForm1::btn_closeClick(Component*) { Close(); }
+
+void TForm1::btn_zuixiaohuaClick(Component*) { platform::Application::Instance()->Minimize(); }
+
+// ---- Sections, toolbar and location label ----
+
+void TForm1::TileClick(platform::Image* tile, const char* page) {
+  HideShowcase();
+  CurrentSectionCaption = tile->hint();
+  w->Navigate(PortalPage(page));
+}
+
+void TForm1::b1Click(Component*) { TileClick(b1, "login.aspx"); }
+void TForm1::b2Click(Component*) { TileClick(b2, "showlist.aspx?c=303"); }
+void TForm1::b3Click(Component*) { TileClick(b3, "upload.aspx"); }
+void TForm1::b4Click(Component*) { TileClick(b4, "ph.aspx"); }
+void TForm1::b5Click(Component*) { TileClick(b5, "basic.aspx"); }
+void TForm1::b6Click(Component*) { TileClick(b6, "mima.aspx"); }
+void TForm1::b7Click(Component*) { TileClick(b7, "reg.aspx"); }
+
+void TForm1::b8Click(Component*) {
+  HideShowcase();
+  CurrentSectionCaption = "点此退出";
+  w->Navigate(PortalPage("loginout.aspx"));
+  p_show->SetVisible(true);
+  w_show->Navigate(SitePage("res_main.aspx"));
+}
+
+void TForm1::b1MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b1->hint()); }
+void TForm1::b2MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b2->hint()); }
+void TForm1::b3MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b3->hint()); }
+void TForm1::b4MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b4->hint()); }
+void TForm1::b5MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b5->hint()); }
+void TForm1::b6MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b6->hint()); }
+void TForm1::b7MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b7->hint()); }
+void TForm1::b8MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b8->hint()); }
+
+void TForm1::img_mainMouseMove(Component*, ShiftState, int, int) {
+  url->SetCaption(CurrentSectionCaption);
+}
+
+void TForm1::btn_gohomeClick(Component*) { w->Navigate(PortalPage("main.aspx")); }
+
+// History and reload fail when there is nothing to go to; that is not worth
+// a message, so the error is dropped.
+void TForm1::btn_gobackClick(Component*) {
+  try {
+    w->GoBack();
+  } catch (...) {
+  }
+}
+
+void TForm1::btn_gororwordClick(Component*) {
+  try {
+    w->GoForward();
+  } catch (...) {
+  }
+}
+
+void TForm1::btn_shuaxinClick(Component*) {
+  try {
+    w->Refresh();
+  } catch (...) {
+  }
+}
+
+// ---- Load status and pop-up capture ----
+
+void TForm1::wBeforeNavigate2(Component*, browser::BeforeNavigateArgs&) {
+  nowstate->SetCaption(texts::kLoading);
+}
+
+void TForm1::wDownloadBegin(Component*) { nowstate->SetCaption(texts::kLoading); }
+
+void TForm1::wDownloadComplete(Component*) { nowstate->SetCaption(texts::kLoaded); }
+
+void TForm1::wNewWindow2(Component*, browser::NewWindowArgs& args) {
+  // The hidden catcher takes every pop-up; its own navigation brings the
+  // address back to the main pane.
+  args.browser = w2->ControlInterface();
+  w2->PutVisible(false);
+}
+
+void TForm1::w2BeforeNavigate2(Component*, browser::BeforeNavigateArgs& args) {
+  if (!IsForwardablePopup(args)) return;
+  w->Navigate(args.url);
+}
+
+void TForm1::w_showNewWindow2(Component*, browser::NewWindowArgs&) {}
+
+void TForm1::w_companyNewWindow2(Component*, browser::NewWindowArgs&) {}
+
+// ---- Showcase overlay and side panel ----
+
+void TForm1::FormShow(Component*) {
+  w_show->Navigate(SitePage("res_main.aspx?c=303"));
+  w_company->Navigate(SitePage("res_right.aspx"));
+}
+
+void TForm1::btn_guanrightClick(Component*) {
+  p_right->SetVisible(false);
+  btn_show_zhuangbei->SetVisible(true);
+  w->SetWidth(w->Width() + 208);
+  HideShowcase();
+}
+
+void TForm1::btn_show_zhuangbeiClick(Component*) {
+  btn_show_zhuangbei->SetVisible(false);
+  p_right->SetVisible(true);
+  w->SetWidth(w->Width() - 208);
+}
+
+// ---- Right-button guard ----
+
+void TForm1::ApplicationEvents1Message(const platform::Message& msg, bool& handled) {
+  using Kind = platform::Message::Kind;
+  if ((msg.kind != Kind::ButtonDown && msg.kind != Kind::ButtonDoubleDown) ||
+      msg.button != platform::MouseButton::Right)
+    return;
+  for (platform::WebBrowser* pane : {w_show, w, w_company}) {
+    if (!platform::IsChild(pane->Handle(), msg.target)) continue;
+    // A synthesized double press belongs to the physical press that came just
+    // before it, which already answered; it is swallowed without a box.
+    if (msg.kind == Kind::ButtonDown) {
+      auto* app = platform::Application::Instance();
+      app->MessageBox(std::string(texts::kRightButtonMessagePrefix) +
+                          build_config::kSiteDisplayHost,
+                      app->Title(), platform::MessageBoxIcon::None);
+    }
+    handled = true;
+    return;
+  }
+}

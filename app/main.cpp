@@ -1,0 +1,43 @@
+// The program's entry point: brings up the application, builds the main
+// window, runs the message loop and takes everything down again.
+#include <glib.h>
+
+#include <memory>
+
+#include "Unit1.h"
+#include "browser/webkit_pane_factory.h"
+#include "platform/resources.h"
+
+int main() {
+  platform::Application app;
+  std::string error;
+  if (!app.Initialize(error)) {
+    app.ShowFatalError(error);
+    return 1;
+  }
+  app.SetTitle(texts::kApplicationTitle);
+
+  std::unique_ptr<browser::WebKitPaneFactory> panes;
+  std::unique_ptr<TForm1> form;
+  try {
+    GBytes* icon = platform::LoadResource("icon.png");
+    app.SetIcon(icon);
+    g_bytes_unref(icon);
+    panes = std::make_unique<browser::WebKitPaneFactory>();
+    form = std::make_unique<TForm1>(*panes);
+    Form1 = form.get();
+  } catch (const std::exception& e) {
+    Form1 = nullptr;
+    form.reset();
+    app.ShowFatalError(e.what());
+    return 1;
+  }
+  app.SetMainForm(form.get());
+  app.Run();
+
+  // Shutdown: the window goes with its components, then the section caption.
+  form.reset();
+  Form1 = nullptr;
+  CurrentSectionCaption.clear();
+  return 0;
+}

@@ -1,0 +1,117 @@
+#include "browser/user_prompts.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "support/gobject_ref.h"
+
+namespace browser {
+namespace {
+
+DestinationChooser& Chooser() {
+  static DestinationChooser chooser;
+  return chooser;
+}
+NoticeSink& Sink() {
+  static NoticeSink sink;
+  return sink;
+}
+ExternalOpener& Opener() {
+  static ExternalOpener opener;
+  return opener;
+}
+EventErrorReporter& Reporter() {
+  static EventErrorReporter reporter;
+  return reporter;
+}
+
+// The save dialog stays non-blocking (no nested main loop inside a WebKit
+// signal); its answer arrives through the response signal.
+void RunSaveDialog(const SaveQuestion& question, SaveAnswer answer) {
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+      "保存文件", question.parent, GTK_FILE_CHOOSER_ACTION_SAVE, "取消(_C)", GTK_RESPONSE_CANCEL,
+      "保存(_S)", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), question.folder.c_str());
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), question.suggested_name.c_str());
+  auto* held = new SaveAnswer(std::move(answer));
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        auto* answer = static_cast<SaveAnswer*>(data);
+        std::optional<std::string> path;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          support::GChars chosen(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d)));
+          if (chosen) path = chosen.get();
+        }
+        SaveAnswer call = std::move(*answer);
+        *answer = nullptr;  // answered once; the dialog's destruction frees the holder
+        gtk_widget_destroy(GTK_WIDGET(d));
+        if (call) call(std::move(path));
+      }),
+      held, +[](gpointer data, GClosure*) {
+        auto* answer = static_cast<SaveAnswer*>(data);
+        // Closed without a response (e.g. destroyed with its parent): a cancel.
+        if (*answer) (*answer)(std::nullopt);
+        delete answer;
+      },
+      GConnectFlags(0));
+  gtk_widget_show(dialog);
+}
+
+void RunMessageBox(GtkWindow* parent, const std::string& text) {
+  GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+  const gchar* title = g_get_application_name();
+  if (title) gtk_window_set_title(GTK_WINDOW(box), title);
+  g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(box);
+}
+
+bool LaunchDefault(const std::string& uri, std::string* error) {
+  support::GErrorPtr failure;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, failure.out())) return true;
+  if (error) *error = failure.message();
+  return false;
+}
+
+}  // namespace
+
+void SetDestinationChooser(DestinationChooser chooser) { Chooser() = std::move(chooser); }
+void SetNoticeSink(NoticeSink sink) { Sink() = std::move(sink); }
+void SetExternalOpener(ExternalOpener opener) { Opener() = std::move(opener); }
+void SetEventErrorReporter(EventErrorReporter reporter) { Reporter() = std::move(reporter); }
+
+void ChooseDestination(const SaveQuestion& question, SaveAnswer answer) {
+  if (Chooser())
+    Chooser()(question, std::move(answer));
+  else
+    RunSaveDialog(question, std::move(answer));
+}
+
+void ShowNotice(GtkWindow* parent, const std::string& text) {
+  if (Sink())
+    Sink()(parent, text);
+  else
+    RunMessageBox(parent, text);
+}
+
+void OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
+  std::string error;
+  const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);
+  if (!opened) ShowNotice(parent, "无法用默认浏览器打开网页：\n" + uri + "\n" + error);
+}
+
+}  // namespace browser
+
+namespace browser {
+
+void ReportEventError(const std::string& what) {
+  if (Reporter())
+    Reporter()(what);
+  else
+    ShowNotice(nullptr, what);
+}
+
+}  // namespace browser

@@ -1,0 +1,47 @@
+// The few questions and notices the engine puts to the user: where to save a
+// download, a message box for a failure, and handing an address to the
+// user's own web browser. Each can be replaced, so that tests answer the
+// question or read the notice instead of a person.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace browser {
+
+struct SaveQuestion {
+  GtkWindow* parent = nullptr;  // the window of the pane that started the download
+  std::string suggested_name;   // from the response, as the server sent it
+  std::string folder;           // the user's Downloads folder
+};
+
+// Answers with the chosen path, or nothing when the user cancels. May answer
+// later (from the main loop); must answer exactly once.
+using SaveAnswer = std::function<void(std::optional<std::string> path)>;
+using DestinationChooser = std::function<void(const SaveQuestion&, SaveAnswer)>;
+// Shows `text` to the user.
+using NoticeSink = std::function<void(GtkWindow* parent, const std::string& text)>;
+// Hands `uri` to the user's default web browser; false and `error` on failure.
+using ExternalOpener = std::function<bool(const std::string& uri, std::string* error)>;
+// Told about an error that escaped a pane event handler (the engine's signal
+// must return normally, so the error stops there).
+using EventErrorReporter = std::function<void(const std::string& what)>;
+
+// An empty function puts the real one back (a modal save dialog, a modal
+// message box, the desktop's default handler).
+void SetDestinationChooser(DestinationChooser chooser);
+void SetNoticeSink(NoticeSink sink);
+void SetExternalOpener(ExternalOpener opener);
+// The program routes these to its error box; by default a message box.
+void SetEventErrorReporter(EventErrorReporter reporter);
+
+void ChooseDestination(const SaveQuestion& question, SaveAnswer answer);
+void ShowNotice(GtkWindow* parent, const std::string& text);
+// Opens `uri` outside the program; a failure is shown with ShowNotice.
+void OpenInUserBrowser(GtkWindow* parent, const std::string& uri);
+void ReportEventError(const std::string& what);
+
+}  // namespace browser

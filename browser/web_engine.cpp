@@ -1,0 +1,82 @@
+#include "browser/web_engine.h"
+
+#include <glib/gstdio.h>
+#include <webkit2/webkit2.h>
+
+#include "browser/downloads.h"
+#include "browser/frame_script.h"
+#include "support/gobject_ref.h"
+
+namespace browser {
+namespace {
+
+constexpr const char* kFolderName = "velmaro";
+
+std::string Folder(const gchar* base) {
+  support::GChars path(g_build_filename(base, kFolderName, nullptr));
+  g_mkdir_with_parents(path.get(), 0700);
+  return path.get();
+}
+
+WebKitSettings* MakeSettings() {
+  WebKitSettings* settings = webkit_settings_new();
+  g_object_set(settings,
+               "enable-developer-extras", FALSE,
+               "allow-file-access-from-file-urls", FALSE,
+               "allow-universal-access-from-file-urls", FALSE,
+               // No GPU on the machines we run on: compositing in software
+               // costs far more memory and CPU than it saves.
+               "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
+               // Pages of the portal open pop-ups on load; the main window
+               // catches every pop-up into the main pane.
+               "javascript-can-open-windows-automatically", TRUE,
+               "enable-write-console-messages-to-stdout", FALSE,
+               nullptr);
+  return settings;
+}
+
+WebEngine Make() {
+  WebEngine engine;
+  engine.data_folder = EngineDataFolder();
+  engine.cache_folder = EngineCacheFolder();
+
+  support::GRef<WebKitWebsiteDataManager> data = support::GRef<WebKitWebsiteDataManager>::Adopt(
+      webkit_website_data_manager_new("base-data-directory", engine.data_folder.c_str(),
+                                      "base-cache-directory", engine.cache_folder.c_str(), nullptr));
+  // A certificate the engine cannot verify ends the load; no exception is
+  // ever made for it.
+  webkit_website_data_manager_set_tls_errors_policy(data.get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
+
+  engine.context = webkit_web_context_new_with_website_data_manager(data.get());
+  // Must come before the first web process starts; WebKit wraps each web
+  // process in bubblewrap (and D-Bus access in xdg-dbus-proxy when a
+  // session bus exists).
+  webkit_web_context_set_sandbox_enabled(engine.context, TRUE);
+
+  // WebKit keeps cookies in memory unless it is given a store.
+  WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data.get());
+  support::GChars cookie_file(g_build_filename(engine.data_folder.c_str(), "cookies.sqlite", nullptr));
+  webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.get(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+
+  engine.settings = MakeSettings();
+  engine.content = webkit_user_content_manager_new();
+  InstallFrameScript(engine.content);
+  ConnectDownloads(engine.context);
+  return engine;
+}
+
+}  // namespace
+
+std::string EngineDataFolder() { return Folder(g_get_user_data_dir()); }
+std::string EngineCacheFolder() { return Folder(g_get_user_cache_dir()); }
+
+const WebEngine& SharedWebEngine() {
+  // Deliberately never destroyed: web views may outlive static destruction
+  // order, and the web processes end with the program.
+  static const WebEngine* engine = new WebEngine(Make());
+  return *engine;
+}
+
+}  // namespace browser

@@ -1,0 +1,431 @@
+#include "browser/webkit_pane.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+#include "browser/frame_script.h"
+#include "browser/navigation_placement.h"
+#include "browser/stopped_page.h"
+#include "browser/user_prompts.h"
+#include "browser/web_engine.h"
+
+namespace browser {
+namespace {
+
+using support::GRef;
+
+// A pane that reloads after a crash waits this long before it does so again.
+constexpr gint64 kRecoveryIntervalUs = 60 * G_USEC_PER_SEC;
+
+// The views now hosted by panes; a new pane view is made related to one of
+// them so that all panes share one web process.
+std::vector<WebKitWebView*>& LiveViews() {
+  static std::vector<WebKitWebView*> views;
+  return views;
+}
+void Forget(WebKitWebView* view) {
+  auto& views = LiveViews();
+  views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+GtkWindow* WindowOf(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  return (top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
+}
+
+std::string Text(const gchar* text) { return text ? text : ""; }
+
+bool IsWebAddress(const std::string& uri) {
+  support::GChars scheme(g_uri_parse_scheme(uri.c_str()));
+  return scheme && (g_ascii_strcasecmp(scheme.get(), "http") == 0 ||
+                    g_ascii_strcasecmp(scheme.get(), "https") == 0);
+}
+
+std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
+  std::string out;
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  if (!headers) return out;
+  SoupMessageHeadersIter it;
+  soup_message_headers_iter_init(&it, headers);
+  const char *name, *value;
+  while (soup_message_headers_iter_next(&it, &name, &value)) {
+    out += std::string(name) + ": " + value + "\r\n";
+    if (g_ascii_strcasecmp(name, "Referer") == 0) *referer = value;
+  }
+  return out;
+}
+
+// Runs `what`, keeping any error a handler throws from unwinding into WebKit.
+template <typename F>
+void Guarded(F&& what) {
+  try {
+    what();
+  } catch (const std::exception& e) {
+    ReportEventError(e.what());
+  } catch (...) {
+    ReportEventError("未知错误");
+  }
+}
+
+}  // namespace
+
+// A navigation decision held back until the page's pending frame reports
+// are in (see navigation_placement.h).
+struct WebKitPane::PendingDecision {
+  std::weak_ptr<WebKitPane*> pane;
+  GRef<WebKitWebView> view;
+  GRef<WebKitPolicyDecision> decision;
+  NavigationFacts facts;
+  BeforeNavigateArgs args;
+};
+
+WebKitPane::WebKitPane(std::string name)
+    : name_(std::move(name)), self_(std::make_shared<WebKitPane*>(this)) {
+  host_ = GRef<GtkWidget>::Sink(gtk_event_box_new());
+  gtk_event_box_set_visible_window(GTK_EVENT_BOX(host_.get()), TRUE);
+  gtk_widget_set_name(host_.get(), (name_ + "-host").c_str());
+  // A box rather than the event box itself, because for a moment a pop-up's
+  // new view and the view it replaces are both inside.
+  slot_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(host_.get()), slot_);
+  gtk_widget_show(slot_);
+  cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
+}
+
+WebKitPane::~WebKitPane() {
+  *self_ = nullptr;
+  g_cancellable_cancel(cancellable_.get());
+  view_signals_.clear();
+  if (view_) Forget(view_.get());
+  gtk_widget_destroy(host_.get());
+}
+
+GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
+  const WebEngine& engine = SharedWebEngine();
+  if (!related && !LiveViews().empty()) related = LiveViews().front();
+  GtkWidget* made;
+  if (related)
+    made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                   engine.settings, nullptr));
+  else
+    made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
+                                   engine.settings, "user-content-manager", engine.content, nullptr));
+  return GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(made));
+}
+
+WebKitWebView* WebKitPane::EnsureView() {
+  if (!view_) HostView(MakeView(nullptr), nullptr);
+  return view_.get();
+}
+
+void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) {
+  RetireView(requesting);
+  view_ = std::move(fresh);
+  WebKitWebView* view = view_.get();
+  LiveViews().push_back(view);
+  navigated_ = top_provisional_ = own_request_pending_ = restoring_ = false;
+  own_request_uri_.clear();
+
+  auto connect = [&](const char* signal, GCallback callback) {
+    view_signals_.emplace_back(view, g_signal_connect(view, signal, callback, this));
+  };
+  connect("decide-policy", G_CALLBACK(OnDecidePolicy));
+  connect("load-changed", G_CALLBACK(OnLoadChanged));
+  connect("create", G_CALLBACK(OnCreate));
+  connect("web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
+  // Every permission a page asks for (location, camera, microphone,
+  // notifications, ...) is refused.
+  connect("permission-request", G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+            webkit_permission_request_deny(request);
+            return gboolean(TRUE);
+          }));
+  // A page's window.close() closes nothing: the pane, not the page, owns
+  // the view. (WebKit only emits "close"; nothing happens unless we act.)
+  connect("close", G_CALLBACK(+[](WebKitWebView*, gpointer) {}));
+
+  webkit_web_view_set_is_muted(view, muted_);
+  gtk_box_pack_start(GTK_BOX(slot_), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_widget_set_visible(GTK_WIDGET(view), engine_visible_);
+}
+
+void WebKitPane::RetireView(WebKitWebView* requesting) {
+  if (!view_) return;
+  GRef<WebKitWebView> old = std::move(view_);
+  view_signals_.clear();
+  Forget(old.get());
+  g_cancellable_cancel(cancellable_.get());
+  cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
+  if (old.get() != requesting) {
+    // Not inside one of its own signals: stop its page now, so that a burst
+    // of pop-ups does not leave a trail of loading pages behind.
+    webkit_web_view_stop_loading(old.get());
+    gtk_widget_hide(GTK_WIDGET(old.get()));
+  }
+  // Destroyed once the signal that replaced it has returned. High priority,
+  // ahead of the engine's own message dispatch, so that replaced views never
+  // pile up while a page opens pop-ups in a loop.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      +[](gpointer data) {
+        GtkWidget* view = GTK_WIDGET(data);
+        gtk_widget_destroy(view);
+        g_object_unref(view);
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      old.release(), nullptr);
+}
+
+void WebKitPane::ExpectOwnRequest(std::string uri) {
+  own_request_pending_ = true;
+  own_request_uri_ = std::move(uri);
+}
+
+void WebKitPane::Navigate(const std::string& address) {
+  support::GErrorPtr error;
+  if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_PARSE_RELAXED, error.out()))
+    throw BrowserError("无法打开此地址：" + address + (error ? std::string("（") + error.message() + "）" : ""));
+  WebKitWebView* view = EnsureView();
+  webkit_web_view_load_uri(view, address.c_str());
+  // WebKit keeps the address it will ask for (normalised) as the view's URI.
+  ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
+}
+
+void WebKitPane::GoBack() {
+  WebKitWebView* view = EnsureView();
+  if (!webkit_web_view_can_go_back(view)) throw BrowserError("没有可以后退的网页");
+  ExpectOwnRequest({});
+  webkit_web_view_go_back(view);
+}
+
+void WebKitPane::GoForward() {
+  WebKitWebView* view = EnsureView();
+  if (!webkit_web_view_can_go_forward(view)) throw BrowserError("没有可以前进的网页");
+  ExpectOwnRequest({});
+  webkit_web_view_go_forward(view);
+}
+
+void WebKitPane::Refresh() {
+  if (!view_ || !webkit_web_view_get_uri(view_.get())) throw BrowserError("没有可以刷新的网页");
+  ExpectOwnRequest(Text(webkit_web_view_get_uri(view_.get())));
+  webkit_web_view_reload(view_.get());
+}
+
+Pane* WebKitPane::Application() {
+  EnsureView();
+  return this;
+}
+
+void WebKitPane::PutVisible(bool visible) {
+  engine_visible_ = visible;
+  if (view_) gtk_widget_set_visible(GTK_WIDGET(view_.get()), visible);
+}
+
+std::string WebKitPane::Location() const {
+  return view_ ? Text(webkit_web_view_get_uri(view_.get())) : std::string();
+}
+
+void WebKitPane::SetMuted(bool muted) {
+  muted_ = muted;
+  if (view_) webkit_web_view_set_is_muted(view_.get(), muted);
+}
+
+// --- decide-policy ---------------------------------------------------------
+
+gboolean WebKitPane::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type,
+                                    gpointer self) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      return static_cast<WebKitPane*>(self)->DecideNavigation(decision);
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      // A page the engine cannot show is saved instead. Attachments are
+      // saved by the engine's own rule, which we leave in place (FALSE).
+      if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+          !webkit_response_policy_decision_is_mime_type_supported(response)) {
+        webkit_policy_decision_download(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default:
+      // New-window actions go on to "create", where OnNewWindow2 is raised.
+      return FALSE;
+  }
+}
+
+bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const std::string uri = Text(webkit_uri_request_get_uri(request));
+  const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
+
+  if (restoring_ && uri == Text(webkit_web_view_get_uri(view_.get()))) {
+    // Our own reload after a crash puts back what was shown: no new
+    // navigation for the handlers.
+    restoring_ = false;
+    return FALSE;
+  }
+
+  auto pending = std::make_unique<PendingDecision>();
+  pending->pane = self_;
+  pending->view = GRef<WebKitWebView>::Share(view_.get());
+  pending->decision = GRef<WebKitPolicyDecision>::Share(decision);
+
+  BeforeNavigateArgs& args = pending->args;
+  args.url = uri;
+  const gchar* method = webkit_uri_request_get_http_method(request);
+  args.method = method ? method : "GET";
+  std::string referer;
+  args.headers = HeaderLines(request, &referer);
+
+  NavigationFacts& facts = pending->facts;
+  if (own_request_pending_ && (own_request_uri_.empty() || own_request_uri_ == uri ||
+                               type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
+                               type == WEBKIT_NAVIGATION_TYPE_RELOAD)) {
+    facts.our_request = true;
+    own_request_pending_ = false;
+  }
+  facts.first_of_view = !navigated_;
+  navigated_ = true;
+  facts.redirect = webkit_navigation_action_is_redirect(action);
+  facts.top_load_provisional = top_provisional_;
+  auto& reports = FrameReports::Instance();
+  facts.intent = reports.TakeIntent(uri, args.method);
+  facts.frame_element = reports.FrameFor(uri);
+  facts.from_frame_document = !referer.empty() && reports.IsFrameDocument(referer);
+  // WebKit gives no access to a request's body; a form's body comes from
+  // what our frame script saw being submitted (empty where it could not).
+  if (facts.intent && args.method == "POST") args.post_data = facts.intent->body;
+
+  if (PlaceNavigation(facts).known) {
+    FinishNavigation(*pending, false);
+    return TRUE;
+  }
+  // Ask the page for a no-op in our script world; its answer comes after
+  // every report the page sent before it.
+  webkit_web_view_evaluate_javascript(
+      view_.get(), "0", -1, kFrameScriptWorld, nullptr, cancellable_.get(),
+      +[](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PendingDecision> pending(static_cast<PendingDecision*>(data));
+        // Finish the evaluation (its value is of no interest).
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+            WEBKIT_WEB_VIEW(pending->view.get()), result, nullptr);
+        if (value) g_object_unref(value);
+        auto pane = pending->pane.lock();
+        if (!pane || !*pane || (*pane)->view_.get() != pending->view.get()) {
+          // The view was replaced meanwhile; its navigation no longer matters.
+          webkit_policy_decision_ignore(pending->decision.get());
+          return;
+        }
+        (*pane)->FinishNavigation(*pending, true);
+      },
+      pending.release());
+  return TRUE;
+}
+
+void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed) {
+  NavigationFacts& facts = pending.facts;
+  facts.reports_flushed = reports_flushed;
+  if (reports_flushed && !facts.frame_element) facts.frame_element = FrameReports::Instance().FrameFor(pending.args.url);
+  const Placement place = PlaceNavigation(facts);
+  pending.args.top_level = place.top_level;
+  pending.args.target_frame = place.frame_name;
+  pending.args.cancel = false;
+  if (OnBeforeNavigate2) Guarded([&] { OnBeforeNavigate2(pending.args); });
+  if (pending.args.cancel)
+    webkit_policy_decision_ignore(pending.decision.get());
+  else
+    webkit_policy_decision_use(pending.decision.get());
+}
+
+// --- load-changed ----------------------------------------------------------
+
+void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
+  auto* self = static_cast<WebKitPane*>(self_ptr);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->top_provisional_ = true;
+      self->own_request_pending_ = false;
+      if (self->OnDownloadBegin) Guarded([&] { self->OnDownloadBegin(); });
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      self->top_provisional_ = false;
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      self->top_provisional_ = false;
+      self->restoring_ = false;
+      if (self->OnDownloadComplete) Guarded([&] { self->OnDownloadComplete(); });
+      break;
+    default:
+      break;
+  }
+}
+
+// --- create ----------------------------------------------------------------
+
+GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
+  return static_cast<WebKitPane*>(self)->NewWindow(view, action);
+}
+
+GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action) {
+  NewWindowArgs args;
+  args.url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  // A handler that hands a pane back and then fails still hands it back.
+  if (OnNewWindow2) Guarded([&] { OnNewWindow2(args); });
+  if (args.cancel) return nullptr;
+  if (args.browser) {
+    auto* target = dynamic_cast<WebKitPane*>(args.browser);
+    if (!target) {
+      ReportEventError("新窗口只能交给同一种浏览器面板");
+      return nullptr;
+    }
+    // WebKit requires a new view related to the requesting one; any other
+    // view (even the target's current one) aborts the program.
+    target->HostView(target->MakeView(requesting), requesting);
+    return GTK_WIDGET(target->view_.get());
+  }
+  // No pane for it: an address of the web goes to the user's own browser,
+  // anything else (about:, javascript:, data:, file:, ...) is dropped.
+  if (IsWebAddress(args.url)) OpenInUserBrowser(WindowOf(host_.get()), args.url);
+  return nullptr;
+}
+
+// --- web-process-terminated -----------------------------------------------
+
+void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
+  // Ended on purpose through the API: not a failure of the page.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  // Reloading from inside the engine's notification is not safe; do it
+  // once the signal has returned.
+  auto weak = std::weak_ptr<WebKitPane*>(static_cast<WebKitPane*>(self)->self_);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) {
+        std::unique_ptr<std::weak_ptr<WebKitPane*>> weak(static_cast<std::weak_ptr<WebKitPane*>*>(data));
+        if (auto pane = weak->lock(); pane && *pane) (*pane)->RecoverFromCrash();
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      new std::weak_ptr<WebKitPane*>(weak), nullptr);
+}
+
+void WebKitPane::RecoverFromCrash() {
+  if (!view_) return;
+  WebKitWebView* view = view_.get();
+  const std::string address = Text(webkit_web_view_get_uri(view));
+  if (address.empty()) return;
+  top_provisional_ = false;
+  restoring_ = true;
+  const gint64 now = g_get_monotonic_time();
+  if (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs) {
+    last_recovery_us_ = now;
+    webkit_web_view_load_uri(view, address.c_str());
+  } else {
+    const std::string html = StoppedPageHtml(address);
+    webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.c_str());
+  }
+}
+
+}  // namespace browser

@@ -1,0 +1,91 @@
+// The browser pane on WebKitGTK.
+//
+// Which engine signal raises which pane event:
+//   OnBeforeNavigate2   "decide-policy", navigation actions of the top page and of
+//                       its frames (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION);
+//                       new-window actions raise nothing here, they lead to "create".
+//   OnDownloadBegin     "load-changed" WEBKIT_LOAD_STARTED (top page only: WebKit
+//                       reports no load events for frames).
+//   OnDownloadComplete  "load-changed" WEBKIT_LOAD_FINISHED, which WebKit also
+//                       emits after a failed load.
+//   OnNewWindow2        "create".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/pane.h"
+#include "support/gobject_ref.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+typedef struct _WebKitNavigationAction WebKitNavigationAction;
+typedef struct _GCancellable GCancellable;
+
+namespace browser {
+
+class WebKitPane : public Pane {
+ public:
+  explicit WebKitPane(std::string name);
+  ~WebKitPane() override;
+
+  void Navigate(const std::string& address) override;
+  void GoBack() override;
+  void GoForward() override;
+  void Refresh() override;
+  Pane* Application() override;
+  void PutVisible(bool visible) override;
+  bool EngineVisible() const override { return engine_visible_; }
+  GtkWidget* Host() const override { return host_.get(); }
+  std::string Location() const override;
+
+  // Silences every page this pane ever shows (the hidden pop-up catcher).
+  void SetMuted(bool muted);
+  bool muted() const { return muted_; }
+
+  const std::string& name() const { return name_; }
+  // The view now hosted, or null before the engine is created.
+  WebKitWebView* view() const { return view_.get(); }
+
+ private:
+  struct PendingDecision;
+
+  WebKitWebView* EnsureView();
+  support::GRef<WebKitWebView> MakeView(WebKitWebView* related);
+  void HostView(support::GRef<WebKitWebView> fresh, WebKitWebView* requesting);
+  void RetireView(WebKitWebView* requesting);
+  void ExpectOwnRequest(std::string uri);
+
+  // Signal handlers of the hosted view.
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, gpointer self);
+  static void OnLoadChanged(WebKitWebView*, int event, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self);
+
+  bool DecideNavigation(WebKitPolicyDecision* decision);
+  void FinishNavigation(PendingDecision& pending, bool reports_flushed);
+  GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
+  void RecoverFromCrash();
+
+  std::string name_;
+  support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
+  GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
+  support::GRef<WebKitWebView> view_;
+  std::vector<support::SignalConnection> view_signals_;
+  support::GRef<GCancellable> cancellable_;  // for asks made of the page
+  bool engine_visible_ = true;
+  bool muted_ = false;
+
+  // State of the hosted view, reset when a new view is hosted.
+  bool navigated_ = false;          // it has had its first navigation
+  bool top_provisional_ = false;    // its top page's load has started, not committed
+  bool own_request_pending_ = false;
+  std::string own_request_uri_;     // empty: any address (back, forward)
+  bool restoring_ = false;          // our crash recovery load is on its way
+
+  gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
+  std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
+};
+
+}  // namespace browser

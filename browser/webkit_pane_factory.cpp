@@ -1,0 +1,16 @@
+#include "browser/webkit_pane_factory.h"
+
+#include "browser/web_engine.h"
+#include "browser/webkit_pane.h"
+
+namespace browser {
+
+// The engine is made here, before any pane (and so any web process) exists,
+// which the web-process sandbox requires.
+WebKitPaneFactory::WebKitPaneFactory() { SharedWebEngine(); }
+
+std::unique_ptr<Pane> WebKitPaneFactory::Create(const std::string& name) {
+  return std::make_unique<WebKitPane>(name);
+}
+
+}  // namespace browser

@@ -1,0 +1,195 @@
+#include "platform/application.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/form.h"
+
+namespace platform {
+
+Application* Application::instance_ = nullptr;
+
+Application::Application() { instance_ = this; }
+
+Application::~Application() {
+  if (initialized_) gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+  if (instance_ == this) instance_ = nullptr;
+}
+
+bool Application::Initialize(std::string& error) {
+  if (initialized_) return true;
+  g_set_prgname(kProgramName);
+  // On Wayland a client cannot place its own window; the X11 backend keeps
+  // the centring and works under XWayland.
+  gdk_set_allowed_backends("x11,*");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    error = std::string("cannot open the display") + (display ? std::string(" ") + display : "");
+    return false;
+  }
+  // Classic scroll bars: overlay scrolling costs seconds of CPU after each load.
+  g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
+  gdk_event_handler_set(&Application::DispatchEvent, this, nullptr);
+  initialized_ = true;
+  return true;
+}
+
+void Application::SetTitle(const std::string& title) {
+  title_ = title;
+  g_set_application_name(title.c_str());
+  if (main_form_) main_form_->SetCaption(title);
+}
+
+void Application::SetIcon(GBytes* png) {
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(png);
+  GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+  g_object_unref(stream);
+  if (!icon) throw std::runtime_error("the program's icon cannot be read");
+  gtk_window_set_default_icon(icon);
+  g_object_unref(icon);
+}
+
+void Application::SetMainForm(Form* form) {
+  if (main_form_) return;
+  main_form_ = form;
+  // The taskbar entry carries the application's title, not the form's own caption.
+  form->SetCaption(title_);
+  form->on_closed = [this] { Terminate(); };
+}
+
+void Application::Run() {
+  if (!main_form_ || terminated_) return;
+  Invoke([this] { main_form_->Show(); });
+  if (terminated_) return;
+  running_ = true;
+  gtk_main();
+  running_ = false;
+}
+
+void Application::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  // Close any open boxes so that their loops return, innermost first.
+  for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)
+    gtk_dialog_response(GTK_DIALOG(*it), GTK_RESPONSE_NONE);
+  if (running_) gtk_main_quit();
+}
+
+void Application::Minimize() {
+  if (main_form_) main_form_->Minimize();
+}
+
+void Application::ShowException(const std::string& message) {
+  MessageBox(message, title_, MessageBoxIcon::Stop);
+}
+
+void Application::ShowFatalError(const std::string& message) {
+  if (!initialized_) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    return;
+  }
+  MessageBox(message, "Application Error", MessageBoxIcon::Stop);
+}
+
+void Application::AddMessageListener(ApplicationEvents* listener) {
+  listeners_.push_back(listener);
+}
+
+void Application::RemoveMessageListener(ApplicationEvents* listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+Message MessageFromEvent(const GdkEvent* event) {
+  Message msg;
+  msg.target = gtk_get_event_widget(const_cast<GdkEvent*>(event));
+  auto button_of = [](unsigned b) {
+    switch (b) {
+      case GDK_BUTTON_PRIMARY: return MouseButton::Left;
+      case GDK_BUTTON_MIDDLE: return MouseButton::Middle;
+      case GDK_BUTTON_SECONDARY: return MouseButton::Right;
+      default: return MouseButton::Other;
+    }
+  };
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+      msg.kind = Message::Kind::ButtonDown;
+      msg.button = button_of(event->button.button);
+      break;
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+      msg.kind = Message::Kind::ButtonDoubleDown;
+      msg.button = button_of(event->button.button);
+      break;
+    case GDK_BUTTON_RELEASE:
+      msg.kind = Message::Kind::ButtonUp;
+      msg.button = button_of(event->button.button);
+      break;
+    case GDK_MOTION_NOTIFY: msg.kind = Message::Kind::MouseMove; break;
+    case GDK_SCROLL: msg.kind = Message::Kind::Wheel; break;
+    case GDK_KEY_PRESS: msg.kind = Message::Kind::KeyDown; break;
+    case GDK_KEY_RELEASE: msg.kind = Message::Kind::KeyUp; break;
+    default: break;
+  }
+  return msg;
+}
+
+bool IsChild(WindowHandle parent, WindowHandle child) {
+  return parent && child && child != parent && gtk_widget_is_ancestor(child, parent);
+}
+
+// While a box is open the program's other windows are disabled: input meant
+// for them never reaches a handler or a widget.
+bool Application::InputDisabled(GdkEvent* event) const {
+  if (modal_.empty()) return false;
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_TOUCH_BEGIN:
+    case GDK_TOUCH_UPDATE:
+    case GDK_TOUCH_END:
+      break;
+    default:
+      return false;
+  }
+  GtkWidget* widget = gtk_get_event_widget(event);
+  if (!widget) return false;
+  return gtk_widget_get_toplevel(widget) != modal_.back();
+}
+
+void Application::DispatchEvent(GdkEvent* event, void* self) {
+  static_cast<Application*>(self)->Dispatch(event);
+}
+
+void Application::Dispatch(GdkEvent* event) {
+  if (InputDisabled(event)) return;
+  bool handled = false;
+  if (!listeners_.empty() && event->type != GDK_EXPOSE && event->type != GDK_DAMAGE) {
+    const Message msg = MessageFromEvent(event);
+    // A copy: a handler may run a nested loop in which listeners change.
+    const auto listeners = listeners_;
+    for (ApplicationEvents* listener : listeners) {
+      if (!listener->OnMessage) continue;
+      Invoke([&] { listener->OnMessage(msg, handled); });
+      if (handled) break;
+    }
+  }
+  if (!handled) gtk_main_do_event(event);
+}
+
+ApplicationEvents::ApplicationEvents(std::string name) : Component(std::move(name)) {
+  if (Application* app = Application::Instance()) app->AddMessageListener(this);
+}
+
+ApplicationEvents::~ApplicationEvents() {
+  if (Application* app = Application::Instance()) app->RemoveMessageListener(this);
+}
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+// The application object: title, icon, main form, the message loop with its
+// application-wide message event, modal message boxes and the report of
+// errors that escape an event handler.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/events.h"
+
+typedef struct _GBytes GBytes;
+typedef union _GdkEvent GdkEvent;
+
+namespace platform {
+
+class ApplicationEvents;
+class Form;
+
+enum class MessageBoxIcon { None, Stop };
+
+class Application {
+ public:
+  // The program's identity on the desktop: the window class and the folders
+  // named after the program.
+  static constexpr const char* kProgramName = "velmaro";
+
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  static Application* Instance() { return instance_; }
+
+  // Starts the toolkit and installs the message event. Returns false, with
+  // the reason in `error`, when no display can be opened.
+  bool Initialize(std::string& error);
+
+  void SetTitle(const std::string& title);
+  const std::string& Title() const { return title_; }
+  // The icon of every window of the program (PNG data).
+  void SetIcon(GBytes* png);
+
+  // The first form created becomes the main form: closing it ends the loop.
+  void SetMainForm(Form* form);
+  Form* MainForm() const { return main_form_; }
+
+  // Shows the main form and runs the message loop until the program is told
+  // to end.
+  void Run();
+  void Terminate();
+  bool terminated() const { return terminated_; }
+  // Minimises the application as a whole: all its windows leave the screen.
+  void Minimize();
+
+  // Runs an event handler; an error that escapes it is shown in the error box
+  // and the program goes on.
+  template <typename F>
+  void Invoke(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    } catch (...) {
+      ShowException("an unknown error occurred");
+    }
+  }
+  void ShowException(const std::string& message);
+
+  // A modal message box with one "OK" button that is both default and
+  // cancel. While it is open the program's other windows take no input.
+  void MessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon);
+  // The box shown when start-up fails, before the process ends with status 1.
+  void ShowFatalError(const std::string& message);
+
+  // The message boxes open now, innermost last (for tests and for closing).
+  const std::vector<GtkWidget*>& open_boxes() const { return modal_; }
+  int boxes_shown() const { return boxes_shown_; }
+
+  void AddMessageListener(ApplicationEvents* listener);
+  void RemoveMessageListener(ApplicationEvents* listener);
+
+ private:
+  static void DispatchEvent(GdkEvent* event, void* self);
+  void Dispatch(GdkEvent* event);
+  bool InputDisabled(GdkEvent* event) const;
+
+  static Application* instance_;
+  std::string title_;
+  Form* main_form_ = nullptr;
+  bool initialized_ = false;
+  bool terminated_ = false;
+  bool running_ = false;
+  std::vector<ApplicationEvents*> listeners_;
+  std::vector<GtkWidget*> modal_;
+  int boxes_shown_ = 0;
+};
+
+// The non-visual component that connects a form's handler to the
+// application-wide message event.
+class ApplicationEvents : public Component {
+ public:
+  explicit ApplicationEvents(std::string name);
+  ~ApplicationEvents() override;
+  MessageEvent OnMessage;
+};
+
+// Translates a toolkit event into the message the message event sees.
+Message MessageFromEvent(const GdkEvent* event);
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/container.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/form.h"
+#include "platform/graphic_control.h"
+#include "platform/system_colours.h"
+
+namespace platform {
+
+namespace {
+
+ShiftState ShiftFromModifiers(unsigned state) {
+  ShiftState shift = 0;
+  if (state & GDK_SHIFT_MASK) shift |= ssShift;
+  if (state & GDK_MOD1_MASK) shift |= ssAlt;
+  if (state & GDK_CONTROL_MASK) shift |= ssCtrl;
+  if (state & GDK_BUTTON1_MASK) shift |= ssLeft;
+  if (state & GDK_BUTTON2_MASK) shift |= ssMiddle;
+  if (state & GDK_BUTTON3_MASK) shift |= ssRight;
+  return shift;
+}
+
+MouseButton ButtonOf(unsigned button) {
+  switch (button) {
+    case GDK_BUTTON_PRIMARY: return MouseButton::Left;
+    case GDK_BUTTON_MIDDLE: return MouseButton::Middle;
+    case GDK_BUTTON_SECONDARY: return MouseButton::Right;
+    default: return MouseButton::Other;
+  }
+}
+
+ShiftState ShiftOfButton(MouseButton button) {
+  switch (button) {
+    case MouseButton::Left: return ssLeft;
+    case MouseButton::Middle: return ssMiddle;
+    case MouseButton::Right: return ssRight;
+    default: return 0;
+  }
+}
+
+void SetSource(cairo_t* cr, Colour c) {
+  cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+}
+
+}  // namespace
+
+Container::Container(std::string name) : WinControl(std::move(name), gtk_layout_new(nullptr, nullptr)) {
+  surface_ = support::GRef<GtkWidget>::Sink(gtk_drawing_area_new());
+  GtkWidget* surface = surface_.get();
+  gtk_widget_set_name(surface, (Name() + "-surface").c_str());
+  gtk_widget_add_events(surface, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                      GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK);
+  g_signal_connect(surface, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(surface, "button-press-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(surface, "button-release-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(surface, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(surface, "leave-notify-event", G_CALLBACK(OnLeave), this);
+  gtk_layout_put(GTK_LAYOUT(Handle()), surface, 0, 0);
+  gtk_widget_show(surface);
+  router_.on_hover_changed = [this](GraphicControl* control) { HoverChanged(control); };
+}
+
+Container::~Container() {
+  // The surface's handlers point at this object; cut them before it goes.
+  g_signal_handlers_disconnect_by_data(surface_.get(), this);
+}
+
+Form* Container::OwnerForm() { return Parent() ? Parent()->OwnerForm() : nullptr; }
+
+void Container::Insert(Control* control) {
+  control->AttachTo(this);
+  controls_.push_back(control);
+  if (control->IsWindowed()) {
+    auto* child = static_cast<WinControl*>(control);
+    gtk_layout_put(GTK_LAYOUT(Handle()), child->Handle(), control->Bounds().left,
+                   control->Bounds().top);
+    PlaceChild(child);
+    if (control->Visible()) gtk_widget_show(child->Handle());
+  } else {
+    static_cast<GraphicControl*>(control)->Invalidate();
+  }
+}
+
+void Container::PlaceChild(WinControl* child) {
+  const Rect& r = child->Bounds();
+  gtk_layout_move(GTK_LAYOUT(Handle()), child->Handle(), r.left, r.top);
+  gtk_widget_set_size_request(child->Handle(), r.width, r.height);
+}
+
+void Container::BoundsChanged(const Rect& old_bounds) {
+  const Rect& r = Bounds();
+  gtk_widget_set_size_request(Handle(), r.width, r.height);
+  gtk_layout_set_size(GTK_LAYOUT(Handle()), r.width, r.height);
+  gtk_widget_set_size_request(surface_.get(), r.width, r.height);
+  WinControl::BoundsChanged(old_bounds);
+}
+
+void Container::InvalidateRect(const Rect& rect) {
+  if (rect.width > 0 && rect.height > 0)
+    gtk_widget_queue_draw_area(surface_.get(), rect.left, rect.top, rect.width, rect.height);
+}
+
+void Container::Restack() {
+  for (Control* control : controls_) {
+    if (!control->IsWindowed()) continue;
+    GtkWidget* widget = static_cast<WinControl*>(control)->Handle();
+    if (gtk_widget_get_realized(widget) && gtk_widget_get_has_window(widget))
+      gdk_window_raise(gtk_widget_get_window(widget));
+  }
+}
+
+void Container::PaintBackground(cairo_t* cr) {
+  SetSource(cr, kButtonFace);
+  cairo_paint(cr);
+}
+
+void Panel::PaintBackground(cairo_t* cr) {
+  const double w = Bounds().width;
+  const double h = Bounds().height;
+  SetSource(cr, kButtonFace);
+  cairo_paint(cr);
+  cairo_set_line_width(cr, 1);
+  // Raised edge: light on the top and left, dark at the bottom and right.
+  SetSource(cr, kButtonHighlight);
+  cairo_move_to(cr, 0.5, h - 1);
+  cairo_line_to(cr, 0.5, 0.5);
+  cairo_line_to(cr, w - 1, 0.5);
+  cairo_stroke(cr);
+  SetSource(cr, kButtonShadow);
+  cairo_move_to(cr, w - 0.5, 0);
+  cairo_line_to(cr, w - 0.5, h - 0.5);
+  cairo_line_to(cr, 0, h - 0.5);
+  cairo_stroke(cr);
+}
+
+int Container::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  auto* self = static_cast<Container*>(data);
+  self->PaintBackground(cr);
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  for (Control* control : self->controls_) {
+    if (control->IsWindowed() || !control->Visible()) continue;
+    const Rect& r = control->Bounds();
+    if (r.right() <= x1 || r.left >= x2 || r.bottom() <= y1 || r.top >= y2) continue;
+    try {
+      static_cast<GraphicControl*>(control)->Paint(cr);
+    } catch (const std::exception& e) {
+      // A picture that cannot be decoded leaves its place unpainted; say why once.
+      static bool told = false;
+      if (!told) g_warning("%s", e.what());
+      told = true;
+    }
+  }
+  return FALSE;
+}
+
+int Container::OnButton(GtkWidget*, void* raw, gpointer data) {
+  auto* self = static_cast<Container*>(data);
+  auto* event = static_cast<GdkEventButton*>(raw);
+  const MouseButton button = ButtonOf(event->button);
+  const int x = static_cast<int>(event->x);
+  const int y = static_cast<int>(event->y);
+  ShiftState shift = ShiftFromModifiers(event->state);
+  Form* form = self->OwnerForm();
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+      if (form) form->hints().ButtonPressed();
+      self->router_.ButtonDown(button, shift | ShiftOfButton(button), x, y);
+      break;
+    case GDK_2BUTTON_PRESS:
+      if (button == MouseButton::Left) self->router_.MarkDoubleClick();
+      break;
+    case GDK_BUTTON_RELEASE:
+      self->router_.ButtonUp(button, shift & ~ShiftOfButton(button), x, y);
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+int Container::OnMotion(GtkWidget*, void* raw, gpointer data) {
+  auto* self = static_cast<Container*>(data);
+  auto* event = static_cast<GdkEventMotion*>(raw);
+  self->router_.Move(ShiftFromModifiers(event->state), static_cast<int>(event->x),
+                     static_cast<int>(event->y));
+  return TRUE;
+}
+
+int Container::OnLeave(GtkWidget*, void* raw, gpointer data) {
+  auto* self = static_cast<Container*>(data);
+  auto* event = static_cast<GdkEventCrossing*>(raw);
+  if (event->mode != GDK_CROSSING_NORMAL) return FALSE;
+  self->router_.Leave();
+  if (Form* form = self->OwnerForm()) form->hints().PointerLeft();
+  return FALSE;
+}
+
+void Container::HoverChanged(GraphicControl* control) {
+  if (gtk_widget_get_realized(surface_.get())) {
+    GdkWindow* window = gtk_widget_get_window(surface_.get());
+    GdkCursor* cursor = nullptr;
+    if (control && control->cursor() == Cursor::HandPoint)
+      cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), "pointer");
+    gdk_window_set_cursor(window, cursor);
+    if (cursor) g_object_unref(cursor);
+  }
+  if (Form* form = OwnerForm()) {
+    if (control) form->hints().PointerOver(control);
+    else form->hints().PointerOver(nullptr);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// A windowed control that holds other controls: the form's client area and
+// the panels. Its surface, the lowest of its windows, paints the graphic
+// controls in layout order and routes the mouse among them; windowed
+// children lie above the surface in layout order.
+#pragma once
+
+#include <vector>
+
+#include "platform/mouse_router.h"
+#include "platform/win_control.h"
+
+namespace platform {
+
+class Form;
+class GraphicControl;
+
+class Container : public WinControl {
+ public:
+  explicit Container(std::string name);
+  ~Container() override;
+
+  // Appends a control in layout order and takes it into this container.
+  void Insert(Control* control);
+  const std::vector<Control*>& Controls() const { return controls_; }
+
+  // The rectangle that client-aligned children fill.
+  virtual Rect ClientRect() const { return {0, 0, Bounds().width, Bounds().height}; }
+
+  void InvalidateRect(const Rect& rect);
+  // Puts the windows of the windowed children back into layout order; the
+  // toolkit raises a window when it is shown.
+  void Restack();
+  // Moves and sizes a windowed child's window to its bounds.
+  void PlaceChild(WinControl* child);
+
+  MouseRouter& router() { return router_; }
+  GtkWidget* surface() const { return surface_.get(); }
+  // The form this container belongs to (itself for a form).
+  virtual Form* OwnerForm();
+
+ protected:
+  virtual void PaintBackground(cairo_t* cr);
+  void BoundsChanged(const Rect& old_bounds) override;
+
+ private:
+  static int OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static int OnButton(GtkWidget*, void* event, gpointer self);
+  static int OnMotion(GtkWidget*, void* event, gpointer self);
+  static int OnLeave(GtkWidget*, void* event, gpointer self);
+  void HoverChanged(GraphicControl* control);
+
+  support::GRef<GtkWidget> surface_;
+  std::vector<Control*> controls_;
+  MouseRouter router_{controls_};
+};
+
+// A panel: filled with the button face and framed by a one-pixel raised edge.
+class Panel : public Container {
+ public:
+  using Container::Container;
+  Rect ClientRect() const override {
+    return {1, 1, Bounds().width - 2, Bounds().height - 2};
+  }
+
+ protected:
+  void PaintBackground(cairo_t* cr) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+// Event types of the components, and the handler signatures that a layout
+// can bind by name.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+#include "browser/pane.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace platform {
+
+class Component;
+
+enum class MouseButton { Left, Right, Middle, Other };
+
+// Modifier keys and mouse buttons held at the time of an event.
+enum ShiftFlag : unsigned {
+  ssShift = 1u << 0,
+  ssAlt = 1u << 1,
+  ssCtrl = 1u << 2,
+  ssLeft = 1u << 3,
+  ssRight = 1u << 4,
+  ssMiddle = 1u << 5,
+  ssDouble = 1u << 6,
+};
+using ShiftState = unsigned;
+
+// A native window of the program, as the application-wide message event sees it.
+using WindowHandle = GtkWidget*;
+
+// True when `child` lies inside `parent` (child, grandchild, ...); a window is
+// not its own child.
+bool IsChild(WindowHandle parent, WindowHandle child);
+
+// One input message taken from the queue, before it is delivered.
+struct Message {
+  enum class Kind {
+    ButtonDown,
+    ButtonDoubleDown,  // the toolkit's synthesized second (or third) press
+    ButtonUp,
+    MouseMove,
+    Wheel,
+    KeyDown,
+    KeyUp,
+    Other,
+  };
+  Kind kind = Kind::Other;
+  MouseButton button = MouseButton::Other;
+  WindowHandle target = nullptr;  // the widget the message is for
+};
+
+using NotifyEvent = std::function<void(Component* sender)>;
+using MouseEvent =
+    std::function<void(Component* sender, MouseButton button, ShiftState shift, int x, int y)>;
+using MouseMoveEvent = std::function<void(Component* sender, ShiftState shift, int x, int y)>;
+using BeforeNavigate2Event =
+    std::function<void(Component* sender, browser::BeforeNavigateArgs& args)>;
+using NewWindow2Event = std::function<void(Component* sender, browser::NewWindowArgs& args)>;
+using MessageEvent = std::function<void(const Message& msg, bool& handled)>;
+
+using Handler = std::variant<NotifyEvent, MouseEvent, MouseMoveEvent, BeforeNavigate2Event,
+                             NewWindow2Event, MessageEvent>;
+
+// The published handlers of a form, by name, for the layout to bind.
+using HandlerTable = std::map<std::string, Handler>;
+
+}  // namespace platform

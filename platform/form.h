@@ -1,0 +1,83 @@
+// A top-level window: borderless, of fixed size, framed by a one-pixel border
+// of the window colour around its client area, and centred on the primary
+// screen when it is first shown.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/container.h"
+#include "platform/events.h"
+#include "platform/hint_controller.h"
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace browser {
+class PaneFactory;
+}
+
+namespace platform {
+
+class HintWindow;
+
+class Form : public Container {
+ public:
+  static constexpr int kBorder = 1;
+
+  explicit Form(std::string name);
+  ~Form() override;
+
+  // Builds the components from a layout text (see layout_reader.h), binding
+  // their events to `handlers` by name. Throws LayoutError naming the line
+  // of anything it does not know.
+  void LoadLayout(std::string_view text, const std::string& source, const HandlerTable& handlers,
+                  browser::PaneFactory& panes);
+
+  Component* FindComponent(std::string_view name) const;
+  // The named component as a T; throws when it is missing or of another kind.
+  template <typename T>
+  T* Find(std::string_view name) const {
+    auto* component = dynamic_cast<T*>(FindComponent(name));
+    if (!component) ThrowMissing(name);
+    return component;
+  }
+  // Takes ownership; components are destroyed in reverse order of adoption.
+  void Adopt(std::unique_ptr<Component> component);
+
+  GtkWindow* window() const { return window_; }
+  Form* OwnerForm() override { return this; }
+  HintController& hints() { return *hints_; }
+
+  void SetCaption(const std::string& caption);
+  void SetClientSize(int width, int height);
+
+  // Shows the form the first time: the show event runs, then the window is
+  // centred and shown. Later calls only bring it back to the front.
+  void Show();
+  bool shown() const { return shown_; }
+  // Closes the form; nothing can refuse.
+  void Close();
+  // Lets the window manager move the window with the pointer, as if the
+  // current press were on a title bar.
+  void BeginSystemMove();
+  void Minimize();
+
+  NotifyEvent OnShow;
+  // Set by the application for its main form.
+  std::function<void()> on_closed;
+
+ private:
+  [[noreturn]] static void ThrowMissing(std::string_view name);
+  static int OnDelete(GtkWidget*, void*, gpointer self);
+
+  GtkWindow* window_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::unique_ptr<HintWindow> hint_window_;
+  std::unique_ptr<HintController::Timers> hint_timers_;
+  std::unique_ptr<HintController> hints_;
+  bool shown_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/graphic_control.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+
+#include "platform/container.h"
+#include "platform/jpeg_picture.h"
+
+namespace platform {
+
+void GraphicControl::Invalidate() {
+  if (Parent()) Parent()->InvalidateRect(Bounds());
+}
+
+void GraphicControl::BoundsChanged(const Rect& old_bounds) {
+  if (!Parent()) return;
+  Parent()->InvalidateRect(old_bounds);
+  Invalidate();
+}
+
+void Image::Paint(cairo_t* cr) {
+  if (!picture_) return;  // a hot-spot: the surface beneath shows through
+  const Rect& r = Bounds();
+  const int w = std::min(r.width, picture_->width());
+  const int h = std::min(r.height, picture_->height());
+  if (w <= 0 || h <= 0) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, r.left, r.top, w, h);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, picture_->Surface(), r.left, r.top);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+Label::Label(std::string name) : GraphicControl(std::move(name)) { SetFont(font_); }
+
+Label::~Label() {
+  if (description_) pango_font_description_free(description_);
+}
+
+void Label::SetFont(const Font& font) {
+  font_ = font;
+  if (description_) pango_font_description_free(description_);
+  description_ = pango_font_description_new();
+  // Fontconfig falls back from the named face to an installed one that has
+  // the characters the text needs (the Chinese ones included).
+  pango_font_description_set_family(description_, font_.name.c_str());
+  pango_font_description_set_absolute_size(description_, font_.height_px * PANGO_SCALE);
+  Invalidate();
+}
+
+void Label::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  ++repaint_requests_;
+  Invalidate();
+}
+
+void Label::Paint(cairo_t* cr) {
+  if (caption_.empty()) return;
+  const Rect& r = Bounds();
+  cairo_save(cr);
+  cairo_rectangle(cr, r.left, r.top, r.width, r.height);
+  cairo_clip(cr);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  pango_layout_set_font_description(layout, description_);
+  pango_layout_set_text(layout, caption_.c_str(), -1);
+  cairo_set_source_rgb(cr, font_.colour.r / 255.0, font_.colour.g / 255.0,
+                       font_.colour.b / 255.0);
+  cairo_move_to(cr, r.left, r.top);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+  cairo_restore(cr);
+}
+
+}  // namespace platform

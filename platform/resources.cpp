@@ -1,0 +1,19 @@
+#include "platform/resources.h"
+
+#include <gio/gio.h>
+
+#include <stdexcept>
+
+#include "support/gobject_ref.h"
+
+namespace platform {
+
+GBytes* LoadResource(const std::string& name) {
+  support::GErrorPtr error;
+  const std::string path = "/velmaro/" + name;
+  GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, error.out());
+  if (!bytes) throw std::runtime_error("built-in resource " + name + " is missing: " + error.message());
+  return bytes;
+}
+
+}  // namespace platform

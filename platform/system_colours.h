@@ -1,0 +1,21 @@
+// The system colours the layouts refer to by name.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/graphic_control.h"
+
+namespace platform {
+
+inline constexpr Colour kButtonFace{240, 240, 240};
+inline constexpr Colour kButtonHighlight{255, 255, 255};
+inline constexpr Colour kButtonShadow{160, 160, 160};
+inline constexpr Colour kWindowText{0, 0, 0};
+inline constexpr Colour kInfoBackground{255, 255, 225};
+inline constexpr Colour kTeal{0, 128, 128};
+
+// "clBtnFace", "clTeal", ... or nothing for an unknown name.
+std::optional<Colour> ColourByName(std::string_view name);
+
+}  // namespace platform

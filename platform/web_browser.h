@@ -1,0 +1,38 @@
+// A browser pane as a windowed control of a form: the form places its host
+// window; the pane's operations and events pass through.
+#pragma once
+
+#include <memory>
+
+#include "browser/pane.h"
+#include "platform/events.h"
+#include "platform/win_control.h"
+
+namespace platform {
+
+class WebBrowser : public WinControl {
+ public:
+  WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane);
+  ~WebBrowser() override;
+
+  void Navigate(const std::string& address) { pane_->Navigate(address); }
+  void GoBack() { pane_->GoBack(); }
+  void GoForward() { pane_->GoForward(); }
+  void Refresh() { pane_->Refresh(); }
+  // The engine's automation object; creates the engine if need be.
+  browser::Pane* ControlInterface() { return pane_->Application(); }
+  // Puts the engine's own Visible property.
+  void PutVisible(bool visible) { pane_->PutVisible(visible); }
+
+  browser::Pane& pane() { return *pane_; }
+
+  BeforeNavigate2Event OnBeforeNavigate2;
+  NotifyEvent OnDownloadBegin;
+  NotifyEvent OnDownloadComplete;
+  NewWindow2Event OnNewWindow2;
+
+ private:
+  std::unique_ptr<browser::Pane> pane_;
+};
+
+}  // namespace platform

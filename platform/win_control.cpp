@@ -1,0 +1,34 @@
+#include "platform/win_control.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/container.h"
+
+namespace platform {
+
+WinControl::WinControl(std::string name, GtkWidget* widget)
+    : Control(std::move(name)), widget_(support::GRef<GtkWidget>::Sink(widget)) {
+  gtk_widget_set_name(widget, Name().c_str());
+}
+
+WinControl::~WinControl() {
+  // Take the window out of its parent; our own reference keeps the widget
+  // alive until whoever made it lets it go.
+  if (GtkWidget* parent = gtk_widget_get_parent(widget_.get()))
+    gtk_container_remove(GTK_CONTAINER(parent), widget_.get());
+}
+
+void WinControl::VisibilityChanged() {
+  if (Visible()) {
+    gtk_widget_show(widget_.get());
+    if (Parent()) Parent()->Restack();
+  } else {
+    gtk_widget_hide(widget_.get());
+  }
+}
+
+void WinControl::BoundsChanged(const Rect&) {
+  if (Parent()) Parent()->PlaceChild(this);
+}
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "main_window_fixture.h"
+#include "platform/application.h"
+
+// ---- The built-in layout ----
+
+TEST_F(MainWindowTest, TheLayoutBuildsTheWindowAsDeclared) {
+  struct Case {
+    const char* name;
+    platform::Rect bounds;
+    bool visible;
+    platform::Cursor cursor;
+    const char* hint;  // nullptr: shows none
+  } cases[] = {
+      {"img_main", {0, 0, 929, 681}, true, platform::Cursor::Default, nullptr},
+      {"btn_close", {903, 2, 21, 20}, true, platform::Cursor::HandPoint, nullptr},
+      {"btn_zuixiaohua", {879, 4, 20, 18}, true, platform::Cursor::HandPoint, nullptr},
+      {"b1", {32, 24, 73, 89}, true, platform::Cursor::HandPoint, "点此登陆"},
+      {"b7", {720, 24, 73, 81}, true, platform::Cursor::HandPoint, "我要注册"},
+      {"b8", {832, 24, 71, 84}, true, platform::Cursor::HandPoint, "点此退出"},
+      {"btn_show_zhuangbei", {886, 120, 40, 25}, false, platform::Cursor::HandPoint, "显示教学装备"},
+      {"btn_shuaxin", {685, 120, 36, 25}, true, platform::Cursor::HandPoint, "刷新本页"},
+      {"btn_gohome", {8, 121, 34, 25}, true, platform::Cursor::HandPoint, "返回首页"},
+      {"url", {280, 125, 377, 13}, true, platform::Cursor::Default, nullptr},
+      {"nowstate", {8, 646, 697, 17}, true, platform::Cursor::Default, nullptr},
+      {"p_right", {720, 152, 208, 479}, true, platform::Cursor::Default, nullptr},
+      {"right", {4, -2, 208, 479}, true, platform::Cursor::Default, nullptr},
+      {"btn_guanright", {176, -2, 34, 41}, true, platform::Cursor::HandPoint, nullptr},
+      {"w_company", {8, 51, 198, 431}, true, platform::Cursor::Default, nullptr},
+      {"w", {2, 152, 720, 479}, true, platform::Cursor::Default, nullptr},
+      {"Panel1", {744, 232, 145, 137}, false, platform::Cursor::Default, nullptr},
+      {"w2", {18, 32, 97, 73}, true, platform::Cursor::Default, nullptr},
+      {"p_show", {0, 152, 721, 478}, true, platform::Cursor::Default, nullptr},
+      {"w_show", {1, 1, 719, 476}, true, platform::Cursor::Default, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto* control = form().Find<platform::Control>(c.name);
+    EXPECT_EQ(control->Bounds(), c.bounds) << c.name;
+    EXPECT_EQ(control->Visible(), c.visible) << c.name;
+    EXPECT_EQ(control->cursor(), c.cursor) << c.name;
+    if (c.hint) {
+      ASSERT_NE(control->ShownHint(), nullptr) << c.name;
+      EXPECT_EQ(*control->ShownHint(), c.hint) << c.name;
+    } else {
+      EXPECT_EQ(control->ShownHint(), nullptr) << c.name;
+    }
+  }
+  EXPECT_EQ(form().url->Caption(), "");
+  EXPECT_EQ(form().nowstate->Caption(), "Velmaro--资源平台[ http://127.0.0.1:8301 ]");
+  EXPECT_EQ(form().nowstate->font().colour, (platform::Colour{0, 128, 128}));
+  EXPECT_EQ(form().url->font().colour, (platform::Colour{0, 0, 0}));
+  EXPECT_EQ(form().url->font().name, "MS Sans Serif");
+  EXPECT_EQ(form().url->font().height_px, 11);
+  // Windowed children in layout order: the side panel lowest, the overlay on top.
+  std::vector<std::string> windowed;
+  for (auto* control : form().Controls())
+    if (control->IsWindowed()) windowed.push_back(control->Name());
+  EXPECT_EQ(windowed, (std::vector<std::string>{"p_right", "w", "Panel1", "p_show"}));
+}
+
+TEST_F(MainWindowTest, WindowedChildrenStayInLayoutOrderWhenShownAgain) {
+  form().Show();
+  Pump();
+  auto order = [&] {
+    // Stacking of the form's child windows, bottom first.
+    std::vector<std::string> names;
+    GdkWindow* parent = gtk_widget_get_window(form().w->Handle());
+    parent = gdk_window_get_parent(parent);
+    GList* children = gdk_window_get_children(parent);  // top first
+    for (GList* l = g_list_last(children); l; l = l->prev) {
+      gpointer widget = nullptr;
+      gdk_window_get_user_data(GDK_WINDOW(l->data), &widget);
+      for (const char* name : {"p_right", "w", "p_show"})
+        if (widget == form().Find<platform::WinControl>(name)->Handle()) names.push_back(name);
+    }
+    g_list_free(children);
+    return names;
+  };
+  const std::vector<std::string> expected{"p_right", "w", "p_show"};
+  EXPECT_EQ(order(), expected);
+  form().p_right->SetVisible(false);
+  form().p_show->SetVisible(false);
+  form().p_right->SetVisible(true);
+  form().p_show->SetVisible(true);
+  Pump();
+  EXPECT_EQ(order(), expected);
+}
+
+// ---- Broken layouts stop the window from being built ----
+
+namespace {
+
+const char* kFormLine =
+    "Form1 TForm1 ClientWidth=929 ClientHeight=681 OnShow=FormShow\n";
+
+}  // namespace
+
+TEST(BrokenLayout, NamesTheOffendingLine) {
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {std::string(kFormLine) + "x TButton Parent=Form1\n", "line 2: unknown kind 'TButton'"},
+      {std::string(kFormLine) + "x TImage Parent=Form1 Colour=red\n",
+       "line 2: unknown property 'Colour' for TImage"},
+      {std::string(kFormLine) + "x TImage Parent=p_right\n", "line 2: unknown parent 'p_right'"},
+      {std::string(kFormLine) + "\nx TImage Parent=Form1 OnClick=NoSuchClick\n",
+       "line 3: unknown handler 'NoSuchClick' for OnClick"},
+      {std::string(kFormLine) + "x TImage Parent=Form1 OnClick=img_mainMouseDown\n",
+       "line 2: handler 'img_mainMouseDown' does not fit the event OnClick"},
+      {std::string(kFormLine) + "x TImage Parent=Form1 Left=ten\n",
+       "line 2: property 'Left' needs a whole number, not 'ten'"},
+      {std::string(kFormLine) + "x TImage Parent=Form1 Picture=missing.jpg\n",
+       "line 2: built-in resource missing.jpg is missing"},
+      {"Form1 TForm1 ClientWidth=929 ClientHeight=681 Sizeable=True\n",
+       "line 1: unknown property 'Sizeable' for the form"},
+  };
+  for (const auto& c : cases) {
+    browser::ScriptedPaneFactory panes;
+    try {
+      TForm1 form(panes, c.text, "broken.layout");
+      ADD_FAILURE() << "no error for: " << c.text;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("broken.layout " + c.message, 0), 0u)
+          << e.what();
+    }
+  }
+}
+
+TEST(BrokenLayout, AComponentTheWindowNeedsIsMissing) {
+  browser::ScriptedPaneFactory panes;
+  EXPECT_THROW(TForm1(panes, kFormLine, "short.layout"), std::runtime_error);
+}
+
+// ---- Labels ----
+
+TEST_F(MainWindowTest, ANewTextRepaintsOnceAndTheSameTextNever) {
+  platform::Label& label = *form().url;
+  const int before = label.repaint_requests();
+  label.SetCaption("云盘资源");
+  EXPECT_EQ(label.repaint_requests(), before + 1);
+  for (int i = 0; i < 100; ++i) label.SetCaption("云盘资源");
+  EXPECT_EQ(label.repaint_requests(), before + 1);
+  label.SetCaption("");
+  EXPECT_EQ(label.repaint_requests(), before + 2);
+}
+
+// ---- Errors that escape a handler ----
+
+TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
+  auto* app = platform::Application::Instance();
+  const int shown = app->boxes_shown();
+  std::string caption;
+  // Answer the box from inside its own loop, as a user pressing Enter would.
+  g_timeout_add(50, [](gpointer data) -> gboolean {
+    auto* app = platform::Application::Instance();
+    if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+    GtkWidget* box = app->open_boxes().back();
+    *static_cast<std::string*>(data) = gtk_window_get_title(GTK_WINDOW(box));
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    return G_SOURCE_REMOVE;
+  }, &caption);
+  bool after = false;
+  app->Invoke([] { throw std::runtime_error("页面无法打开"); });
+  after = true;
+  EXPECT_TRUE(after);
+  EXPECT_EQ(app->boxes_shown(), shown + 1);
+  EXPECT_EQ(caption, "Velmaro资源平台");
+  EXPECT_TRUE(app->open_boxes().empty());
+}

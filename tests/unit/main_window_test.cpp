@@ -1,0 +1,387 @@
+// The main window's handlers, driven as the platform drives them, against
+// scripted panes.
+#include <gtest/gtest.h>
+
+#include "main_window_fixture.h"
+#include "platform/application.h"
+
+using platform::Message;
+using platform::MouseButton;
+
+namespace {
+using Handler = void (TForm1::*)(platform::Component*);
+}
+
+// ---- Sections and Home ----
+
+TEST_F(MainWindowTest, TilesAndHomeOpenTheirPages) {
+  struct Case {
+    Handler click;
+    const char* page;
+    const char* caption;  // the current section caption afterwards
+    bool overlay_after;
+  } cases[] = {
+      {&TForm1::b1Click, "login.aspx", "点此登陆", false},
+      {&TForm1::b2Click, "showlist.aspx?c=303", "云盘资源", false},
+      {&TForm1::b3Click, "upload.aspx", "上传分享", false},
+      {&TForm1::b4Click, "ph.aspx", "今日排行", false},
+      {&TForm1::b5Click, "basic.aspx", "个人信息", false},
+      {&TForm1::b6Click, "mima.aspx", "修改密码", false},
+      {&TForm1::b7Click, "reg.aspx", "我要注册", false},
+      {&TForm1::b8Click, "loginout.aspx", "点此退出", true},
+      {&TForm1::btn_gohomeClick, "main.aspx", "", true},  // Home changes nothing else
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    (form().*c.click)(nullptr);
+    EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal(c.page)}) << c.page;
+    EXPECT_EQ(CurrentSectionCaption, c.caption) << c.page;
+    EXPECT_EQ(form().p_show->Visible(), c.overlay_after) << c.page;
+    EXPECT_EQ(form().url->Caption(), "") << "a click does not touch the label";
+    TearDown();
+  }
+}
+
+TEST_F(MainWindowTest, LogOutTileTakesItsFiveStepsEveryTime) {
+  form().b2Click(nullptr);
+  for (int round = 0; round < 2; ++round) {
+    pane("w").ClearCalls();
+    pane("w_show").ClearCalls();
+    form().b8Click(nullptr);
+    EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("loginout.aspx")});
+    EXPECT_TRUE(form().p_show->Visible());
+    EXPECT_EQ(pane("w_show").navigations(), std::vector<std::string>{Site("res_main.aspx")});
+    EXPECT_EQ(CurrentSectionCaption, "点此退出");
+  }
+}
+
+TEST_F(MainWindowTest, TwoClicksOnOneTileSendTwoRequests) {
+  form().b4Click(nullptr);
+  form().b4Click(nullptr);
+  EXPECT_EQ(pane("w").navigations(), (std::vector<std::string>{Portal("ph.aspx"), Portal("ph.aspx")}));
+}
+
+TEST_F(MainWindowTest, ARefusedRequestStopsTheHandlerWhereItFailed) {
+  pane("w").RefuseNext("Navigate");
+  EXPECT_THROW(form().b8Click(nullptr), browser::BrowserError);
+  EXPECT_FALSE(form().p_show->Visible());         // step 1 kept
+  EXPECT_EQ(CurrentSectionCaption, "点此退出");   // step 2 kept
+  EXPECT_TRUE(pane("w_show").navigations().empty());  // steps 4 and 5 never ran
+
+  pane("w_show").RefuseNext("Navigate");
+  EXPECT_THROW(form().FormShow(nullptr), browser::BrowserError);
+  EXPECT_TRUE(pane("w_company").navigations().empty());
+}
+
+TEST_F(MainWindowTest, HistoryAndReloadDropTheirErrors) {
+  const std::string status = form().nowstate->Caption();
+  for (Handler h : {&TForm1::btn_gobackClick, &TForm1::btn_gororwordClick, &TForm1::btn_shuaxinClick})
+    EXPECT_NO_THROW((form().*h)(nullptr));
+  EXPECT_EQ(pane("w").calls(), (std::vector<std::string>{"GoBack", "GoForward", "Refresh"}));
+  EXPECT_EQ(form().nowstate->Caption(), status);
+  EXPECT_EQ(form().url->Caption(), "");
+  EXPECT_TRUE(form().p_show->Visible());
+}
+
+// ---- Location label ----
+
+TEST_F(MainWindowTest, HoverShowsTheTileOrTheCurrentSection) {
+  using Move = void (TForm1::*)(platform::Component*, platform::ShiftState, int, int);
+  struct Step {
+    Move move;       // nullptr: a click on b2
+    const char* label;
+  } steps[] = {
+      {&TForm1::b3MouseMove, "上传分享"},
+      {&TForm1::img_mainMouseMove, ""},  // before any click: empty
+      {&TForm1::b2MouseMove, "云盘资源"},
+      {nullptr, "云盘资源"},             // clicking b2 leaves the label alone
+      {&TForm1::img_mainMouseMove, "云盘资源"},
+      {&TForm1::b5MouseMove, "个人信息"},
+      {&TForm1::img_mainMouseMove, "云盘资源"},
+      {&TForm1::b8MouseMove, "点此退出"},
+      {&TForm1::b1MouseMove, "点此登陆"},
+  };
+  for (const auto& step : steps) {
+    if (step.move) (form().*step.move)(nullptr, 0, 1, 1);
+    else form().b2Click(nullptr);
+    EXPECT_EQ(form().url->Caption(), step.label);
+  }
+  form().btn_gohomeClick(nullptr);
+  form().img_mainMouseMove(nullptr, 0, 0, 0);
+  EXPECT_EQ(form().url->Caption(), "云盘资源") << "Home keeps the section";
+}
+
+TEST_F(MainWindowTest, AStormOfMovesOverOneTileRepaintsOnce) {
+  const int before = form().url->repaint_requests();
+  for (int i = 0; i < 10000; ++i) form().b1MouseMove(nullptr, 0, i % 70, 5);
+  EXPECT_EQ(form().url->repaint_requests(), before + 1);
+  for (int i = 0; i < 10000; ++i) form().img_mainMouseMove(nullptr, 0, 400, 400);
+  EXPECT_EQ(form().url->repaint_requests(), before + 2);
+}
+
+TEST_F(MainWindowTest, OnlyTilesAndBackgroundReachTheLabelThroughTheMouse) {
+  form().router().Move(0, 60, 60);   // b1
+  EXPECT_EQ(form().url->Caption(), "点此登陆");
+  for (auto [x, y] : {std::pair{20, 130}, {300, 130}, {20, 650}, {910, 10}, {890, 10}})
+    form().router().Move(0, x, y);  // Home, the label, the status line, the glyphs
+  EXPECT_EQ(form().url->Caption(), "点此登陆");
+  form().router().Move(0, 120, 60);  // the band between tiles
+  EXPECT_EQ(form().url->Caption(), "");
+}
+
+// ---- Showcase overlay and side panel ----
+
+TEST_F(MainWindowTest, ShowingTheWindowLoadsTheShowcaseAndTheSidePanel) {
+  form().Show();
+  EXPECT_EQ(pane("w_show").navigations(), std::vector<std::string>{Site("res_main.aspx?c=303")});
+  EXPECT_EQ(pane("w_company").navigations(), std::vector<std::string>{Site("res_right.aspx")});
+  EXPECT_TRUE(pane("w").navigations().empty());
+  form().Show();  // shown again (restored): no second show event
+  EXPECT_EQ(pane("w_show").navigations().size(), 1u);
+}
+
+TEST_F(MainWindowTest, OverlayAndSidePanelFollowEachSequence) {
+  enum Event { Close, Reopen, Tile, LogOut, Home };
+  struct Row {
+    std::vector<Event> events;
+    bool overlay, panel, reopen_button;
+    int width;
+  } rows[] = {
+      {{}, true, true, false, 720},
+      {{Close}, false, false, true, 928},
+      {{Close, Reopen}, false, true, false, 720},
+      {{Close, LogOut}, true, false, true, 928},
+      {{Close, LogOut, Reopen}, true, true, false, 720},
+      {{Tile}, false, true, false, 720},
+      {{Tile, Close}, false, false, true, 928},
+      {{Tile, LogOut}, true, true, false, 720},
+      {{LogOut}, true, true, false, 720},
+      {{Home}, true, true, false, 720},
+      {{Close, Reopen, Close, Reopen}, false, true, false, 720},
+      {{Close, Tile, Reopen, LogOut}, true, true, false, 720},
+  };
+  for (const auto& row : rows) {
+    SetUp();
+    for (Event e : row.events) {
+      switch (e) {
+        case Close: form().btn_guanrightClick(nullptr); break;
+        case Reopen: form().btn_show_zhuangbeiClick(nullptr); break;
+        case Tile: form().b3Click(nullptr); break;
+        case LogOut: form().b8Click(nullptr); break;
+        case Home: form().btn_gohomeClick(nullptr); break;
+      }
+    }
+    std::string which = std::to_string(&row - rows);
+    EXPECT_EQ(form().p_show->Visible(), row.overlay) << "row " << which;
+    EXPECT_EQ(form().p_right->Visible(), row.panel) << "row " << which;
+    EXPECT_EQ(form().btn_show_zhuangbei->Visible(), row.reopen_button) << "row " << which;
+    EXPECT_EQ(form().w->Width(), row.width) << "row " << which;
+    EXPECT_EQ(form().p_show->Bounds(), (platform::Rect{0, 152, 721, 478})) << "row " << which;
+    TearDown();
+  }
+}
+
+TEST_F(MainWindowTest, WidthStepsAreRelativeToTheCurrentWidth) {
+  form().w->SetWidth(700);
+  form().btn_guanrightClick(nullptr);
+  EXPECT_EQ(form().w->Width(), 908);
+  form().btn_show_zhuangbeiClick(nullptr);
+  EXPECT_EQ(form().w->Width(), 700);
+}
+
+TEST_F(MainWindowTest, ReopeningTheSidePanelSendsNoRequest) {
+  form().FormShow(nullptr);
+  form().btn_guanrightClick(nullptr);
+  form().btn_show_zhuangbeiClick(nullptr);
+  EXPECT_EQ(pane("w_company").navigations().size(), 1u);
+}
+
+// ---- Load status ----
+
+TEST_F(MainWindowTest, StatusLineFollowsTheMainPanesEvents) {
+  enum Ev { Before, Begin, Complete };
+  struct Row {
+    std::vector<Ev> events;
+    const char* status;
+  } rows[] = {
+      {{Before}, "状态：正在加载..."},
+      {{Begin}, "状态：正在加载..."},
+      {{Complete}, "状态：加载完成！"},
+      {{Before, Begin, Complete}, "状态：加载完成！"},
+      {{Before, Begin, Complete, Begin}, "状态：正在加载..."},
+      {{Complete, Before}, "状态：正在加载..."},
+  };
+  for (const auto& row : rows) {
+    SetUp();
+    for (Ev e : row.events) {
+      if (e == Before) pane("w").RaiseBeforeNavigate({.url = Portal("main.aspx")});
+      if (e == Begin) pane("w").RaiseDownloadBegin();
+      if (e == Complete) pane("w").RaiseDownloadComplete();
+    }
+    EXPECT_EQ(form().nowstate->Caption(), row.status);
+    TearDown();
+  }
+}
+
+TEST_F(MainWindowTest, OtherPanesLeaveTheStatusLineAlone) {
+  const std::string initial = form().nowstate->Caption();
+  for (const char* name : {"w_show", "w_company", "w2"}) {
+    pane(name).RaiseBeforeNavigate({.url = Site("res_right.aspx")});
+    pane(name).RaiseDownloadBegin();
+    pane(name).RaiseDownloadComplete();
+  }
+  EXPECT_EQ(form().nowstate->Caption(), initial);
+}
+
+// ---- Pop-up capture ----
+
+TEST_F(MainWindowTest, PopUpsGoToTheCatcherAndTheirAddressToTheMainPane) {
+  for (int i = 0; i < 3; ++i) {
+    browser::NewWindowArgs args = pane("w").RaiseNewWindow();
+    EXPECT_EQ(args.browser, &pane("w2"));
+    EXPECT_FALSE(args.cancel);
+  }
+  EXPECT_EQ(pane("w2").calls(),
+            (std::vector<std::string>{"Application", "PutVisible 0", "Application", "PutVisible 0",
+                                      "Application", "PutVisible 0"}));
+  EXPECT_TRUE(pane("w2").muted());
+
+  browser::BeforeNavigateArgs post{.url = Portal("popup/target_post.aspx"), .method = "POST",
+                                   .post_data = "a=1", .headers = "X: y\r\n"};
+  auto after = pane("w2").RaiseBeforeNavigate(post);
+  EXPECT_FALSE(after.cancel) << "the catcher loads the page too";
+  pane("w2").RaiseBeforeNavigate({.url = "HTTPS://example.org/a"});
+  EXPECT_EQ(pane("w").navigations(),
+            (std::vector<std::string>{Portal("popup/target_post.aspx"), "HTTPS://example.org/a"}));
+  // The main pane's own request is the plain kind: Navigate takes the address alone.
+}
+
+TEST_F(MainWindowTest, OnlyTheCatchersOwnWebPageIsPassedOn) {
+  struct Case {
+    browser::BeforeNavigateArgs args;
+  } refused[] = {
+      {{.url = Portal("popup/frame_inner.aspx"), .top_level = false, .target_frame = "ad"}},
+      {{.url = "about:blank"}},
+      {{.url = ""}},
+      {{.url = "javascript:alert(1)"}},
+      {{.url = "file:///etc/hostname"}},
+      {{.url = "data:text/html,<b>x</b>"}},
+      {{.url = "blob:http://127.0.0.1:8300/1234"}},
+      {{.url = "httpx://127.0.0.1/"}},
+  };
+  for (auto& c : refused) {
+    auto after = pane("w2").RaiseBeforeNavigate(c.args);
+    EXPECT_FALSE(after.cancel);
+  }
+  EXPECT_TRUE(pane("w").navigations().empty());
+}
+
+TEST_F(MainWindowTest, PopUpsOfTheOtherPanesGetTheDefaultBehaviour) {
+  for (const char* name : {"w_show", "w_company"}) {
+    browser::NewWindowArgs args = pane(name).RaiseNewWindow(Site("res_main.aspx"));
+    EXPECT_EQ(args.browser, nullptr) << name;
+    EXPECT_FALSE(args.cancel) << name;
+  }
+  // The catcher has no new-window handler at all.
+  EXPECT_FALSE(pane("w2").OnNewWindow2 && pane("w2").RaiseNewWindow().browser);
+  EXPECT_TRUE(pane("w").navigations().empty());
+  EXPECT_TRUE(pane("w2").calls().empty());
+}
+
+// ---- Right-button guard ----
+
+namespace {
+
+// Closes every box the guard opens, as soon as it is open.
+struct BoxCloser {
+  BoxCloser() {
+    id = g_timeout_add(20, [](gpointer) -> gboolean {
+      auto* app = platform::Application::Instance();
+      if (!app->open_boxes().empty())
+        gtk_dialog_response(GTK_DIALOG(app->open_boxes().back()), GTK_RESPONSE_OK);
+      return G_SOURCE_CONTINUE;
+    }, nullptr);
+  }
+  ~BoxCloser() { g_source_remove(id); }
+  guint id;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, GuardCatchesRightPressesInsideThePanesOnly) {
+  using Kind = Message::Kind;
+  form().Show();
+  Pump();
+  GtkWidget* p_show_surface = form().p_show->surface();
+  GtkWidget* header_surface = form().p_right->surface();
+  struct Case {
+    Kind kind;
+    MouseButton button;
+    GtkWidget* target;
+    bool caught;
+    bool box;
+  } cases[] = {
+      {Kind::ButtonDown, MouseButton::Right, pane("w_show").page(), true, true},
+      {Kind::ButtonDown, MouseButton::Right, pane("w").page(), true, true},
+      {Kind::ButtonDown, MouseButton::Right, pane("w_company").page(), true, true},
+      {Kind::ButtonDoubleDown, MouseButton::Right, pane("w").page(), true, false},
+      {Kind::ButtonUp, MouseButton::Right, pane("w").page(), false, false},
+      {Kind::ButtonDown, MouseButton::Left, pane("w").page(), false, false},
+      {Kind::ButtonDown, MouseButton::Middle, pane("w_show").page(), false, false},
+      {Kind::Wheel, MouseButton::Other, pane("w").page(), false, false},
+      {Kind::KeyDown, MouseButton::Other, pane("w").page(), false, false},
+      // The pane's own host window is not inside the pane.
+      {Kind::ButtonDown, MouseButton::Right, pane("w").Host(), false, false},
+      {Kind::ButtonDown, MouseButton::Right, pane("w2").page(), false, false},
+      {Kind::ButtonDown, MouseButton::Right, form().surface(), false, false},
+      {Kind::ButtonDown, MouseButton::Right, header_surface, false, false},
+      {Kind::ButtonDown, MouseButton::Right, p_show_surface, false, false},
+      {Kind::ButtonDown, MouseButton::Right, nullptr, false, false},
+  };
+  BoxCloser closer;
+  auto* app = platform::Application::Instance();
+  for (const auto& c : cases) {
+    const int boxes = app->boxes_shown();
+    bool handled = false;
+    form().ApplicationEvents1Message({.kind = c.kind, .button = c.button, .target = c.target},
+                                     handled);
+    std::string which = std::to_string(&c - cases);
+    EXPECT_EQ(handled, c.caught) << "case " << which;
+    EXPECT_EQ(app->boxes_shown() - boxes, c.box ? 1 : 0) << "case " << which;
+  }
+}
+
+TEST_F(MainWindowTest, GuardsBoxNamesTheSite) {
+  form().Show();
+  Pump();
+  std::string title, text;
+  struct Seen {
+    std::string* title;
+    std::string* text;
+  } seen{&title, &text};
+  guint id = g_timeout_add(20, [](gpointer data) -> gboolean {
+    auto* app = platform::Application::Instance();
+    if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+    auto* out = static_cast<Seen*>(data);
+    GtkWidget* box = app->open_boxes().back();
+    *out->title = gtk_window_get_title(GTK_WINDOW(box));
+    // The one label of the box holds the text.
+    GList* rows = gtk_container_get_children(
+        GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+    GList* parts = gtk_container_get_children(GTK_CONTAINER(rows->data));
+    for (GList* l = parts; l; l = l->next)
+      if (GTK_IS_LABEL(l->data)) *out->text = gtk_label_get_text(GTK_LABEL(l->data));
+    g_list_free(parts);
+    g_list_free(rows);
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    return G_SOURCE_CONTINUE;
+  }, &seen);
+  bool handled = false;
+  form().ApplicationEvents1Message(
+      {.kind = Message::Kind::ButtonDown, .button = MouseButton::Right, .target = pane("w").page()},
+      handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(title, "Velmaro资源平台");
+  EXPECT_EQ(text, "Velmaro网络：127.0.0.1:8301");
+  g_source_remove(id);
+}
