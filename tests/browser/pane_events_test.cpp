@@ -1,0 +1,151 @@
+// The pane's operations and events against real WebKit.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "browser/webkit_pane.h"
+#include "browser/webkit_pane_factory.h"
+#include "test_support.h"
+
+namespace browser {
+namespace {
+
+using testing::PaneWindow;
+using testing::RunUntil;
+using testing::TestServer;
+
+class PaneEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pane = factory.Create("w");
+    window.Put(*pane, 0, 0, 800, 600);
+    pane->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) {
+      events.push_back("before " + a.url);
+      navigations.push_back(a);
+    };
+    pane->OnDownloadBegin = [this] { events.push_back("begin"); };
+    pane->OnDownloadComplete = [this] { events.push_back("complete"); ++completes; };
+  }
+  // Waits for the pane's next load to complete.
+  bool Loaded(int count = 1) {
+    const int target = completes + count;
+    return RunUntil([&] { return completes >= target; });
+  }
+  const BeforeNavigateArgs* NavigationTo(const std::string& url) const {
+    for (auto& n : navigations)
+      if (n.url == url) return &n;
+    return nullptr;
+  }
+
+  TestServer server;
+  WebKitPaneFactory factory;
+  PaneWindow window;
+  std::unique_ptr<Pane> pane;
+  std::vector<std::string> events;
+  std::vector<BeforeNavigateArgs> navigations;
+  int completes = 0;
+};
+
+TEST_F(PaneEventsTest, StartsEmptyInsideItsOwnHostWindow) {
+  EXPECT_EQ(pane->Location(), "");
+  EXPECT_TRUE(gtk_widget_get_has_window(pane->Host()));
+  ASSERT_EQ(pane->Application(), pane.get());
+  WebKitWebView* view = testing::ViewOf(*pane);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(gtk_widget_is_ancestor(GTK_WIDGET(view), pane->Host()));
+  EXPECT_EQ(webkit_web_view_get_uri(view), nullptr);
+}
+
+TEST_F(PaneEventsTest, NavigationRaisesBeforeNavigateThenBeginThenComplete) {
+  const std::string url = server.Url("/page?n=1");
+  pane->Navigate(url);
+  ASSERT_TRUE(Loaded());
+  ASSERT_EQ(events, (std::vector<std::string>{"before " + url, "begin", "complete"}));
+  const BeforeNavigateArgs& args = navigations.front();
+  EXPECT_TRUE(args.top_level);
+  EXPECT_EQ(args.target_frame, "");
+  EXPECT_EQ(args.method, "GET");
+  EXPECT_EQ(args.post_data, "");
+  EXPECT_NE(args.headers.find("Accept: "), std::string::npos) << args.headers;
+  EXPECT_EQ(pane->Location(), url);
+  EXPECT_EQ(server.LogStartingWith("GET /page?n=1").size(), 1u);
+}
+
+TEST_F(PaneEventsTest, HistoryAndReloadRefuseWhatIsNotThere) {
+  EXPECT_THROW(pane->GoBack(), BrowserError);
+  EXPECT_THROW(pane->GoForward(), BrowserError);
+  EXPECT_THROW(pane->Refresh(), BrowserError);
+
+  pane->Navigate(server.Url("/page?n=1"));
+  ASSERT_TRUE(Loaded());
+  EXPECT_THROW(pane->GoBack(), BrowserError);  // one page: nothing before it
+  pane->Navigate(server.Url("/page?n=2"));
+  ASSERT_TRUE(Loaded());
+  EXPECT_THROW(pane->GoForward(), BrowserError);
+
+  pane->GoBack();
+  ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?n=1"); }));
+  pane->GoForward();
+  ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?n=2"); }));
+  ASSERT_TRUE(Loaded());
+  const std::size_t before = server.LogStartingWith("GET /page?n=2").size();
+  pane->Refresh();
+  ASSERT_TRUE(Loaded());
+  EXPECT_GT(server.LogStartingWith("GET /page?n=2").size(), before);
+}
+
+TEST_F(PaneEventsTest, NavigateRefusesAddressesTheEngineCannotOpen) {
+  for (const char* address : {"", "not an address", "http://exa mple.com/", "//no-scheme/path"})
+    EXPECT_THROW(pane->Navigate(address), BrowserError) << "'" << address << "'";
+  testing::RunFor(0.3);
+  EXPECT_TRUE(navigations.empty());
+}
+
+TEST_F(PaneEventsTest, FramesAreToldApartFromTheTopPage) {
+  pane->Navigate(server.Url("/frames"));
+  ASSERT_TRUE(Loaded());
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner2")); }));
+  ASSERT_TRUE(NavigationTo(server.Url("/frames")));
+  EXPECT_TRUE(NavigationTo(server.Url("/frames"))->top_level);
+  ASSERT_TRUE(NavigationTo(server.Url("/inner")));
+  EXPECT_FALSE(NavigationTo(server.Url("/inner"))->top_level);
+  EXPECT_FALSE(NavigationTo(server.Url("/inner2"))->top_level);
+  EXPECT_EQ(NavigationTo(server.Url("/inner2"))->target_frame, "side");
+
+  // A link aimed at the named frame.
+  testing::RunScript(*pane, "document.getElementById('into-frame').click()");
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner3")); }));
+  EXPECT_FALSE(NavigationTo(server.Url("/inner3"))->top_level);
+  EXPECT_EQ(NavigationTo(server.Url("/inner3"))->target_frame, "side");
+
+  // A frame's own script moving the frame on.
+  testing::RunScript(*pane, "frames[0].location.href = '/inner-moved'");
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner-moved")); }));
+  EXPECT_FALSE(NavigationTo(server.Url("/inner-moved"))->top_level);
+
+  // The page's own script moving the top page on.
+  testing::RunScript(*pane, "location.href = '/page?from=script'");
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/page?from=script")); }));
+  EXPECT_TRUE(NavigationTo(server.Url("/page?from=script"))->top_level);
+}
+
+TEST_F(PaneEventsTest, CancelledNavigationNeverReachesTheServer) {
+  pane->OnBeforeNavigate2 = [](BeforeNavigateArgs& a) { a.cancel = true; };
+  pane->Navigate(server.Url("/page?cancelled"));
+  testing::RunFor(1.0);
+  EXPECT_TRUE(server.LogStartingWith("GET /page?cancelled").empty());
+}
+
+TEST_F(PaneEventsTest, WindowCloseFromThePageClosesNothing) {
+  pane->Navigate(server.Url("/opener"));
+  ASSERT_TRUE(Loaded());
+  WebKitWebView* view = testing::ViewOf(*pane);
+  testing::RunScript(*pane, "window.close()");
+  testing::RunFor(0.5);
+  EXPECT_EQ(testing::ViewOf(*pane), view);
+  EXPECT_TRUE(gtk_widget_is_ancestor(GTK_WIDGET(view), pane->Host()));
+  EXPECT_EQ(testing::PageTitle(*pane), "opener");
+}
+
+}  // namespace
+}  // namespace browser

@@ -1,0 +1,201 @@
+#include "test_support.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "browser/webkit_pane.h"
+
+#ifndef FIXTURE_SERVER
+#error "FIXTURE_SERVER must name tests/browser/fixtures/server.py"
+#endif
+
+namespace browser::testing {
+
+bool RunUntil(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+void RunFor(double seconds) {
+  RunUntil([] { return false; }, seconds);
+}
+
+TestServer::TestServer() {
+  log_path_ = TestHome() + "/server-" + std::to_string(g_get_monotonic_time()) + ".log";
+  const gchar* argv[] = {"python3", FIXTURE_SERVER, log_path_.c_str(), nullptr};
+  gint out_fd = -1;
+  GError* error = nullptr;
+  if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
+                                nullptr, nullptr, &pid_, nullptr, &out_fd, nullptr, &error)) {
+    std::string message = error->message;
+    g_error_free(error);
+    throw std::runtime_error("cannot start the test server: " + message);
+  }
+  FILE* out = fdopen(out_fd, "r");
+  char line[256];
+  while (fgets(line, sizeof line, out)) {
+    if (sscanf(line, "port %d", &port_) == 1) continue;
+    if (std::string(line).rfind("ready", 0) == 0) break;
+  }
+  fclose(out);
+  if (port_ == 0) throw std::runtime_error("the test server did not start");
+}
+
+TestServer::~TestServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string TestServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> TestServer::Log() const {
+  std::vector<std::string> lines;
+  std::ifstream in(log_path_);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> TestServer::LogStartingWith(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (auto& line : Log())
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  return out;
+}
+
+PaneWindow::PaneWindow() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(window_);
+  gtk_window_set_default_size(GTK_WINDOW(window_), 900, 650);
+  layout_ = gtk_layout_new(nullptr, nullptr);
+  gtk_container_add(GTK_CONTAINER(window_), layout_);
+  gtk_widget_show_all(window_);
+}
+
+PaneWindow::~PaneWindow() {
+  gtk_widget_destroy(window_);
+  g_object_unref(window_);
+}
+
+void PaneWindow::Put(Pane& pane, int x, int y, int width, int height) {
+  gtk_layout_put(GTK_LAYOUT(layout_), pane.Host(), x, y);
+  gtk_widget_set_size_request(pane.Host(), width, height);
+  gtk_widget_show(pane.Host());
+}
+
+WebKitWebView* ViewOf(Pane& pane) {
+  auto* webkit = dynamic_cast<WebKitPane*>(&pane);
+  return webkit ? webkit->view() : nullptr;
+}
+
+namespace {
+
+struct ScriptResult {
+  bool done = false;
+  std::string text;
+};
+
+}  // namespace
+
+static std::string Evaluate(Pane& pane, const std::string& script) {
+  WebKitWebView* view = ViewOf(pane);
+  if (!view) return {};
+  ScriptResult result;
+  webkit_web_view_evaluate_javascript(
+      view, script.c_str(), -1, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* async, gpointer data) {
+        auto* result = static_cast<ScriptResult*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, &error);
+        if (value) {
+          if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+            gchar* text = jsc_value_to_string(value);
+            result->text = text ? text : "";
+            g_free(text);
+          }
+          g_object_unref(value);
+        } else if (error) {
+          g_error_free(error);
+        }
+        result->done = true;
+      },
+      &result);
+  RunUntil([&] { return result.done; }, 20);
+  return result.text;
+}
+
+std::string PageTitle(Pane& pane) { return Evaluate(pane, "document.title"); }
+
+void RunScript(Pane& pane, const std::string& script) { Evaluate(pane, script + "; undefined"); }
+
+static std::string ProcStat(pid_t pid, pid_t* parent) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const auto open = stat.find('('), close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return {};
+  std::istringstream rest(stat.substr(close + 2));
+  char state;
+  rest >> state >> *parent;
+  return stat.substr(open + 1, close - open - 1);
+}
+
+static bool DescendsFromUs(pid_t pid) {
+  const pid_t us = getpid();
+  for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+    pid_t parent = 0;
+    if (ProcStat(pid, &parent).empty()) return false;
+    if (parent == us) return true;
+    pid = parent;
+  }
+  return false;
+}
+
+std::vector<pid_t> WebProcesses() {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = atoi(entry->d_name);
+    if (pid <= 0) continue;
+    pid_t parent = 0;
+    // The kernel cuts command names to 15 characters.
+    if (ProcStat(pid, &parent).rfind("WebKitWebProces", 0) == 0 && DescendsFromUs(pid))
+      found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+std::vector<std::string> AncestorNames(pid_t pid) {
+  std::vector<std::string> names;
+  for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+    pid_t parent = 0;
+    std::string name = ProcStat(pid, &parent);
+    if (name.empty()) break;
+    names.push_back(name);
+    if (pid == getpid()) break;
+    pid = parent;
+  }
+  return names;
+}
+
+std::string TestHome() { return g_get_home_dir(); }
+
+}  // namespace browser::testing
