@@ -1,0 +1,65 @@
+# Installing the program on a Linux desktop: the binary, its desktop entry,
+# its icon in the hicolor theme, its AppStream metainfo and the screenshot
+# that metainfo shows; packaging/deb.cmake wraps the same files in a .deb.
+# Only the program for the configured hosts is installed, never the test build.
+include(GNUInstallDirs)
+
+set(VELMARO_APP_ID "cn.velmaro.client")
+set(VELMARO_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
+    "SPDX licence expression of the program, as software centres show it")
+set(VELMARO_SCREENSHOT_URL "" CACHE STRING
+    "Web address of packaging/screenshot.png for software centres (empty: http://<portal host>/client/screenshot.png)")
+set(VELMARO_HOMEPAGE "http://${VELMARO_PORTAL_HOST}/")
+if(VELMARO_SCREENSHOT_URL STREQUAL "")
+  set(VELMARO_SCREENSHOT_URL "http://${VELMARO_PORTAL_HOST}/client/screenshot.png")
+endif()
+
+set(velmaro_packaging_src ${CMAKE_CURRENT_LIST_DIR})
+set(velmaro_packaging_bin ${PROJECT_BINARY_DIR}/packaging)
+
+install(TARGETS velmaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${velmaro_packaging_src}/velmaro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# Icons: the drawn 256-pixel icon as it is, the smaller theme sizes scaled
+# from it at build time by a tool of our own (gdk-pixbuf comes with GTK).
+add_executable(velmaro-scale-icon ${velmaro_packaging_src}/scale_icon.cpp)
+target_include_directories(velmaro-scale-icon PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(velmaro-scale-icon PRIVATE PkgConfig::GTK)
+
+set(velmaro_icon ${PROJECT_SOURCE_DIR}/resources/icon.png)
+set(velmaro_scaled_icons)
+foreach(size 16 24 32 48 64 128)
+  set(icon ${velmaro_packaging_bin}/icons/${size}x${size}/velmaro.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${velmaro_packaging_bin}/icons/${size}x${size}
+    COMMAND velmaro-scale-icon ${velmaro_icon} ${size} ${icon}
+    DEPENDS velmaro-scale-icon ${velmaro_icon}
+    COMMENT "Scaling the program's icon to ${size} x ${size}"
+    VERBATIM)
+  list(APPEND velmaro_scaled_icons ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(velmaro_icons ALL DEPENDS ${velmaro_scaled_icons})
+install(FILES ${velmaro_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME velmaro.png)
+
+# The metainfo names the screenshot's size; it is read from the PNG header
+# (width and height are the big-endian words at bytes 16 and 20).
+set(velmaro_screenshot ${velmaro_packaging_src}/screenshot.png)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velmaro_screenshot})
+file(READ ${velmaro_screenshot} velmaro_png_header LIMIT 24 HEX)
+if(NOT velmaro_png_header MATCHES "^89504e470d0a1a0a0000000d49484452")
+  message(FATAL_ERROR "${velmaro_screenshot} is not a PNG picture; run packaging/make-screenshot")
+endif()
+string(SUBSTRING "${velmaro_png_header}" 32 8 width_hex)
+string(SUBSTRING "${velmaro_png_header}" 40 8 height_hex)
+math(EXPR VELMARO_SCREENSHOT_WIDTH "0x${width_hex}")
+math(EXPR VELMARO_SCREENSHOT_HEIGHT "0x${height_hex}")
+
+configure_file(${velmaro_packaging_src}/velmaro.metainfo.xml.in
+               ${velmaro_packaging_bin}/${VELMARO_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${velmaro_packaging_bin}/${VELMARO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The same picture the metainfo's address should serve, for the portal's administrators.
+install(FILES ${velmaro_screenshot} DESTINATION ${CMAKE_INSTALL_DATADIR}/velmaro)
+
+include(${velmaro_packaging_src}/deb.cmake)
