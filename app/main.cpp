@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "browser/user_prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/resources.h"
 
@@ -16,6 +17,12 @@ int main() {
     return 1;
   }
   app.SetTitle(texts::kApplicationTitle);
+  // The engine's own notices and the errors that its events' handlers raise
+  // go to the program's message boxes.
+  browser::SetEventErrorReporter([&app](const std::string& what) { app.ShowException(what); });
+  browser::SetNoticeSink([&app](GtkWindow*, const std::string& text) {
+    app.MessageBox(text, app.Title(), platform::MessageBoxIcon::Stop);
+  });
 
   std::unique_ptr<browser::WebKitPaneFactory> panes;
   std::unique_ptr<TForm1> form;

@@ -30,6 +30,16 @@ void Forget(WebKitWebView* view) {
   views.erase(std::remove(views.begin(), views.end(), view), views.end());
 }
 
+// Inside a "create" signal WebKit takes the next view constructed related to
+// the requesting one as the new window's; making any other view there first
+// aborts the program. So while a new-window handler runs, a pane asked for
+// its engine makes it only once the signal is over.
+int g_create_depth = 0;
+std::vector<std::weak_ptr<WebKitPane*>>& DeferredEngines() {
+  static std::vector<std::weak_ptr<WebKitPane*>> panes;
+  return panes;
+}
+
 GtkWindow* WindowOf(GtkWidget* widget) {
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   return (top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
@@ -41,6 +51,23 @@ bool IsWebAddress(const std::string& uri) {
   support::GChars scheme(g_uri_parse_scheme(uri.c_str()));
   return scheme && (g_ascii_strcasecmp(scheme.get(), "http") == 0 ||
                     g_ascii_strcasecmp(scheme.get(), "https") == 0);
+}
+
+// An absolute address WebKit can load: a scheme, and for addresses with an
+// authority a host without blanks. (WebKit itself takes anything and fails
+// later, out of sight of the caller.)
+bool IsOpenableAddress(const std::string& address) {
+  if (address.empty()) return false;
+  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
+  if (!uri) return false;
+  const gchar* host = g_uri_get_host(uri);
+  const bool needs_host = address.find("://") != std::string::npos &&
+                          g_ascii_strcasecmp(g_uri_get_scheme(uri), "file") != 0;
+  bool ok = !needs_host || (host && *host);
+  for (const gchar* c = host; ok && c && *c; ++c)
+    if (g_ascii_isspace(*c)) ok = false;
+  g_uri_unref(uri);
+  return ok;
 }
 
 std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
@@ -125,8 +152,9 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   view_ = std::move(fresh);
   WebKitWebView* view = view_.get();
   LiveViews().push_back(view);
-  navigated_ = top_provisional_ = own_request_pending_ = restoring_ = false;
+  navigated_ = top_provisional_ = own_request_pending_ = restoring_ = engine_deferred_ = false;
   own_request_uri_.clear();
+  last_address_.clear();
 
   auto connect = [&](const char* signal, GCallback callback) {
     view_signals_.emplace_back(view, g_signal_connect(view, signal, callback, this));
@@ -183,9 +211,7 @@ void WebKitPane::ExpectOwnRequest(std::string uri) {
 }
 
 void WebKitPane::Navigate(const std::string& address) {
-  support::GErrorPtr error;
-  if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_PARSE_RELAXED, error.out()))
-    throw BrowserError("无法打开此地址：" + address + (error ? std::string("（") + error.message() + "）" : ""));
+  if (!IsOpenableAddress(address)) throw BrowserError("无法打开此地址：" + address);
   WebKitWebView* view = EnsureView();
   webkit_web_view_load_uri(view, address.c_str());
   // WebKit keeps the address it will ask for (normalised) as the view's URI.
@@ -213,8 +239,21 @@ void WebKitPane::Refresh() {
 }
 
 Pane* WebKitPane::Application() {
-  EnsureView();
+  if (view_ || engine_deferred_) return this;
+  if (g_create_depth == 0) {
+    EnsureView();
+  } else {
+    engine_deferred_ = true;
+    DeferredEngines().push_back(self_);
+  }
   return this;
+}
+
+void WebKitPane::MakeDeferredEngines() {
+  auto panes = std::move(DeferredEngines());
+  DeferredEngines().clear();
+  for (auto& weak : panes)
+    if (auto pane = weak.lock(); pane && *pane && (*pane)->engine_deferred_) (*pane)->EnsureView();
 }
 
 void WebKitPane::PutVisible(bool visible) {
@@ -262,7 +301,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
   const std::string uri = Text(webkit_uri_request_get_uri(request));
   const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
 
-  if (restoring_ && uri == Text(webkit_web_view_get_uri(view_.get()))) {
+  if (restoring_ && uri == last_address_) {
     // Our own reload after a crash puts back what was shown: no new
     // navigation for the handlers.
     restoring_ = false;
@@ -353,6 +392,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->top_provisional_ = false;
+      self->last_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
       break;
     case WEBKIT_LOAD_FINISHED:
       self->top_provisional_ = false;
@@ -374,7 +414,18 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   NewWindowArgs args;
   args.url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   // A handler that hands a pane back and then fails still hands it back.
-  if (OnNewWindow2) Guarded([&] { OnNewWindow2(args); });
+  if (OnNewWindow2) {
+    ++g_create_depth;
+    Guarded([&] { OnNewWindow2(args); });
+    --g_create_depth;
+  }
+  if (g_create_depth == 0 && !DeferredEngines().empty()) {
+    // Engines asked for but not handed this window: made after the signal.
+    g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer) {
+      MakeDeferredEngines();
+      return gboolean(G_SOURCE_REMOVE);
+    }, nullptr, nullptr);
+  }
   if (args.cancel) return nullptr;
   if (args.browser) {
     auto* target = dynamic_cast<WebKitPane*>(args.browser);
@@ -400,7 +451,11 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   // Reloading from inside the engine's notification is not safe; do it
   // once the signal has returned.
-  auto weak = std::weak_ptr<WebKitPane*>(static_cast<WebKitPane*>(self)->self_);
+  auto* pane = static_cast<WebKitPane*>(self);
+  // WebKit forgets the view's address soon after; keep it now.
+  if (pane->view_ && webkit_web_view_get_uri(pane->view_.get()))
+    pane->last_address_ = webkit_web_view_get_uri(pane->view_.get());
+  auto weak = std::weak_ptr<WebKitPane*>(pane->self_);
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](gpointer data) {
@@ -414,8 +469,8 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
 void WebKitPane::RecoverFromCrash() {
   if (!view_) return;
   WebKitWebView* view = view_.get();
-  const std::string address = Text(webkit_web_view_get_uri(view));
-  if (address.empty()) return;
+  const std::string address = last_address_;
+  if (address.empty()) return;  // nothing was shown yet
   top_provisional_ = false;
   restoring_ = true;
   const gint64 now = g_get_monotonic_time();

@@ -56,6 +56,7 @@ class WebKitPane : public Pane {
   void HostView(support::GRef<WebKitWebView> fresh, WebKitWebView* requesting);
   void RetireView(WebKitWebView* requesting);
   void ExpectOwnRequest(std::string uri);
+  static void MakeDeferredEngines();
 
   // Signal handlers of the hosted view.
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, gpointer self);
@@ -76,6 +77,7 @@ class WebKitPane : public Pane {
   support::GRef<GCancellable> cancellable_;  // for asks made of the page
   bool engine_visible_ = true;
   bool muted_ = false;
+  bool engine_deferred_ = false;   // asked for inside a "create" signal
 
   // State of the hosted view, reset when a new view is hosted.
   bool navigated_ = false;          // it has had its first navigation
@@ -83,6 +85,7 @@ class WebKitPane : public Pane {
   bool own_request_pending_ = false;
   std::string own_request_uri_;     // empty: any address (back, forward)
   bool restoring_ = false;          // our crash recovery load is on its way
+  std::string last_address_;        // the top page last committed
 
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks

@@ -84,10 +84,11 @@ TEST_F(PaneEventsTest, HistoryAndReloadRefuseWhatIsNotThere) {
   EXPECT_THROW(pane->GoForward(), BrowserError);
 
   pane->GoBack();
-  ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?n=1"); }));
-  pane->GoForward();
-  ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?n=2"); }));
   ASSERT_TRUE(Loaded());
+  EXPECT_EQ(pane->Location(), server.Url("/page?n=1"));
+  pane->GoForward();
+  ASSERT_TRUE(Loaded());
+  EXPECT_EQ(pane->Location(), server.Url("/page?n=2"));
   const std::size_t before = server.LogStartingWith("GET /page?n=2").size();
   pane->Refresh();
   ASSERT_TRUE(Loaded());
@@ -119,7 +120,7 @@ TEST_F(PaneEventsTest, FramesAreToldApartFromTheTopPage) {
   EXPECT_EQ(NavigationTo(server.Url("/inner3"))->target_frame, "side");
 
   // A frame's own script moving the frame on.
-  testing::RunScript(*pane, "frames[0].location.href = '/inner-moved'");
+  testing::RunScript(*pane, "frames[0].eval(\"location.href = '/inner-moved'\")");
   ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner-moved")); }));
   EXPECT_FALSE(NavigationTo(server.Url("/inner-moved"))->top_level);
 
@@ -145,6 +146,37 @@ TEST_F(PaneEventsTest, WindowCloseFromThePageClosesNothing) {
   EXPECT_EQ(testing::ViewOf(*pane), view);
   EXPECT_TRUE(gtk_widget_is_ancestor(GTK_WIDGET(view), pane->Host()));
   EXPECT_EQ(testing::PageTitle(*pane), "opener");
+}
+
+TEST_F(PaneEventsTest, FileInputOpensAFileChooserWhoseChoiceReachesThePage) {
+  pane->Navigate(server.Url("/upload"));
+  ASSERT_TRUE(Loaded());
+  const std::string path = testing::TestHome() + "/教案.txt";
+  ASSERT_TRUE(g_file_set_contents(path.c_str(), "lesson", -1, nullptr));
+  testing::RunScript(*pane, "document.getElementById('file').click()");
+  GtkWidget* chooser = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+      if (GTK_IS_FILE_CHOOSER(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) chooser = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    return chooser != nullptr;
+  }, 10)) << "no file chooser appeared";
+  // The chooser selects a file only once it has read the folder.
+  ASSERT_TRUE(RunUntil([&] {
+    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
+    testing::RunFor(0.1);
+    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+    const bool ok = chosen && path == chosen;
+    g_free(chosen);
+    return ok;
+  }, 10));
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(RunUntil([&] {
+    return testing::PageTitle(*pane) == "upload" &&
+           testing::RunScriptValue(*pane, "document.getElementById('file').files.length") == "1";
+  }, 10));
+  EXPECT_EQ(testing::RunScriptValue(*pane, "document.getElementById('file').files[0].name"), "教案.txt");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   g_setenv("XDG_DATA_HOME", (base + "/data").c_str(), TRUE);
   g_setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), TRUE);
   g_unsetenv("XDG_DOWNLOAD_DIR");
+  g_setenv("NO_AT_BRIDGE", "1", TRUE);  // no accessibility bus under Xvfb
   if (!gtk_init_check(&argc, &argv)) {
     fprintf(stderr, "no X display: set DISPLAY (e.g. start Xvfb :57 and DISPLAY=:57)\n");
     return 2;

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <dirent.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +40,13 @@ TestServer::TestServer() {
   const gchar* argv[] = {"python3", FIXTURE_SERVER, log_path_.c_str(), nullptr};
   gint out_fd = -1;
   GError* error = nullptr;
-  if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                                nullptr, nullptr, &pid_, nullptr, &out_fd, nullptr, &error)) {
+  // The server ends with us even if a test aborts the process.
+  GSpawnChildSetupFunc die_with_parent = [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); };
+  // DO_NOT_REAP_CHILD: GLib forks the server directly (no intermediate), so
+  // pid_ is the server itself; the destructor reaps it.
+  if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr,
+                                GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                                die_with_parent, nullptr, &pid_, nullptr, &out_fd, nullptr, &error)) {
     std::string message = error->message;
     g_error_free(error);
     throw std::runtime_error("cannot start the test server: " + message);
@@ -144,6 +150,10 @@ static std::string Evaluate(Pane& pane, const std::string& script) {
 std::string PageTitle(Pane& pane) { return Evaluate(pane, "document.title"); }
 
 void RunScript(Pane& pane, const std::string& script) { Evaluate(pane, script + "; undefined"); }
+
+std::string RunScriptValue(Pane& pane, const std::string& expression) {
+  return Evaluate(pane, "String(" + expression + ")");
+}
 
 static std::string ProcStat(pid_t pid, pid_t* parent) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

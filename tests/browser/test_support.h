@@ -59,6 +59,8 @@ WebKitWebView* ViewOf(Pane& pane);
 std::string PageTitle(Pane& pane);
 // Runs `script` in the pane's page and waits for it to finish.
 void RunScript(Pane& pane, const std::string& script);
+// Runs `expression` in the pane's page and returns its value as text.
+std::string RunScriptValue(Pane& pane, const std::string& expression);
 
 // Web processes started by this test process (WebKitWebProcess descendants).
 std::vector<pid_t> WebProcesses();

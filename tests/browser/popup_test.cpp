@@ -1,0 +1,187 @@
+// Pop-up windows: a handler hands a pane back, or the default behaviour.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "browser/user_prompts.h"
+#include "browser/webkit_pane.h"
+#include "browser/webkit_pane_factory.h"
+#include "test_support.h"
+
+namespace browser {
+namespace {
+
+using testing::RunUntil;
+
+// The main window's arrangement: a main pane whose pop-ups go to a hidden
+// catcher pane.
+class PopupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_pane = factory.Create("w");
+    catcher = factory.Create("w2");
+    window.Put(*main_pane, 0, 0, 800, 600);
+    gtk_widget_hide(catcher->Host());  // its panel is never shown
+    main_pane->OnDownloadComplete = [this] { ++main_completes; };
+    main_pane->OnNewWindow2 = [this](NewWindowArgs& a) {
+      new_windows.push_back(a.url);
+      a.browser = catcher->Application();
+      catcher->PutVisible(false);
+    };
+    catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) { caught.push_back(a); };
+    SetExternalOpener([this](const std::string& uri, std::string*) {
+      external.push_back(uri);
+      return true;
+    });
+    SetNoticeSink([this](GtkWindow*, const std::string& text) { notices.push_back(text); });
+  }
+  void TearDown() override {
+    SetExternalOpener({});
+    SetNoticeSink({});
+  }
+  void Open(const std::string& path) {
+    const int before = main_completes;
+    main_pane->Navigate(server.Url(path));
+    ASSERT_TRUE(RunUntil([&] { return main_completes > before; }));
+  }
+  const BeforeNavigateArgs* Caught(const std::string& url) const {
+    for (auto& c : caught)
+      if (c.url == url) return &c;
+    return nullptr;
+  }
+
+  testing::TestServer server;
+  WebKitPaneFactory factory;
+  testing::PaneWindow window;
+  std::unique_ptr<Pane> main_pane, catcher;
+  int main_completes = 0;
+  std::vector<std::string> new_windows, external, notices;
+  std::vector<BeforeNavigateArgs> caught;
+};
+
+TEST_F(PopupTest, WindowOpenIsHandedToTheCatcherWithItsAddress) {
+  Open("/opener");
+  testing::RunScript(*main_pane, "document.getElementById('open').click()");
+  const std::string url = server.Url("/popped?x=1");
+  ASSERT_TRUE(RunUntil([&] { return Caught(url); }));
+  EXPECT_EQ(new_windows, (std::vector<std::string>{url}));
+  EXPECT_TRUE(Caught(url)->top_level);
+  EXPECT_EQ(Caught(url)->method, "GET");
+  // The pop-up lives inside the catcher's host, never on its own.
+  WebKitWebView* popup = testing::ViewOf(*catcher);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(gtk_widget_is_ancestor(GTK_WIDGET(popup), catcher->Host()));
+  ASSERT_TRUE(RunUntil([&] { return catcher->Location() == url; }));
+  EXPECT_FALSE(catcher->EngineVisible());
+}
+
+TEST_F(PopupTest, PostFormWithBlankTargetCarriesMethodAndBody) {
+  Open("/opener");
+  testing::RunScript(*main_pane, "document.getElementById('send').click()");
+  const std::string url = server.Url("/posted");
+  ASSERT_TRUE(RunUntil([&] { return Caught(url); }));
+  EXPECT_EQ(Caught(url)->method, "POST");
+  EXPECT_EQ(Caught(url)->post_data, "a=x+y&h=1%262&t=zz");
+  EXPECT_TRUE(Caught(url)->top_level);
+  ASSERT_TRUE(RunUntil([&] { return !server.LogStartingWith("POST /posted").empty(); }));
+  EXPECT_EQ(server.LogStartingWith("POST /posted").front(), "POST /posted 18 a=x+y&h=1%262&t=zz");
+}
+
+TEST_F(PopupTest, LinkWithBlankTargetIsAPopupToo) {
+  Open("/opener");
+  testing::RunScript(*main_pane, "document.getElementById('blank').click()");
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?via=link")); }));
+  EXPECT_TRUE(Caught(server.Url("/popped?via=link"))->top_level);
+}
+
+TEST_F(PopupTest, APopupsFrameIsReportedAsAFrame) {
+  Open("/opener");
+  testing::RunScript(*main_pane, "document.getElementById('framed').click()");
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popup-frame")); }));
+  ASSERT_TRUE(Caught(server.Url("/popup-with-frame")));
+  EXPECT_TRUE(Caught(server.Url("/popup-with-frame"))->top_level);
+  EXPECT_FALSE(Caught(server.Url("/popup-frame"))->top_level);
+}
+
+TEST_F(PopupTest, EachPopupGetsANewViewAndTheOldOneIsDestroyed) {
+  Open("/opener");
+  testing::RunScript(*main_pane, "document.getElementById('open').click()");
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?x=1")); }));
+  WebKitWebView* first = testing::ViewOf(*catcher);
+  bool first_gone = false;
+  g_object_weak_ref(G_OBJECT(first), +[](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
+                    &first_gone);
+  caught.clear();
+  testing::RunScript(*main_pane, "window.open('/popped?second')");
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?second")); }));
+  EXPECT_NE(testing::ViewOf(*catcher), first);
+  EXPECT_TRUE(RunUntil([&] { return first_gone; }, 5)) << "the replaced view was never finalized";
+}
+
+TEST_F(PopupTest, CancelledNewWindowOpensNothing) {
+  main_pane->OnNewWindow2 = [](NewWindowArgs& a) { a.cancel = true; };
+  Open("/opener");
+  testing::RunScript(*main_pane, "document.getElementById('open').click()");
+  testing::RunFor(1.0);
+  EXPECT_TRUE(server.LogStartingWith("GET /popped").empty());
+  EXPECT_TRUE(external.empty());
+}
+
+// With no pane handed back, a web address goes to the user's own browser and
+// anything else is dropped.
+TEST_F(PopupTest, DefaultBehaviourHandsWebAddressesToTheUsersBrowser) {
+  struct Case {
+    const char* script;
+    bool external;
+  } cases[] = {
+      {"window.open('/popped?default')", true},
+      {"window.open('about:blank')", false},
+      {"window.open('')", false},
+      {"window.open('javascript:document.title=1')", false},
+      {"window.open('data:text/html,x')", false},
+      {"window.open('file:///etc/passwd')", false},
+  };
+  main_pane->OnNewWindow2 = [](NewWindowArgs&) {};  // hands nothing back
+  Open("/opener");
+  for (const Case& c : cases) {
+    external.clear();
+    testing::RunScript(*main_pane, c.script);
+    testing::RunFor(0.3);
+    if (c.external)
+      EXPECT_EQ(external, (std::vector<std::string>{server.Url("/popped?default")})) << c.script;
+    else
+      EXPECT_TRUE(external.empty()) << c.script;
+  }
+  EXPECT_TRUE(server.LogStartingWith("GET /popped").empty()) << "nothing opens inside the program";
+  EXPECT_EQ(testing::ViewOf(*catcher), nullptr);
+}
+
+TEST_F(PopupTest, FailureToStartTheUsersBrowserIsShown) {
+  SetExternalOpener([](const std::string&, std::string* error) {
+    *error = "no browser";
+    return false;
+  });
+  main_pane->OnNewWindow2 = nullptr;
+  Open("/opener");
+  testing::RunScript(*main_pane, "window.open('/popped?nobrowser')");
+  ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 5));
+  EXPECT_NE(notices.front().find("/popped?nobrowser"), std::string::npos) << notices.front();
+  EXPECT_NE(notices.front().find("no browser"), std::string::npos) << notices.front();
+}
+
+TEST_F(PopupTest, MutedPaneMutesEveryViewItHosts) {
+  auto* webkit_catcher = dynamic_cast<WebKitPane*>(catcher.get());
+  ASSERT_NE(webkit_catcher, nullptr);
+  webkit_catcher->SetMuted(true);
+  Open("/opener");
+  for (const char* script : {"window.open('/popped?m1')", "window.open('/popped?m2')"}) {
+    WebKitWebView* before = testing::ViewOf(*catcher);
+    testing::RunScript(*main_pane, script);
+    ASSERT_TRUE(RunUntil([&] { return testing::ViewOf(*catcher) && testing::ViewOf(*catcher) != before; }));
+    EXPECT_TRUE(webkit_web_view_get_is_muted(testing::ViewOf(*catcher)));
+  }
+  EXPECT_FALSE(webkit_web_view_get_is_muted(testing::ViewOf(*main_pane)));
+}
+
+}  // namespace
+}  // namespace browser
