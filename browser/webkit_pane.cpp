@@ -7,6 +7,7 @@
 
 #include "browser/frame_script.h"
 #include "browser/navigation_placement.h"
+#include "browser/request_order.h"
 #include "browser/stopped_page.h"
 #include "browser/user_prompts.h"
 #include "browser/web_engine.h"
@@ -123,6 +124,7 @@ WebKitPane::WebKitPane(std::string name)
 
 WebKitPane::~WebKitPane() {
   *self_ = nullptr;
+  RequestOrder::Instance().Forget(this);
   g_cancellable_cancel(cancellable_.get());
   view_signals_.clear();
   if (view_) Forget(view_.get());
@@ -212,10 +214,15 @@ void WebKitPane::ExpectOwnRequest(std::string uri) {
 
 void WebKitPane::Navigate(const std::string& address) {
   if (!IsOpenableAddress(address)) throw BrowserError("无法打开此地址：" + address);
-  WebKitWebView* view = EnsureView();
-  webkit_web_view_load_uri(view, address.c_str());
-  // WebKit keeps the address it will ask for (normalised) as the view's URI.
-  ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
+  EnsureView();
+  RequestOrder::Instance().Issue(this, [weak = std::weak_ptr<WebKitPane*>(self_), address] {
+    auto pane = weak.lock();
+    if (!pane || !*pane) return;
+    WebKitWebView* view = (*pane)->view_.get();
+    webkit_web_view_load_uri(view, address.c_str());
+    // WebKit keeps the address it will ask for (normalised) as the view's URI.
+    (*pane)->ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
+  });
 }
 
 void WebKitPane::GoBack() {
@@ -374,10 +381,12 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   pending.args.target_frame = place.frame_name;
   pending.args.cancel = false;
   if (OnBeforeNavigate2) Guarded([&] { OnBeforeNavigate2(pending.args); });
-  if (pending.args.cancel)
+  if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
-  else
+    if (facts.our_request) RequestOrder::Instance().Released(this);
+  } else {
     webkit_policy_decision_use(pending.decision.get());
+  }
 }
 
 // --- load-changed ----------------------------------------------------------
@@ -386,6 +395,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   auto* self = static_cast<WebKitPane*>(self_ptr);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      RequestOrder::Instance().Released(self);
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       if (self->OnDownloadBegin) Guarded([&] { self->OnDownloadBegin(); });
@@ -395,6 +405,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->last_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
       break;
     case WEBKIT_LOAD_FINISHED:
+      RequestOrder::Instance().Released(self);
       self->top_provisional_ = false;
       self->restoring_ = false;
       if (self->OnDownloadComplete) Guarded([&] { self->OnDownloadComplete(); });

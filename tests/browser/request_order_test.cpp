@@ -1,0 +1,63 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "browser/request_order.h"
+
+using browser::RequestOrder;
+
+namespace {
+
+// Two panes (any distinct addresses do) and a log of the requests issued.
+class RequestOrderTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    order.Forget(&a);
+    order.Forget(&b);
+    order.Forget(&c);
+  }
+  std::function<void()> Log(const char* what) {
+    return [this, what] { log.push_back(what); };
+  }
+  RequestOrder& order = RequestOrder::Instance();
+  int a = 0, b = 0, c = 0;
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(RequestOrderTest, AnotherPanesRequestWaitsUntilTheFirstHasStarted) {
+  order.Issue(&a, Log("a1"));
+  order.Issue(&b, Log("b1"));
+  order.Issue(&a, Log("a2"));  // behind b1, not past it
+  EXPECT_EQ(log, (std::vector<std::string>{"a1"}));
+  order.Released(&b);  // not the one in flight: changes nothing
+  EXPECT_EQ(log, (std::vector<std::string>{"a1"}));
+  order.Released(&a);
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"}));
+  order.Released(&b);
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a2"}));
+}
+
+TEST_F(RequestOrderTest, APaneNeverWaitsForItself) {
+  for (int i = 0; i < 300; ++i) order.Issue(&a, Log("a"));
+  EXPECT_EQ(log.size(), 300u);
+}
+
+TEST_F(RequestOrderTest, AGonePaneOrOneThatNeverStartsHoldsNobodyUp) {
+  order.Issue(&a, Log("a1"));
+  order.Issue(&b, Log("b1"));
+  order.Issue(&c, Log("c1"));
+  order.Forget(&b);    // waiting, then gone
+  order.Forget(&a);    // in flight, then gone
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "c1"}));
+
+  // c1 never reports a start: the next request goes after the limit.
+  order.Issue(&a, Log("a2"));
+  const gint64 start = g_get_monotonic_time();
+  while (log.size() < 3 && g_get_monotonic_time() - start < 3 * G_USEC_PER_SEC)
+    g_main_context_iteration(nullptr, TRUE);
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "c1", "a2"}));
+}
