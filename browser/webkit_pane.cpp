@@ -135,9 +135,12 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   const WebEngine& engine = SharedWebEngine();
   if (!related && !LiveViews().empty()) related = LiveViews().front();
   GtkWidget* made;
+  // Every view gets the shared content manager, the frame script's home: a
+  // related view does not take it over from the view it is related to.
   if (related)
     made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                   engine.settings, nullptr));
+                                   engine.settings, "user-content-manager", engine.content,
+                                   nullptr));
   else
     made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
                                    engine.settings, "user-content-manager", engine.content, nullptr));

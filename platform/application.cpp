@@ -169,6 +169,14 @@ void Application::DispatchEvent(GdkEvent* event, void* self) {
 }
 
 void Application::Dispatch(GdkEvent* event) {
+  // A request to close the main window (its own close button, the taskbar,
+  // the window manager) ends the program even while a box is open; the
+  // toolkit itself would drop it for a window that a modal box shadows.
+  if (event->type == GDK_DELETE && main_form_ &&
+      gtk_get_event_widget(event) == GTK_WIDGET(main_form_->window())) {
+    main_form_->Close();
+    return;
+  }
   if (InputDisabled(event)) return;
   bool handled = false;
   if (!listeners_.empty() && event->type != GDK_EXPOSE && event->type != GDK_DAMAGE) {
