@@ -17,12 +17,10 @@ int main() {
     return 1;
   }
   app.SetTitle(texts::kApplicationTitle);
-  // The engine's own notices and the errors that its events' handlers raise
-  // go to the program's message boxes.
+  // Errors that escape the panes' event handlers go to the program's error
+  // box. (The engine's own notices stay non-blocking boxes of its own: they
+  // come up inside its signals, where no nested loop may run.)
   browser::SetEventErrorReporter([&app](const std::string& what) { app.ShowException(what); });
-  browser::SetNoticeSink([&app](GtkWindow*, const std::string& text) {
-    app.MessageBox(text, app.Title(), platform::MessageBoxIcon::Stop);
-  });
 
   std::unique_ptr<browser::WebKitPaneFactory> panes;
   std::unique_ptr<TForm1> form;

@@ -114,6 +114,13 @@ WebKitPane::WebKitPane(std::string name)
   host_ = GRef<GtkWidget>::Sink(gtk_event_box_new());
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(host_.get()), TRUE);
   gtk_widget_set_name(host_.get(), (name_ + "-host").c_str());
+  // An empty pane shows a blank page, as a browser does before its first
+  // page, rather than whatever lies beneath it.
+  GRef<GtkCssProvider> css = GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), "* { background-color: #ffffff; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(host_.get()),
+                                 GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   // A box rather than the event box itself, because for a moment a pop-up's
   // new view and the view it replaces are both inside.
   slot_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

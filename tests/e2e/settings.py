@@ -1,0 +1,29 @@
+"""Where the end-to-end tests find the program, the demo servers' ports and
+the folder for failure reports (from the environment, see harness.py), and
+how long they wait."""
+
+import os
+import sys
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO))
+from demo import pages  # noqa: E402,F401  (page colours, for the tests)
+
+DEFAULT_TIMEOUT = 12.0   # seconds a wait polls before it gives up
+POLL_INTERVAL = 0.1
+
+
+def binary_path():
+    return Path(os.environ.get("VELMARO_E2E_BIN", REPO / "build" / "velmaro-e2e"))
+
+
+def demo_ports():
+    return (int(os.environ.get("VELMARO_TEST_PORTAL_PORT", "28300")),
+            int(os.environ.get("VELMARO_TEST_SITE_PORT", "28301")))
+
+
+def artifacts_root():
+    if os.environ.get("VELMARO_E2E_ARTIFACTS"):
+        return Path(os.environ["VELMARO_E2E_ARTIFACTS"])
+    return binary_path().resolve().parent / "e2e-artifacts"
