@@ -83,7 +83,6 @@ void TForm1::FindComponents() {
 }
 
 platform::HandlerTable TForm1::Handlers() {
-  using namespace std::placeholders;
   auto notify = [this](void (TForm1::*m)(Component*)) -> platform::Handler {
     return platform::NotifyEvent([this, m](Component* s) { (this->*m)(s); });
   };
