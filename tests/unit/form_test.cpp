@@ -171,3 +171,18 @@ TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(caption, "Velmaro资源平台");
   EXPECT_TRUE(app->open_boxes().empty());
 }
+
+TEST(ErrorBox, AFailedStartIsReportedAsAnApplicationError) {
+  auto* app = platform::Application::Instance();
+  std::string caption;
+  g_timeout_add(50, [](gpointer data) -> gboolean {
+    auto* app = platform::Application::Instance();
+    if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+    GtkWidget* box = app->open_boxes().back();
+    *static_cast<std::string*>(data) = gtk_window_get_title(GTK_WINDOW(box));
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    return G_SOURCE_REMOVE;
+  }, &caption);
+  app->ShowFatalError("broken.layout line 2: unknown kind 'TButton'");
+  EXPECT_EQ(caption, "Application Error");
+}
