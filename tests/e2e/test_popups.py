@@ -92,8 +92,15 @@ class PopupCaptureTest(E2ETestCase):
                 if on_click:
                     mark = self.click_page()
                 target = re.escape(X + address)
+                # The catcher's request and the main pane's plain GET go out
+                # at about the same time, in either order.
                 catcher = s.demo.wait_for(target, method=catcher_method, since=mark)
-                main = s.demo.wait_for(target, method="GET", since=catcher.index + 1)
+                if catcher_method == "GET":
+                    s.wait_until(lambda: len(s.demo.requests(target, method="GET", since=mark)) >= 2,
+                                 "the catcher's request and the main pane's GET")
+                    main = s.demo.requests(target, method="GET", since=mark)[1]
+                else:
+                    main = s.demo.wait_for(target, method="GET", since=mark)
                 s.wait_for_colours(main_pane.samples(pages.colour(X + shown)),
                                    what=f"the main pane shows {shown}")
                 status_line.wait_for(s, "complete")
@@ -106,7 +113,7 @@ class PopupCaptureTest(E2ETestCase):
                 # Once by the catcher, once by the main pane, and nothing else loaded.
                 loads = [r for r in page_events.not_input_reports(s.demo, mark)
                          if r.path != main_pane.TILE_PATH]
-                self.assertEqual([str(r) for r in loads], [str(catcher), str(main)])
+                self.assertEqual(sorted(str(r) for r in loads), sorted([str(catcher), str(main)]))
 
     def test_popup_with_a_frame_shows_its_own_page(self):
         s = self.session
