@@ -47,8 +47,10 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
     : platform::Form("Form1") {
   LoadLayout(layout, source, Handlers(), panes);
   FindComponents();
-  // The catcher is never seen, so it must not be heard either.
+  // The catcher is never seen, so it must not be heard either; and the main
+  // pane repeats its plain requests, so the main pane saves their files.
   w2->pane().SetMuted(true);
+  w2->pane().SetDropsPlainDownloads(true);
 }
 
 void TForm1::FindComponents() {

@@ -134,11 +134,31 @@ class DownloadJob {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+constexpr const char* kDropsPlainDownloads = "velmaro-drops-plain-downloads";
+
+bool IsRepeatedElsewhere(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (!view || !g_object_get_data(G_OBJECT(view), kDropsPlainDownloads)) return false;
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const gchar* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
+  return !method || g_ascii_strcasecmp(method, "GET") == 0;
+}
+
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  // The pane that repeats this request saves the file; asking here too
+  // would put the same question to the user twice.
+  if (IsRepeatedElsewhere(download)) {
+    webkit_download_cancel(download);
+    return;
+  }
   new DownloadJob(download);
 }
 
 }  // namespace
+
+void MarkPlainDownloadsDropped(WebKitWebView* view, bool dropped) {
+  g_object_set_data(G_OBJECT(view), kDropsPlainDownloads, GINT_TO_POINTER(dropped ? 1 : 0));
+}
 
 void ConnectDownloads(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);

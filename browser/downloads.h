@@ -6,7 +6,13 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
+typedef struct _WebKitWebView WebKitWebView;
+
 namespace browser {
+
+// Downloads that `view`'s pages ask for with a plain GET are dropped (another
+// pane fetches the same address and saves it).
+void MarkPlainDownloadsDropped(WebKitWebView* view, bool dropped);
 
 // Handles every download the context starts: asks where to save it (the
 // suggested name, in the Downloads folder), shows its progress, writes it

@@ -62,6 +62,11 @@ class Pane {
   // Silences every page the pane shows from now on (and those it shows later).
   virtual void SetMuted(bool muted) = 0;
 
+  // Drops the downloads that the pane's pages ask for with a plain GET,
+  // because another pane asks for the same address and saves the file (the
+  // pop-up catcher: the main pane repeats its requests). Others are kept.
+  virtual void SetDropsPlainDownloads(bool drops) = 0;
+
   // The pane's host window: every widget the engine makes is a descendant of
   // it. It exists from construction on and is placed by the form.
   virtual GtkWidget* Host() const = 0;

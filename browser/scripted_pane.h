@@ -26,6 +26,8 @@ class ScriptedPane : public Pane {
   bool EngineVisible() const override { return engine_visible_; }
   void SetMuted(bool muted) override { muted_ = muted; }
   bool muted() const { return muted_; }
+  void SetDropsPlainDownloads(bool drops) override { drops_plain_downloads_ = drops; }
+  bool drops_plain_downloads() const { return drops_plain_downloads_; }
   GtkWidget* Host() const override { return host_.get(); }
   std::string Location() const override;
 
@@ -61,6 +63,7 @@ class ScriptedPane : public Pane {
   bool engine_created_ = false;
   bool engine_visible_ = true;
   bool muted_ = false;
+  bool drops_plain_downloads_ = false;
   std::string refuse_next_;
 };
 

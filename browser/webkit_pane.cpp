@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "browser/frame_script.h"
+#include "browser/downloads.h"
 #include "browser/navigation_placement.h"
 #include "browser/request_order.h"
 #include "browser/stopped_page.h"
@@ -186,6 +187,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   connect("close", G_CALLBACK(+[](WebKitWebView*, gpointer) {}));
 
   webkit_web_view_set_is_muted(view, muted_);
+  MarkPlainDownloadsDropped(view, drops_plain_downloads_);
   gtk_box_pack_start(GTK_BOX(slot_), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_set_visible(GTK_WIDGET(view), engine_visible_);
 }
@@ -280,6 +282,11 @@ void WebKitPane::PutVisible(bool visible) {
 
 std::string WebKitPane::Location() const {
   return view_ ? Text(webkit_web_view_get_uri(view_.get())) : std::string();
+}
+
+void WebKitPane::SetDropsPlainDownloads(bool drops) {
+  drops_plain_downloads_ = drops;
+  if (view_) MarkPlainDownloadsDropped(view_.get(), drops);
 }
 
 void WebKitPane::SetMuted(bool muted) {

@@ -43,6 +43,7 @@ class WebKitPane : public Pane {
   // Silences every page this pane ever shows (the hidden pop-up catcher).
   void SetMuted(bool muted);
   bool muted() const { return muted_; }
+  void SetDropsPlainDownloads(bool drops) override;
 
   const std::string& name() const { return name_; }
   // The view now hosted, or null before the engine is created.
@@ -77,6 +78,7 @@ class WebKitPane : public Pane {
   support::GRef<GCancellable> cancellable_;  // for asks made of the page
   bool engine_visible_ = true;
   bool muted_ = false;
+  bool drops_plain_downloads_ = false;
   bool engine_deferred_ = false;   // asked for inside a "create" signal
 
   // State of the hosted view, reset when a new view is hosted.

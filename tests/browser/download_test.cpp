@@ -105,6 +105,19 @@ TEST_F(DownloadTest, ResponseThePaneCannotShowIsSaved) {
   EXPECT_TRUE(ReadFile(folder + "/unshowable") == ExpectedDownload(5000));
 }
 
+TEST_F(DownloadTest, APaneWhoseRequestsAreRepeatedElsewhereLeavesPlainDownloadsToThem) {
+  pane->SetDropsPlainDownloads(true);
+  pane->Navigate(server.Url("/download"));
+  testing::RunFor(1.5);
+  EXPECT_TRUE(questions.empty()) << "no second save question for the same file";
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{});
+  EXPECT_TRUE(notices.empty());
+
+  pane->SetDropsPlainDownloads(false);
+  pane->Navigate(server.Url("/download"));
+  EXPECT_TRUE(RunUntil([&] { return questions.size() == 1; }));
+}
+
 TEST(DownloadNames, NamesCannotLeaveTheFolder) {
   struct Case {
     const char* suggested;

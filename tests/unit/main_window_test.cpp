@@ -245,6 +245,8 @@ TEST_F(MainWindowTest, PopUpsGoToTheCatcherAndTheirAddressToTheMainPane) {
             (std::vector<std::string>{"Application", "PutVisible 0", "Application", "PutVisible 0",
                                       "Application", "PutVisible 0"}));
   EXPECT_TRUE(pane("w2").muted());
+  EXPECT_TRUE(pane("w2").drops_plain_downloads());
+  EXPECT_FALSE(pane("w").drops_plain_downloads());
 
   browser::BeforeNavigateArgs post{.url = Portal("popup/target_post.aspx"), .method = "POST",
                                    .post_data = "a=1", .headers = "X: y\r\n"};
