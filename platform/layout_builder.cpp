@@ -122,7 +122,7 @@ class Builder {
   }
 
   // Properties every visual control has; false when `key` is not one of them.
-  bool ControlProperty(const LayoutEntry& e, Control& c, Container& parent, const std::string& key,
+  bool ControlProperty(const LayoutEntry& e, Control& c, const std::string& key,
                        const std::string& value, Rect& rect) {
     if (key == "Parent") return true;
     if (key == "Left") rect.left = Int(e, key, value);
@@ -139,7 +139,6 @@ class Builder {
     } else if (key == "Hint") c.set_hint(value);
     else if (key == "ShowHint") c.set_show_hint(Bool(e, key, value));
     else return false;
-    (void)parent;
     return true;
   }
 
@@ -168,7 +167,7 @@ class Builder {
     if (e.kind == "TImage") {
       auto image = std::make_unique<Image>(e.name);
       for (const auto& [key, value] : e.properties) {
-        if (ControlProperty(e, *image, *parent, key, value, rect)) continue;
+        if (ControlProperty(e, *image, key, value, rect)) continue;
         if (key == "Picture") image->SetPicture(Picture(e, value));
         else if (key == "OnClick") image->OnClick = Bind<NotifyEvent>(e, key, value);
         else if (key == "OnMouseDown") image->OnMouseDown = Bind<MouseEvent>(e, key, value);
@@ -180,7 +179,7 @@ class Builder {
       auto label = std::make_unique<Label>(e.name);
       Font font = font_;
       for (const auto& [key, value] : e.properties) {
-        if (ControlProperty(e, *label, *parent, key, value, rect)) continue;
+        if (ControlProperty(e, *label, key, value, rect)) continue;
         if (key == "Caption") label->SetCaption(value);
         else if (key == "Transparent") Expect(e, key, value, {"True"});
         else if (key == "Font.Color") font.colour = ColourValue(e, key, value);
@@ -193,7 +192,7 @@ class Builder {
     } else if (e.kind == "TPanel") {
       auto panel = std::make_unique<Panel>(e.name);
       for (const auto& [key, value] : e.properties) {
-        if (ControlProperty(e, *panel, *parent, key, value, rect)) continue;
+        if (ControlProperty(e, *panel, key, value, rect)) continue;
         if (key == "TabOrder") panel->set_tab_order(Int(e, key, value));
         else if (key == "BevelOuter") Expect(e, key, value, {"bvRaised"});
         else Fail(e, "unknown property '" + key + "' for TPanel");
@@ -202,7 +201,7 @@ class Builder {
     } else if (e.kind == "TWebBrowser") {
       auto browser = std::make_unique<WebBrowser>(e.name, panes_.Create(e.name));
       for (const auto& [key, value] : e.properties) {
-        if (ControlProperty(e, *browser, *parent, key, value, rect)) continue;
+        if (ControlProperty(e, *browser, key, value, rect)) continue;
         if (key == "TabOrder") browser->set_tab_order(Int(e, key, value));
         else if (key == "OnBeforeNavigate2")
           browser->OnBeforeNavigate2 = Bind<BeforeNavigate2Event>(e, key, value);

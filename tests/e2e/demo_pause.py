@@ -7,20 +7,17 @@ import contextlib
 import os
 import signal
 
+from process_memory import children_table
+
 
 def _children(parent):
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
+    for pid in children_table().get(parent, []):
         try:
-            with open(f"/proc/{entry}/stat", "rb") as f:
-                stat = f.read()
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
                 argv = f.read().split(b"\0")
         except OSError:
-            continue
-        if int(stat[stat.rindex(b")") + 2:].split()[1]) == parent:
-            yield int(entry), [a.decode(errors="replace") for a in argv if a]
+            continue            # ended meanwhile
+        yield pid, [a.decode(errors="replace") for a in argv if a]
 
 
 def demo_server_pid(demo):

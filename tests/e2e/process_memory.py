@@ -9,7 +9,7 @@ import time
 MIB = 1024 * 1024
 
 
-def _children_table():
+def children_table():
     """{parent pid: [child pids]} of every process now running."""
     table = {}
     for entry in os.listdir("/proc"):
@@ -28,7 +28,7 @@ def _children_table():
 
 def process_tree(root):
     """root and all its descendants (the engine's processes, the sandbox's)."""
-    table, found, todo = _children_table(), [], [root]
+    table, found, todo = children_table(), [], [root]
     while todo:
         pid = todo.pop()
         found.append(pid)

@@ -117,6 +117,18 @@ class GuardTestCase(E2ETestCase):
                 raise AssertionError(f"{len(found)} box(es) open, e.g. {found[0]}")
             time.sleep(0.05)
 
+    def assert_right_presses_open_no_box(self, places):
+        """A right press at each (what, client point) opens no box."""
+        s = self.session
+        for what, point in places:
+            with self.subTest(what):
+                s.program.move(*point)
+                s.program.press(3)
+                try:
+                    self.assert_no_box_for()
+                finally:
+                    s.program.release(3)
+
 
 class GuardedPanesTest(GuardTestCase):
     """The three panes one after the other, as the window changes."""
@@ -148,15 +160,7 @@ class OverlayEdgeTest(GuardTestCase):
     ]
 
     def test_right_press_outside_the_panes_opens_no_box(self):
-        s = self.session
-        for what, point in self.PLACES:
-            with self.subTest(what):
-                s.program.move(*point)
-                s.program.press(3)
-                try:
-                    self.assert_no_box_for()
-                finally:
-                    s.program.release(3)
+        self.assert_right_presses_open_no_box(self.PLACES)
         # The guard is alive all the while.
         self.right_press_opens_box(OVER_THE_OVERLAY, SHOWCASE_PAGE)
 
@@ -269,14 +273,7 @@ class MainPaneGuardTest(GuardTestCase):
             ("side panel's header", (800, 170)),
         ]
         s = self.session
-        for what, point in places:
-            with self.subTest(what):
-                s.program.move(*point)
-                s.program.press(3)
-                try:
-                    self.assert_no_box_for()
-                finally:
-                    s.program.release(3)
+        self.assert_right_presses_open_no_box(places)
         self.right_press_opens_box(main_pane.CLICK_POINT, MAIN_PAGE)
 
 

@@ -150,11 +150,11 @@ TEST_F(MainWindowTest, ANewTextRepaintsOnceAndTheSameTextNever) {
 
 // ---- Errors that escape a handler ----
 
-TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
-  auto* app = platform::Application::Instance();
-  const int shown = app->boxes_shown();
-  std::string caption;
-  // Answer the box from inside its own loop, as a user pressing Enter would.
+namespace {
+
+// Answers the next box from inside its own loop, as a user pressing Enter
+// would, and notes its caption.
+void AnswerNextBox(std::string* caption) {
   g_timeout_add(50, [](gpointer data) -> gboolean {
     auto* app = platform::Application::Instance();
     if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
@@ -162,7 +162,16 @@ TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
     *static_cast<std::string*>(data) = gtk_window_get_title(GTK_WINDOW(box));
     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     return G_SOURCE_REMOVE;
-  }, &caption);
+  }, caption);
+}
+
+}  // namespace
+
+TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
+  auto* app = platform::Application::Instance();
+  const int shown = app->boxes_shown();
+  std::string caption;
+  AnswerNextBox(&caption);
   bool after = false;
   app->Invoke([] { throw std::runtime_error("页面无法打开"); });
   after = true;
@@ -175,14 +184,7 @@ TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
 TEST(ErrorBox, AFailedStartIsReportedAsAnApplicationError) {
   auto* app = platform::Application::Instance();
   std::string caption;
-  g_timeout_add(50, [](gpointer data) -> gboolean {
-    auto* app = platform::Application::Instance();
-    if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-    GtkWidget* box = app->open_boxes().back();
-    *static_cast<std::string*>(data) = gtk_window_get_title(GTK_WINDOW(box));
-    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-    return G_SOURCE_REMOVE;
-  }, &caption);
+  AnswerNextBox(&caption);
   app->ShowFatalError("broken.layout line 2: unknown kind 'TButton'");
   EXPECT_EQ(caption, "Application Error");
 }
