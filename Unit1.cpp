@@ -1,6 +1,6 @@
 #include "Unit1.h"
 
-#include <glib.h>
+#include <string_view>
 
 #include "build_config.h"
 #include "platform/resources.h"
@@ -16,14 +16,7 @@ using platform::ShiftState;
 std::string PortalPage(const char* page) { return std::string(build_config::kPortalRoot) + page; }
 std::string SitePage(const char* page) { return std::string(build_config::kSiteRoot) + page; }
 
-std::string BuiltInLayout() {
-  GBytes* bytes = platform::LoadResource("Unit1.layout");
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string text(data, size);
-  g_bytes_unref(bytes);
-  return text;
-}
+std::string BuiltInLayout() { return std::string(platform::LoadResource("Unit1.layout").view()); }
 
 // Only the catcher's own page is passed on, and only web addresses: frames
 // would replace the pop-up with a fragment of it, and blank, script, file,
@@ -31,8 +24,15 @@ std::string BuiltInLayout() {
 bool IsForwardablePopup(const browser::BeforeNavigateArgs& args) {
   if (!args.top_level) return false;
   const std::string& url = args.url;
-  auto starts = [&](const char* scheme) {
-    return g_ascii_strncasecmp(url.c_str(), scheme, std::char_traits<char>::length(scheme)) == 0;
+  // ASCII only: a scheme is never localised.
+  auto starts = [&](std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != scheme[i]) return false;
+    }
+    return true;
   };
   return starts("http://") || starts("https://");
 }

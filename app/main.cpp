@@ -1,7 +1,5 @@
 // The program's entry point: brings up the application, builds the main
 // window, runs the message loop and takes everything down again.
-#include <glib.h>
-
 #include <memory>
 
 #include "Unit1.h"
@@ -25,9 +23,7 @@ int main() {
   std::unique_ptr<browser::WebKitPaneFactory> panes;
   std::unique_ptr<TForm1> form;
   try {
-    GBytes* icon = platform::LoadResource("icon.png");
-    app.SetIcon(icon);
-    g_bytes_unref(icon);
+    app.SetIcon(platform::LoadResource("icon.png"));
     panes = std::make_unique<browser::WebKitPaneFactory>();
     form = std::make_unique<TForm1>(*panes);
     Form1 = form.get();

@@ -18,8 +18,8 @@
 namespace {
 
 // The skin as the program has it: the bytes of its built-in resource.
-GBytes* Skin() {
-  static GBytes* skin = platform::LoadResource("skin.jpg");
+const platform::Bytes& Skin() {
+  static const platform::Bytes skin = platform::LoadResource("skin.jpg");
   return skin;
 }
 
@@ -47,7 +47,7 @@ void FatalExit(j_common_ptr info) { std::longjmp(reinterpret_cast<Fatal*>(info->
 
 // libjpeg-turbo alone: memory source, header, scanlines into a buffer that
 // is already there. `format` picks the output pixels.
-void BareDecode(GBytes* data, J_COLOR_SPACE format, int bytes_per_pixel,
+void BareDecode(const platform::Bytes& data, J_COLOR_SPACE format, int bytes_per_pixel,
                 std::vector<unsigned char>& out) {
   jpeg_decompress_struct info{};
   Fatal errors{};
@@ -58,9 +58,7 @@ void BareDecode(GBytes* data, J_COLOR_SPACE format, int bytes_per_pixel,
     throw std::runtime_error("skin.jpg does not decode");
   }
   jpeg_create_decompress(&info);
-  gsize size = 0;
-  auto* bytes = static_cast<const unsigned char*>(g_bytes_get_data(data, &size));
-  jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+  jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = format;
   jpeg_start_decompress(&info);

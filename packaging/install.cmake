@@ -23,8 +23,7 @@ install(FILES ${velmaro_packaging_src}/velmaro.desktop DESTINATION ${CMAKE_INSTA
 # Icons: the drawn 256-pixel icon as it is, the smaller theme sizes scaled
 # from it at build time by a tool of our own (gdk-pixbuf comes with GTK).
 add_executable(velmaro-scale-icon ${velmaro_packaging_src}/scale_icon.cpp)
-target_include_directories(velmaro-scale-icon PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(velmaro-scale-icon PRIVATE PkgConfig::GTK)
+target_link_libraries(velmaro-scale-icon PRIVATE velmaro_support PkgConfig::GTK)
 
 set(velmaro_icon ${PROJECT_SOURCE_DIR}/resources/icon.png)
 set(velmaro_scaled_icons)

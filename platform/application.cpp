@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/form.h"
+#include "support/gobject_ref.h"
 
 namespace platform {
 
@@ -42,13 +43,13 @@ void Application::SetTitle(const std::string& title) {
   if (main_form_) main_form_->SetCaption(title);
 }
 
-void Application::SetIcon(GBytes* png) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(png);
-  GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
-  g_object_unref(stream);
+void Application::SetIcon(const Bytes& png) {
+  // The stream reads the bytes in place; `png` outlives it.
+  auto stream = support::GRef<GInputStream>::Adopt(
+      g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr));
+  auto icon = support::GRef<GdkPixbuf>::Adopt(gdk_pixbuf_new_from_stream(stream.get(), nullptr, nullptr));
   if (!icon) throw std::runtime_error("the program's icon cannot be read");
-  gtk_window_set_default_icon(icon);
-  g_object_unref(icon);
+  gtk_window_set_default_icon(icon.get());
 }
 
 void Application::SetMainForm(Form* form) {

@@ -46,7 +46,7 @@ void SetSource(cairo_t* cr, Colour c) {
 }  // namespace
 
 Container::Container(std::string name) : WinControl(std::move(name), gtk_layout_new(nullptr, nullptr)) {
-  surface_ = support::GRef<GtkWidget>::Sink(gtk_drawing_area_new());
+  surface_ = WidgetRef::Sink(gtk_drawing_area_new());
   GtkWidget* surface = surface_.get();
   gtk_widget_set_name(surface, (Name() + "-surface").c_str());
   gtk_widget_add_events(surface, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |

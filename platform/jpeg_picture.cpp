@@ -1,6 +1,7 @@
 #include "platform/jpeg_picture.h"
 
 #include <cairo.h>
+#include <glib.h>
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
@@ -30,15 +31,13 @@ void Silence(j_common_ptr, int) {}
 // Owns a decompressor for the length of one read.
 class Decompressor {
  public:
-  explicit Decompressor(GBytes* data) {
+  explicit Decompressor(const Bytes& data) {
     info_.err = jpeg_std_error(&errors_.base);
     errors_.base.error_exit = ErrorExit;
     errors_.base.emit_message = Silence;
     errors_.message[0] = '\0';
     jpeg_create_decompress(&info_);
-    gsize size = 0;
-    auto* bytes = static_cast<const unsigned char*>(g_bytes_get_data(data, &size));
-    jpeg_mem_src(&info_, bytes, static_cast<unsigned long>(size));
+    jpeg_mem_src(&info_, data.data(), static_cast<unsigned long>(data.size()));
   }
   ~Decompressor() { jpeg_destroy_decompress(&info_); }
   Decompressor(const Decompressor&) = delete;
@@ -54,13 +53,11 @@ class Decompressor {
 
 }  // namespace
 
-JpegPicture::JpegPicture(GBytes* data, std::string name)
-    : data_(g_bytes_ref(data)), name_(std::move(name)) {
+JpegPicture::JpegPicture(Bytes data, std::string name)
+    : data_(std::move(data)), name_(std::move(name)) {
   Decompressor jpeg(data_);
   if (setjmp(jpeg.errors().escape)) {
-    std::string message = jpeg.errors().message;
-    g_bytes_unref(data_);
-    throw PictureError("picture " + name_ + ": " + message);
+    throw PictureError("picture " + name_ + ": " + jpeg.errors().message);
   }
   jpeg_read_header(&jpeg.info(), TRUE);
   width_ = static_cast<int>(jpeg.info().image_width);
@@ -69,7 +66,6 @@ JpegPicture::JpegPicture(GBytes* data, std::string name)
 
 JpegPicture::~JpegPicture() {
   if (surface_) cairo_surface_destroy(surface_);
-  g_bytes_unref(data_);
 }
 
 cairo_surface_t* JpegPicture::Surface() {

@@ -218,18 +218,9 @@ class Builder {
   }
 
   std::shared_ptr<JpegPicture> Picture(const LayoutEntry& e, const std::string& name) {
-    GBytes* bytes = nullptr;
     try {
-      bytes = LoadResource(name);
+      return std::make_shared<JpegPicture>(LoadResource(name), name);
     } catch (const std::exception& error) {
-      Fail(e, error.what());
-    }
-    try {
-      auto picture = std::make_shared<JpegPicture>(bytes, name);
-      g_bytes_unref(bytes);
-      return picture;
-    } catch (const std::exception& error) {
-      g_bytes_unref(bytes);
       Fail(e, error.what());
     }
   }

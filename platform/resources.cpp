@@ -8,12 +8,17 @@
 
 namespace platform {
 
-GBytes* LoadResource(const std::string& name) {
+Bytes LoadResource(const std::string& name) {
   support::GErrorPtr error;
   const std::string path = "/velmaro/" + name;
   GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, error.out());
   if (!bytes) throw std::runtime_error("built-in resource " + name + " is missing: " + error.message());
-  return bytes;
+  gsize size = 0;
+  const void* data = g_bytes_get_data(bytes, &size);
+  return Bytes(std::shared_ptr<const void>(bytes, [](const void* b) {
+                 g_bytes_unref(static_cast<GBytes*>(const_cast<void*>(b)));
+               }),
+               data, size);
 }
 
 }  // namespace platform

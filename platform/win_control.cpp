@@ -7,7 +7,7 @@
 namespace platform {
 
 WinControl::WinControl(std::string name, GtkWidget* widget)
-    : Control(std::move(name)), widget_(support::GRef<GtkWidget>::Sink(widget)) {
+    : Control(std::move(name)), widget_(WidgetRef::Sink(widget)) {
   gtk_widget_set_name(widget, Name().c_str());
 }
 

@@ -27,9 +27,7 @@ Rgb PixelAt(cairo_surface_t* surface, int x, int y) {
 }  // namespace
 
 TEST(JpegPicture, ReadsTheSizeFirstAndDecodesOnDemand) {
-  GBytes* bytes = platform::LoadResource("skin.jpg");
-  JpegPicture picture(bytes, "skin.jpg");
-  g_bytes_unref(bytes);
+  JpegPicture picture(platform::LoadResource("skin.jpg"), "skin.jpg");
   EXPECT_EQ(picture.width(), 928);
   EXPECT_EQ(picture.height(), 678);
   EXPECT_FALSE(picture.decoded());
@@ -45,14 +43,12 @@ TEST(JpegPicture, ReadsTheSizeFirstAndDecodesOnDemand) {
 }
 
 TEST(JpegPicture, DataThatIsNoJpegIsRefusedWithItsName) {
-  GBytes* bytes = g_bytes_new_static("not a picture", 13);
   try {
-    JpegPicture picture(bytes, "broken.jpg");
+    JpegPicture picture(platform::Bytes("not a picture"), "broken.jpg");
     ADD_FAILURE() << "no error";
   } catch (const platform::PictureError& e) {
     EXPECT_NE(std::string(e.what()).find("broken.jpg"), std::string::npos);
   }
-  g_bytes_unref(bytes);
 }
 
 TEST_F(MainWindowTest, PicturesAreDecodedWhenFirstDrawnAndTheHiddenOneIsNot) {

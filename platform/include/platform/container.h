@@ -43,13 +43,13 @@ class Container : public WinControl {
   void BoundsChanged(const Rect& old_bounds) override;
 
  private:
-  static int OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
-  static int OnButton(GtkWidget*, void* event, gpointer self);
-  static int OnMotion(GtkWidget*, void* event, gpointer self);
-  static int OnLeave(GtkWidget*, void* event, gpointer self);
+  static int OnDraw(GtkWidget*, cairo_t* cr, void* self);
+  static int OnButton(GtkWidget*, void* event, void* self);
+  static int OnMotion(GtkWidget*, void* event, void* self);
+  static int OnLeave(GtkWidget*, void* event, void* self);
   void HoverChanged(GraphicControl* control);
 
-  support::GRef<GtkWidget> surface_;
+  WidgetRef surface_;
   std::vector<Control*> controls_;
   MouseRouter router_{controls_};
 };

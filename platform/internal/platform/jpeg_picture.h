@@ -2,10 +2,10 @@
 // size); the pixels are decoded the first time they are needed and kept.
 #pragma once
 
-#include <glib.h>
-
 #include <stdexcept>
 #include <string>
+
+#include "platform/bytes.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -18,9 +18,9 @@ class PictureError : public std::runtime_error {
 
 class JpegPicture {
  public:
-  // `data` is referenced, not copied. Throws PictureError when the header
+  // `data` is shared, not copied. Throws PictureError when the header
   // cannot be read.
-  JpegPicture(GBytes* data, std::string name);
+  JpegPicture(Bytes data, std::string name);
   ~JpegPicture();
   JpegPicture(const JpegPicture&) = delete;
   JpegPicture& operator=(const JpegPicture&) = delete;
@@ -35,7 +35,7 @@ class JpegPicture {
   cairo_surface_t* Surface();
 
  private:
-  GBytes* data_;
+  Bytes data_;
   std::string name_;
   int width_ = 0;
   int height_ = 0;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-typedef struct _GBytes GBytes;
+#include "platform/bytes.h"
 
 namespace platform {
 
-// The resource's bytes (caller unrefs); throws when there is no such resource.
-GBytes* LoadResource(const std::string& name);
+// The resource's bytes; throws when there is no such resource.
+Bytes LoadResource(const std::string& name);
 
 }  // namespace platform

@@ -69,7 +69,7 @@ class Form : public Container {
 
  private:
   [[noreturn]] static void ThrowMissing(std::string_view name);
-  static int OnDelete(GtkWidget*, void*, gpointer self);
+  static int OnDelete(GtkWidget*, void*, void* self);
 
   GtkWindow* window_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/component.h"
-#include "support/gobject_ref.h"
+#include "platform/widget_ref.h"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ class WinControl : public Control {
   void BoundsChanged(const Rect& old_bounds) override;
 
  private:
-  support::GRef<GtkWidget> widget_;
+  WidgetRef widget_;
   int tab_order_ = 0;
 };
 

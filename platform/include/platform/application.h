@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/component.h"
 #include "platform/events.h"
 
-typedef struct _GBytes GBytes;
 typedef union _GdkEvent GdkEvent;
 
 namespace platform {
@@ -39,7 +39,7 @@ class Application {
   void SetTitle(const std::string& title);
   const std::string& Title() const { return title_; }
   // The icon of every window of the program (PNG data).
-  void SetIcon(GBytes* png);
+  void SetIcon(const Bytes& png);
 
   // The first form created becomes the main form: closing it ends the loop.
   void SetMainForm(Form* form);
