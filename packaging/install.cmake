@@ -20,27 +20,45 @@ set(velmaro_packaging_bin ${PROJECT_BINARY_DIR}/packaging)
 install(TARGETS velmaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${velmaro_packaging_src}/velmaro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# Icons: the drawn 256-pixel icon as it is, the smaller theme sizes scaled
-# from it at build time by a tool of our own (gdk-pixbuf comes with GTK).
+# Icons: the drawn 256-pixel icon and its 512-pixel drawing for screens at
+# 200 % as they are, the smaller theme sizes (and their @2 folders, at twice
+# the pixels) scaled from them at build time by a tool of our own
+# (gdk-pixbuf comes with GTK).
 add_executable(velmaro-scale-icon ${velmaro_packaging_src}/scale_icon.cpp)
 target_link_libraries(velmaro-scale-icon PRIVATE velmaro_support PkgConfig::GTK)
 
 set(velmaro_icon ${PROJECT_SOURCE_DIR}/resources/icon.png)
+set(velmaro_icon_2x ${PROJECT_SOURCE_DIR}/resources/icon@2x.png)
 set(velmaro_scaled_icons)
 foreach(size 16 24 32 48 64 128)
-  set(icon ${velmaro_packaging_bin}/icons/${size}x${size}/velmaro.png)
-  add_custom_command(
-    OUTPUT ${icon}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${velmaro_packaging_bin}/icons/${size}x${size}
-    COMMAND velmaro-scale-icon ${velmaro_icon} ${size} ${icon}
-    DEPENDS velmaro-scale-icon ${velmaro_icon}
-    COMMENT "Scaling the program's icon to ${size} x ${size}"
-    VERBATIM)
-  list(APPEND velmaro_scaled_icons ${icon})
-  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  foreach(scale 1 2)
+    if(scale EQUAL 1)
+      set(folder ${size}x${size})
+      set(source ${velmaro_icon})
+      set(pixels ${size})
+    else()
+      set(folder ${size}x${size}@2)
+      set(source ${velmaro_icon_2x})
+      math(EXPR pixels "${size} * 2")
+    endif()
+    set(icon ${velmaro_packaging_bin}/icons/${folder}/velmaro.png)
+    add_custom_command(
+      OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${velmaro_packaging_bin}/icons/${folder}
+      COMMAND velmaro-scale-icon ${source} ${pixels} ${icon}
+      DEPENDS velmaro-scale-icon ${source}
+      COMMENT "Scaling the program's icon to ${pixels} x ${pixels} for ${folder}"
+      VERBATIM)
+    list(APPEND velmaro_scaled_icons ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${folder}/apps)
+  endforeach()
 endforeach()
 add_custom_target(velmaro_icons ALL DEPENDS ${velmaro_scaled_icons})
 install(FILES ${velmaro_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME velmaro.png)
+foreach(folder 256x256@2 512x512)
+  install(FILES ${velmaro_icon_2x} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${folder}/apps
+          RENAME velmaro.png)
+endforeach()
 
 # The metainfo names the screenshot's size; it is read from the PNG header
 # (width and height are the big-endian words at bytes 16 and 20).

@@ -3,9 +3,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/container.h"
-#include "platform/jpeg_picture.h"
+#include "platform/scaled_picture.h"
 
 namespace platform {
 
@@ -19,6 +20,18 @@ void GraphicControl::BoundsChanged(const Rect& old_bounds) {
   Invalidate();
 }
 
+namespace {
+
+// Device pixels per logical pixel of the surface being painted: the window's
+// scale factor when GTK paints the window, 1 for a plain image surface.
+int DeviceScaleOf(cairo_t* cr) {
+  double x_scale = 1, y_scale = 1;
+  cairo_surface_get_device_scale(cairo_get_group_target(cr), &x_scale, &y_scale);
+  return std::max(1, static_cast<int>(std::ceil(std::max(x_scale, y_scale) - 1e-6)));
+}
+
+}  // namespace
+
 void Image::Paint(cairo_t* cr) {
   if (!picture_) return;  // a hot-spot: the surface beneath shows through
   const Rect& r = Bounds();
@@ -28,7 +41,7 @@ void Image::Paint(cairo_t* cr) {
   cairo_save(cr);
   cairo_rectangle(cr, r.left, r.top, w, h);
   cairo_clip(cr);
-  cairo_set_source_surface(cr, picture_->Surface(), r.left, r.top);
+  cairo_set_source_surface(cr, picture_->Surface(DeviceScaleOf(cr)), r.left, r.top);
   cairo_paint(cr);
   cairo_restore(cr);
 }

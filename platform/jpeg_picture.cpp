@@ -53,8 +53,8 @@ class Decompressor {
 
 }  // namespace
 
-JpegPicture::JpegPicture(Bytes data, std::string name)
-    : data_(std::move(data)), name_(std::move(name)) {
+JpegPicture::JpegPicture(Bytes data, std::string name, int scale)
+    : data_(std::move(data)), name_(std::move(name)), scale_(scale) {
   Decompressor jpeg(data_);
   if (setjmp(jpeg.errors().escape)) {
     throw PictureError("picture " + name_ + ": " + jpeg.errors().message);
@@ -65,7 +65,12 @@ JpegPicture::JpegPicture(Bytes data, std::string name)
 }
 
 JpegPicture::~JpegPicture() {
+  Release();
+}
+
+void JpegPicture::Release() {
   if (surface_) cairo_surface_destroy(surface_);
+  surface_ = nullptr;
 }
 
 cairo_surface_t* JpegPicture::Surface() {
@@ -91,6 +96,7 @@ cairo_surface_t* JpegPicture::Surface() {
   }
   jpeg_finish_decompress(&info);
   cairo_surface_mark_dirty(surface);
+  cairo_surface_set_device_scale(surface, scale_, scale_);
   surface_ = surface;
   return surface_;
 }

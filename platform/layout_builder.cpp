@@ -7,7 +7,7 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/graphic_control.h"
-#include "platform/jpeg_picture.h"
+#include "platform/scaled_picture.h"
 #include "platform/layout_reader.h"
 #include "platform/resources.h"
 #include "platform/system_colours.h"
@@ -217,9 +217,9 @@ class Builder {
     }
   }
 
-  std::shared_ptr<JpegPicture> Picture(const LayoutEntry& e, const std::string& name) {
+  std::shared_ptr<ScaledPicture> Picture(const LayoutEntry& e, const std::string& name) {
     try {
-      return std::make_shared<JpegPicture>(LoadResource(name), name);
+      return LoadScaledPicture(name);
     } catch (const std::exception& error) {
       Fail(e, error.what());
     }

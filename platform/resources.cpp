@@ -8,9 +8,15 @@
 
 namespace platform {
 
+namespace {
+
+std::string PathOf(const std::string& name) { return "/velmaro/" + name; }
+
+}  // namespace
+
 Bytes LoadResource(const std::string& name) {
   support::GErrorPtr error;
-  const std::string path = "/velmaro/" + name;
+  const std::string path = PathOf(name);
   GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, error.out());
   if (!bytes) throw std::runtime_error("built-in resource " + name + " is missing: " + error.message());
   gsize size = 0;
@@ -19,6 +25,10 @@ Bytes LoadResource(const std::string& name) {
                  g_bytes_unref(static_cast<GBytes*>(const_cast<void*>(b)));
                }),
                data, size);
+}
+
+bool HasResource(const std::string& name) {
+  return g_resources_get_info(PathOf(name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr);
 }
 
 }  // namespace platform

@@ -39,7 +39,7 @@ Writing a test
 
 The pieces
 ----------
-Session(screen=(w, h), start_program=True)      context manager; E2ETestCase holds one
+Session(screen=(w, h), start_program=True, program_env=None)   context manager; E2ETestCase holds one
     .display  .demo  .program                    the three pieces below
     .start() / .stop()                           stop() stops everything it started
     .start_program() / .stop_program() -> exit status   a new program run, fresh HOME
@@ -64,8 +64,9 @@ DemoServers(portal_port, site_port)              demo/serve, its log collected i
     A pattern is a regular expression matched against the WHOLE target
     (path with query); use re.escape() for a literal address.
 
-Program(display, binary=None)                    the program, with a fresh temporary HOME
-    .start(timeout) waits for the main window    .window (X id)  .pid
+Program(display, binary=None, env=None)          the program, with a fresh temporary HOME and
+                                                 runtime folder ($XDG_RUNTIME_DIR) of its own
+    .start(timeout) waits for the main window    .window (X id)  .pid  .env (the program's)
     .geometry() -> Geometry(x, y, width, height, map_state)   the outer window, on the screen
     .to_root(x, y)                               client -> screen coordinates
     .move(x, y)  .press(button=1)  .release(button=1)  .click(x, y, button=1)
@@ -125,11 +126,12 @@ class Session:
     """A display, the demo servers and the program, started together and
     stopped together."""
 
-    def __init__(self, screen=(1280, 1024), start_program=True, binary=None):
+    def __init__(self, screen=(1280, 1024), start_program=True, binary=None, program_env=None):
         self.display = VirtualDisplay(*screen)
         self.demo = DemoServers()
         self.program = None
         self._binary = binary
+        self._program_env = program_env
         self._start_with_program = start_program
         self.shots = collections.deque(maxlen=KEPT_SCREENSHOTS)
         self._last_output = ""
@@ -148,7 +150,7 @@ class Session:
     def start_program(self):
         """A new run of the program (stopping a previous one), fresh HOME."""
         self.stop_program()
-        self.program = Program(self.display, self._binary).start()
+        self.program = Program(self.display, self._binary, self._program_env).start()
         return self.program
 
     def stop_program(self):
@@ -265,6 +267,7 @@ class E2ETestCase(unittest.TestCase):
 
     screen = (1280, 1024)
     start_program = True
+    program_env = None       # more environment for the program, e.g. {"GDK_SCALE": "2"}
     session: Session
 
     @classmethod
@@ -273,7 +276,8 @@ class E2ETestCase(unittest.TestCase):
         # Reports of an earlier run of these tests would mislead.
         for old in artifacts_root().glob(f"{cls.__module__}.{cls.__name__}.*"):
             shutil.rmtree(old, ignore_errors=True)
-        cls.session = Session(screen=cls.screen, start_program=cls.start_program)
+        cls.session = Session(screen=cls.screen, start_program=cls.start_program,
+                              program_env=cls.program_env)
         cls.addClassCleanup(cls.session.stop)
         cls.session.start()
 

@@ -45,13 +45,19 @@ def _xwininfo_geometry(text):
 
 class Program:
     """The real program on a display, with a fresh temporary HOME (its web
-    data goes to $XDG_DATA_HOME/velmaro inside it)."""
+    data goes to $XDG_DATA_HOME/velmaro inside it) and a runtime folder of
+    its own ($XDG_RUNTIME_DIR, where a running program answers a second
+    start), so that no two runs, tests or test runs ever meet. `env`: more
+    variables for the program (GDK_SCALE=2)."""
 
-    def __init__(self, display, binary=None):
+    def __init__(self, display, binary=None, env=None):
         self.display = display
         self.binary = Path(binary or binary_path())
+        self.extra_env = dict(env or {})
+        self.env = None
         self.window = None
         self.home = None
+        self.runtime_dir = None
         self._proc = None
         self._out_path = None
         self._output = ""
@@ -66,14 +72,16 @@ class Program:
         processes.exit_on_sigterm()
         processes.track(self)
         self.home = tempfile.mkdtemp(prefix="velmaro-e2e-home-")
-        env = dict(self.display.env, HOME=self.home,
-                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
-                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
-                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        self.runtime_dir = tempfile.mkdtemp(prefix="velmaro-e2e-run-")   # mode 0700
+        self.env = dict(self.display.env, HOME=self.home,
+                        XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                        XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                        XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                        XDG_RUNTIME_DIR=self.runtime_dir, **self.extra_env)
         self._out_path = os.path.join(self.home, "output.txt")
         with open(self._out_path, "wb") as out:
             # A session of its own: stop() ends the program with its engine processes.
-            self._proc = subprocess.Popen(processes.dies_with_us([str(self.binary)]), env=env,
+            self._proc = subprocess.Popen(processes.dies_with_us([str(self.binary)]), env=self.env,
                                           cwd=self.home, stdin=subprocess.DEVNULL,
                                           stdout=out, stderr=subprocess.STDOUT,
                                           start_new_session=True)
@@ -229,6 +237,9 @@ class Program:
         if self.home:
             shutil.rmtree(self.home, ignore_errors=True)
             self.home = self._out_path = None
+        if self.runtime_dir:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+            self.runtime_dir = None
         processes.untrack(self)
         return status
 

@@ -57,6 +57,7 @@ class DebPackage(unittest.TestCase):
         for needed in ("/usr/share/applications/velmaro.desktop",
                        "/usr/share/icons/hicolor/16x16/apps/velmaro.png",
                        "/usr/share/icons/hicolor/256x256/apps/velmaro.png",
+                       "/usr/share/icons/hicolor/512x512/apps/velmaro.png",
                        "/usr/share/metainfo/cn.velmaro.client.metainfo.xml",
                        "/usr/share/velmaro/screenshot.png"):
             with self.subTest(file=needed):

@@ -21,6 +21,7 @@ BUILD_DIR = os.environ["VELMARO_BUILD_DIR"]
 VERSION = os.environ["VELMARO_VERSION"]
 PORTAL_HOST = os.environ["VELMARO_PORTAL_HOST"]
 SOURCE_ICON = Path(__file__).resolve().parents[2] / "resources" / "icon.png"
+SOURCE_ICON_2X = Path(__file__).resolve().parents[2] / "resources" / "icon@2x.png"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 TITLE = "Velmaro资源平台"
 LANG = "{http://www.w3.org/XML/1998/namespace}lang"
@@ -108,19 +109,26 @@ class InstalledFiles(unittest.TestCase):
         self.assertTrue({"Education", "Network"} <= set(entry["Categories"].strip(";").split(";")))
 
     def test_icon_theme_holds_every_size_scaled_from_the_drawn_icon(self):
-        source = cell_means(SOURCE_ICON)
+        sources = {1: cell_means(SOURCE_ICON), 2: cell_means(SOURCE_ICON_2X)}
         for size in ICON_SIZES:
-            with self.subTest(size=size):
-                icon = self.usr / "share/icons/hicolor/{0}x{0}/apps/velmaro.png".format(size)
-                self.assertTrue(icon.is_file(), icon)
-                width, height, depth, colour_type = png_pixels.header(icon)
-                self.assertEqual((width, height, depth, colour_type), (size, size, 8, 6), "RGBA at its size")
-                # Well-scaled copies lie within a level or two of the drawn icon.
-                worst = max(abs(got - want) for cell, source_cell in zip(cell_means(icon), source)
-                            for got, want in zip(cell, source_cell))
-                self.assertLess(worst, 8, "a scaled copy of the drawn icon")
+            for scale in (1, 2):
+                with self.subTest(size=size, scale=scale):
+                    folder = "{0}x{0}".format(size) + ("@2" if scale == 2 else "")
+                    icon = self.usr / "share/icons/hicolor" / folder / "apps/velmaro.png"
+                    self.assertTrue(icon.is_file(), icon)
+                    width, height, depth, colour_type = png_pixels.header(icon)
+                    pixels = size * scale
+                    self.assertEqual((width, height, depth, colour_type), (pixels, pixels, 8, 6),
+                                     "RGBA at its size")
+                    # Well-scaled copies lie within a level or two of the drawn icon.
+                    worst = max(abs(got - want) for cell, source_cell in zip(cell_means(icon), sources[scale])
+                                for got, want in zip(cell, source_cell))
+                    self.assertLess(worst, 8, "a scaled copy of the drawn icon")
         self.assertEqual((self.usr / "share/icons/hicolor/256x256/apps/velmaro.png").read_bytes(),
                          SOURCE_ICON.read_bytes(), "the 256-pixel icon is the drawn one")
+        for folder in ("256x256@2", "512x512"):
+            self.assertEqual((self.usr / "share/icons/hicolor" / folder / "apps/velmaro.png").read_bytes(),
+                             SOURCE_ICON_2X.read_bytes(), folder + " holds the drawn 512-pixel icon")
 
     def test_metainfo_describes_this_build(self):
         root = self.metainfo()

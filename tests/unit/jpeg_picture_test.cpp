@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "main_window_fixture.h"
-#include "platform/jpeg_picture.h"
+#include "platform/scaled_picture.h"
 #include "platform/resources.h"
 
 using platform::JpegPicture;

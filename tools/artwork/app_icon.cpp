@@ -52,8 +52,8 @@ void draw_spine(cairo_t* cr, int left, const Spine& spine) {
 
 }  // namespace
 
-Canvas draw_app_icon() {
-    Canvas canvas(256, 256, Canvas::Alpha::with_alpha);  // starts fully transparent
+Canvas draw_app_icon(int scale) {
+    Canvas canvas(256, 256, Canvas::Alpha::with_alpha, scale);  // starts fully transparent
     int left = kFirstLeft;
     for (const Spine& spine : kSpines) {
         draw_spine(canvas.cr(), left, spine);

@@ -6,21 +6,42 @@
 
 namespace artwork {
 
-Canvas::Canvas(int width, int height, Alpha alpha)
-    : surface_(cairo_image_surface_create(
-          alpha == Alpha::with_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height)),
+namespace {
+
+CairoSurfacePtr create_surface(int width, int height, Canvas::Alpha alpha, int scale) {
+    if (scale < 1) throw std::logic_error("a canvas needs a scale of at least 1");
+    CairoSurfacePtr surface(cairo_image_surface_create(
+        alpha == Canvas::Alpha::with_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+        width * scale, height * scale));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error(std::string("cannot create a drawing surface: ") +
+                                 cairo_status_to_string(cairo_surface_status(surface.get())));
+    }
+    // Set before any context is made: the context takes its device transform from it.
+    cairo_surface_set_device_scale(surface.get(), scale, scale);
+    return surface;
+}
+
+}  // namespace
+
+Canvas::Canvas(int width, int height, Alpha alpha, int scale)
+    : surface_(create_surface(width, height, alpha, scale)),
       cr_(cairo_create(surface_.get())),
       width_(width),
-      height_(height) {
-    if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error(std::string("cannot create a drawing surface: ") +
-                                 cairo_status_to_string(cairo_surface_status(surface_.get())));
-    }
+      height_(height),
+      scale_(scale) {
     if (cairo_status(cr_.get()) != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error(std::string("cannot create a drawing context: ") +
                                  cairo_status_to_string(cairo_status(cr_.get())));
     }
     // A fresh ARGB32 surface is fully transparent; an RGB24 one starts black.
+}
+
+int device_scale(cairo_t* cr) {
+    double x_scale = 1.0;
+    double y_scale = 1.0;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &x_scale, &y_scale);
+    return static_cast<int>(std::lround(x_scale));
 }
 
 void set_colour(cairo_t* cr, Rgb colour, double alpha) {

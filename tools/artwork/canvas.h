@@ -43,23 +43,36 @@ using CairoContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 // An image surface with its drawing context. Opaque canvases (RGB24) become
 // JPEGs; canvases with alpha (ARGB32) become PNGs.
+//
+// Drawing is always in the picture's own pixels (928 x 678 for the skin);
+// a canvas of scale 2 has twice the pixels each way and a device scale of 2,
+// so the same drawing code gives the same picture at twice the detail.
 class Canvas {
 public:
     enum class Alpha { none, with_alpha };
 
-    Canvas(int width, int height, Alpha alpha);
+    Canvas(int width, int height, Alpha alpha, int scale = 1);
 
     cairo_t* cr() const { return cr_.get(); }
     cairo_surface_t* surface() const { return surface_.get(); }
+    // The size the drawing code works in.
     int width() const { return width_; }
     int height() const { return height_; }
+    int scale() const { return scale_; }
+    // The size of the image the canvas becomes.
+    int pixel_width() const { return width_ * scale_; }
+    int pixel_height() const { return height_ * scale_; }
 
 private:
     CairoSurfacePtr surface_;
     CairoContextPtr cr_;
     int width_;
     int height_;
+    int scale_;
 };
+
+// The device pixels per drawing pixel of the surface `cr` draws on.
+int device_scale(cairo_t* cr);
 
 // Saves the cairo state now and restores it at the end of the scope, so a
 // clip or transformation never leaks into the next element.

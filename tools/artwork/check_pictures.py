@@ -5,6 +5,12 @@ labels write into, and the pixel ranges of every drawn element and text.
 
 Usage: check_pictures.py RESOURCES_DIR    (exit status 1 on any mismatch)
 
+The pictures at twice the pixels (skin@2x.jpg, ...) are measured in the same
+places, given in the pictures' own pixels: each range covers twice the
+device pixels there, and drawn elements may end one device pixel short of
+it (an edge pixel half covered at scale 1 is one covered and one clear pixel
+at scale 2).
+
 Pictures are decoded with ImageMagick's `convert`, as a stand-alone reader.
 """
 import re
@@ -16,15 +22,27 @@ INK_THRESHOLD = 12     # a pixel counts as drawn when it is this far from its gr
 
 
 class Picture:
-    def __init__(self, path):
+    """A decoded picture; `at` reads device pixels, `logical` the first
+    device pixel of a pixel of the picture's own size."""
+
+    def __init__(self, path, scale=1):
         ppm = subprocess.run(['convert', path, '-depth', '8', 'ppm:-'],
                              capture_output=True, check=True).stdout
         magic, size, _maxval, self.data = ppm.split(b'\n', 3)
         self.width, self.height = map(int, size.split())
+        self.scale = scale
 
     def at(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
+
+    def logical(self, x, y):
+        return self.at(x * self.scale, y * self.scale)
+
+
+def device(pic, first, last):
+    """The device pixels of an inclusive range of the picture's own pixels."""
+    return range(first * pic.scale, (last + 1) * pic.scale)
 
 
 def shading(top, bottom, first, last):
@@ -55,10 +73,10 @@ class Checker:
     def area(self, pic, name, cols, rows, ground):
         """Every pixel of the area has the ground colour (within TOLERANCE)."""
         worst, mean, count = 0, [0, 0, 0], 0
-        for y in range(rows[0], rows[1] + 1):
-            for x in range(cols[0], cols[1] + 1):
+        for y in device(pic, *rows):
+            for x in device(pic, *cols):
                 p = pic.at(x, y)
-                worst = max(worst, distance(p, ground(x, y)))
+                worst = max(worst, distance(p, ground(x // pic.scale, y // pic.scale)))
                 mean = [m + c for m, c in zip(mean, p)]
                 count += 1
         mean = tuple(round(m / count, 1) for m in mean)
@@ -70,28 +88,33 @@ class Checker:
         widened by `margin`) span exactly the element's ranges."""
         if window is None:
             window = (cols[0] - margin, cols[1] + margin, rows[0] - margin, rows[1] + margin)
-        x0, x1 = max(window[0], 0), min(window[1], pic.width - 1)
-        y0, y1 = max(window[2], 0), min(window[3], pic.height - 1)
+        s = pic.scale
+        x0, x1 = max(window[0] * s, 0), min(window[1] * s + s - 1, pic.width - 1)
+        y0, y1 = max(window[2] * s, 0), min(window[3] * s + s - 1, pic.height - 1)
         xs, ys = [], []
         for y in range(y0, y1 + 1):
             for x in range(x0, x1 + 1):
-                if distance(pic.at(x, y), ground(x, y)) > INK_THRESHOLD:
+                if distance(pic.at(x, y), ground(x // s, y // s)) > INK_THRESHOLD:
                     xs.append(x)
                     ys.append(y)
         if not xs:
             self.report(False, f'{name}: nothing drawn')
             return
         got = (min(xs), max(xs), min(ys), max(ys))
-        want = (cols[0], cols[1], rows[0], rows[1])
-        self.report(got == want, f'{name}: drawn in columns {got[0]}-{got[1]}, rows '
+        want = (cols[0] * s, cols[1] * s + s - 1, rows[0] * s, rows[1] * s + s - 1)
+        slack = s - 1
+        ok = (want[0] <= got[0] <= want[0] + slack and want[1] - slack <= got[1] <= want[1] and
+              want[2] <= got[2] <= want[2] + slack and want[3] - slack <= got[3] <= want[3])
+        self.report(ok, f'{name}: drawn in device columns {got[0]}-{got[1]}, rows '
                     f'{got[2]}-{got[3]} (wanted {want[0]}-{want[1]}, {want[2]}-{want[3]})')
 
     def colour_present(self, pic, name, cols, rows, colour):
         best = min(distance(pic.at(x, y), colour)
-                   for y in range(rows[0], rows[1] + 1) for x in range(cols[0], cols[1] + 1))
+                   for y in device(pic, *rows) for x in device(pic, *cols))
         self.report(best <= TOLERANCE, f'{name}: nearest pixel to {colour} is {best} away')
 
     def size(self, pic, name, width, height):
+        width, height = width * pic.scale, height * pic.scale
         self.report((pic.width, pic.height) == (width, height),
                     f'{name}: {pic.width} x {pic.height} (wanted {width} x {height})')
 
@@ -103,7 +126,7 @@ TILES = [(29, 102, '点此登陆'), (144, 218, '云盘资源'), (259, 332, '上�
 
 
 def check_skin(c, pic):
-    c.size(pic, 'skin.jpg', 928, 678)
+    c.size(pic, 'skin', 928, 678)
     toolbar = shading((245, 245, 245), (236, 236, 236), 115, 148)
     bands = [
         ('top edge line, row 0', (0, 927), (0, 0), flat((36, 107, 137))),
@@ -153,7 +176,7 @@ def check_skin(c, pic):
     for name, cols, rows, ground in elements:
         c.ink(pic, name, cols, rows, ground)
     # The refresh cell's ground is its own shading, read from its left side.
-    c.ink(pic, 'refresh arrows', (691, 711), (125, 138), lambda x, y: pic.at(686, y))
+    c.ink(pic, 'refresh arrows', (691, 711), (125, 138), lambda x, y: pic.logical(686, y))
     # Left of the divider lies the white path part; search rows inside the frame.
     c.ink(pic, 'double divider', (682, 683), (121, 142), on_box, window=(676, 683, 121, 142))
     c.ink(pic, 'separator between home and back', (47, 48), (115, 148), toolbar,
@@ -162,7 +185,7 @@ def check_skin(c, pic):
           window=(95, 101, 115, 148))
 
     for left, right, caption in TILES:
-        light = [y for y in range(84, 106) for x in range(left + 3, right - 2)
+        light = [y // pic.scale for y in device(pic, 84, 105) for x in device(pic, left + 3, right - 3)
                  if min(pic.at(x, y)) > 150]
         c.report(light and min(light) == 92 and max(light) == 101,
                  f'caption {caption}: white ink in rows {min(light)}-{max(light)} (wanted 92-101)')
@@ -171,7 +194,7 @@ def check_skin(c, pic):
 
 
 def check_side_panel(c, pic):
-    c.size(pic, 'right.jpg', 208, 479)
+    c.size(pic, 'side panel', 208, 479)
     header = shading((248, 249, 251), (237, 238, 242), 0, 49)
     for name, cols, rows, ground in [
         ('header left of the gift box', (2, 14), (0, 49), header),
@@ -188,7 +211,7 @@ def check_side_panel(c, pic):
 
 
 def check_reopen_button(c, pic):
-    c.size(pic, 'zhuangbei.jpg', 42, 23)
+    c.size(pic, 'reopen button', 42, 23)
     face = flat((241, 241, 241))
     c.area(pic, 'face, rows 0-3', (0, 41), (0, 3), face)
     c.area(pic, 'face, right of the triangle', (36, 41), (0, 22), face)
@@ -196,15 +219,16 @@ def check_reopen_button(c, pic):
     c.ink(pic, 'triangle', (27, 33), (10, 14), face)
 
 
-def check_icon(c, path):
+def check_icon(c, path, scale):
     stats = subprocess.run(['convert', path, '-alpha', 'extract', '-format', '%c',
                             'histogram:info:-'], capture_output=True, check=True, text=True).stdout
     levels = set(re.findall(r'gray\((\d+)\)', stats))
     size = subprocess.run(['identify', '-format', '%wx%h', path],
                           capture_output=True, check=True, text=True).stdout
-    c.report(size == '256x256', f'icon.png: {size} (wanted 256x256)')
+    wanted = f'{256 * scale}x{256 * scale}'
+    c.report(size == wanted, f'{path}: {size} (wanted {wanted})')
     c.report(levels == {'0', '255'},
-             f'icon.png: alpha levels {sorted(levels)} (wanted only fully clear and fully opaque)')
+             f'{path}: alpha levels {sorted(levels)} (wanted only fully clear and fully opaque)')
 
 
 def main():
@@ -212,10 +236,12 @@ def main():
         sys.exit('usage: check_pictures.py RESOURCES_DIR')
     folder = sys.argv[1]
     c = Checker()
-    check_skin(c, Picture(f'{folder}/skin.jpg'))
-    check_side_panel(c, Picture(f'{folder}/right.jpg'))
-    check_reopen_button(c, Picture(f'{folder}/zhuangbei.jpg'))
-    check_icon(c, f'{folder}/icon.png')
+    for scale, suffix in ((1, ''), (2, '@2x')):
+        print(f'-- scale {scale}')
+        check_skin(c, Picture(f'{folder}/skin{suffix}.jpg', scale))
+        check_side_panel(c, Picture(f'{folder}/right{suffix}.jpg', scale))
+        check_reopen_button(c, Picture(f'{folder}/zhuangbei{suffix}.jpg', scale))
+        check_icon(c, f'{folder}/icon{suffix}.png', scale)
     if c.failures:
         print(f'{c.failures} check(s) failed')
         sys.exit(1)

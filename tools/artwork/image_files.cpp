@@ -70,11 +70,11 @@ std::vector<unsigned char> rgb_rows(const Canvas& canvas) {
     cairo_surface_flush(canvas.surface());
     const unsigned char* data = cairo_image_surface_get_data(canvas.surface());
     const int stride = cairo_image_surface_get_stride(canvas.surface());
-    std::vector<unsigned char> rgb(static_cast<size_t>(canvas.width()) * canvas.height() * 3);
+    std::vector<unsigned char> rgb(static_cast<size_t>(canvas.pixel_width()) * canvas.pixel_height() * 3);
     size_t at = 0;
-    for (int y = 0; y < canvas.height(); ++y) {
+    for (int y = 0; y < canvas.pixel_height(); ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < canvas.width(); ++x) {
+        for (int x = 0; x < canvas.pixel_width(); ++x) {
             const std::uint32_t pixel = row[x];  // cairo's RGB24: 0x00RRGGBB in native order
             rgb[at++] = static_cast<unsigned char>(pixel >> 16);
             rgb[at++] = static_cast<unsigned char>(pixel >> 8);
@@ -98,7 +98,7 @@ void write_jpeg(const Canvas& canvas, const std::filesystem::path& file) {
     unsigned char* bytes = nullptr;
     unsigned long size = 0;
     char message[JMSG_LENGTH_MAX] = {};
-    const bool ok = compress_rgb(rgb.data(), canvas.width(), canvas.height(), &bytes, &size, message);
+    const bool ok = compress_rgb(rgb.data(), canvas.pixel_width(), canvas.pixel_height(), &bytes, &size, message);
     std::unique_ptr<unsigned char, MallocDeleter> owned(bytes);
     if (!ok) throw std::runtime_error("cannot encode " + file.string() + ": " + message);
 

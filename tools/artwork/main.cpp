@@ -1,5 +1,6 @@
 // draw-artwork OUTPUT_DIR: draws skin.jpg, right.jpg, zhuangbei.jpg and
-// icon.png into OUTPUT_DIR. The same fonts give byte-identical files.
+// icon.png into OUTPUT_DIR, and each again at twice the pixels for screens
+// at 200 % (skin@2x.jpg, ...). The same fonts give byte-identical files.
 #include "image_files.h"
 #include "pictures.h"
 #include "text.h"
@@ -7,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -20,10 +22,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         artwork::require_font();
-        artwork::write_jpeg(artwork::draw_skin(), out / "skin.jpg");
-        artwork::write_jpeg(artwork::draw_side_panel(), out / "right.jpg");
-        artwork::write_jpeg(artwork::draw_reopen_button(), out / "zhuangbei.jpg");
-        artwork::write_png(artwork::draw_app_icon(), out / "icon.png");
+        struct Scale {
+            int factor;
+            const char* suffix;
+        };
+        for (const Scale scale : {Scale{1, ""}, Scale{2, "@2x"}}) {
+            const std::string suffix = scale.suffix;
+            artwork::write_jpeg(artwork::draw_skin(scale.factor), out / ("skin" + suffix + ".jpg"));
+            artwork::write_jpeg(artwork::draw_side_panel(scale.factor), out / ("right" + suffix + ".jpg"));
+            artwork::write_jpeg(artwork::draw_reopen_button(scale.factor),
+                                out / ("zhuangbei" + suffix + ".jpg"));
+            artwork::write_png(artwork::draw_app_icon(scale.factor), out / ("icon" + suffix + ".png"));
+        }
     } catch (const std::exception& error) {
         std::cerr << "draw-artwork: " << error.what() << '\n';
         return 1;

@@ -33,8 +33,8 @@ void draw_triangle(cairo_t* cr) {
 
 }  // namespace
 
-Canvas draw_reopen_button() {
-    Canvas canvas(42, 23, Canvas::Alpha::none);
+Canvas draw_reopen_button(int scale) {
+    Canvas canvas(42, 23, Canvas::Alpha::none, scale);
     cairo_t* cr = canvas.cr();
     fill_box(cr, {0, 0, 41, 22}, kFace);
     draw_list_glyph(cr);

@@ -89,8 +89,8 @@ void draw_close_mark(cairo_t* cr) {
 
 }  // namespace
 
-Canvas draw_side_panel() {
-    Canvas canvas(kWidth, kHeight, Canvas::Alpha::none);
+Canvas draw_side_panel(int scale) {
+    Canvas canvas(kWidth, kHeight, Canvas::Alpha::none, scale);
     cairo_t* cr = canvas.cr();
     shade_rows(cr, {0, 0, kLastColumn, 49}, kHeaderTop, kHeaderBottom);
     fill_box(cr, {0, 50, kLastColumn, 50}, kSeparatorUpper);

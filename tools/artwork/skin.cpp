@@ -77,8 +77,8 @@ void draw_status_band(cairo_t* cr) {
 
 }  // namespace
 
-Canvas draw_skin() {
-    Canvas canvas(kWidth, kHeight, Canvas::Alpha::none);
+Canvas draw_skin(int scale) {
+    Canvas canvas(kWidth, kHeight, Canvas::Alpha::none, scale);
     cairo_t* cr = canvas.cr();
     draw_bands(cr);
     draw_title(cr);

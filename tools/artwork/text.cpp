@@ -57,9 +57,10 @@ struct Ink {
     double height;
 };
 
-// Ink is measured at this many times the final size, so boxes are exact to
-// 1/kInkScale pixel; mask values below kInkThreshold (of 255) are too faint
-// to show once scaled down and are not counted as ink.
+// Ink is measured at this many times the final size (times the canvas's
+// own scale), so boxes are exact to 1/kInkScale device pixel; mask values
+// below kInkThreshold (of 255) are too faint to show once scaled down and
+// are not counted as ink.
 constexpr int kInkScale = 8;
 constexpr int kInkThreshold = 64;
 
@@ -68,7 +69,9 @@ constexpr int kInkThreshold = 64;
 class TextLayout {
 public:
     TextLayout(cairo_t* cr, const std::string& markup, const TextStyle& style)
-        : layout_(pango_cairo_create_layout(cr)), bold_(style.bold) {
+        : layout_(pango_cairo_create_layout(cr)),
+          ink_scale_(kInkScale * device_scale(cr)),
+          bold_(style.bold) {
         set_plain_rendering(pango_layout_get_context(layout_.get()));
         pango_layout_context_changed(layout_.get());
 
@@ -112,12 +115,12 @@ public:
         constexpr int margin = 3;
         const int left = estimate.x - margin;
         const int top = estimate.y - margin;
-        const int width = (estimate.width + 2 * margin) * kInkScale;
-        const int height = (estimate.height + 2 * margin) * kInkScale;
+        const int width = (estimate.width + 2 * margin) * ink_scale_;
+        const int height = (estimate.height + 2 * margin) * ink_scale_;
 
         CairoSurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
         CairoContextPtr cr(cairo_create(mask.get()));
-        cairo_scale(cr.get(), kInkScale, kInkScale);
+        cairo_scale(cr.get(), ink_scale_, ink_scale_);
         cairo_translate(cr.get(), -left, -top);
         fill_outlines(cr.get());
         cairo_surface_flush(mask.get());
@@ -142,10 +145,10 @@ public:
         if (min_x == 0 || min_y == 0 || max_x == width - 1 || max_y == height - 1) {
             throw std::runtime_error("text ink reaches past its measuring area");
         }
-        return {left + static_cast<double>(min_x) / kInkScale,
-                top + static_cast<double>(min_y) / kInkScale,
-                static_cast<double>(max_x - min_x + 1) / kInkScale,
-                static_cast<double>(max_y - min_y + 1) / kInkScale};
+        return {left + static_cast<double>(min_x) / ink_scale_,
+                top + static_cast<double>(min_y) / ink_scale_,
+                static_cast<double>(max_x - min_x + 1) / ink_scale_,
+                static_cast<double>(max_y - min_y + 1) / ink_scale_};
     }
 
     // Solves the font size for an ink height of `pixels`, leaving no spacing.
@@ -202,6 +205,7 @@ private:
     }
 
     LayoutPtr layout_;
+    int ink_scale_;
     AttrListPtr markup_attrs_;
     bool bold_;
     double size_ = 0.0;

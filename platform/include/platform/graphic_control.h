@@ -11,7 +11,7 @@ typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace platform {
 
-class JpegPicture;
+class ScaledPicture;
 
 class GraphicControl : public Control {
  public:
@@ -34,17 +34,18 @@ class GraphicControl : public Control {
 };
 
 // A picture drawn unscaled from its top-left corner and cut at the control's
-// edges; without a picture it is a hot-spot that paints nothing but still
-// takes the mouse over its whole rectangle.
+// edges (on a screen at 200 % from its pixels of that scale, at the same
+// logical size); without a picture it is a hot-spot that paints nothing but
+// still takes the mouse over its whole rectangle.
 class Image : public GraphicControl {
  public:
   using GraphicControl::GraphicControl;
-  void SetPicture(std::shared_ptr<JpegPicture> picture) { picture_ = std::move(picture); }
-  const JpegPicture* picture() const { return picture_.get(); }
+  void SetPicture(std::shared_ptr<ScaledPicture> picture) { picture_ = std::move(picture); }
+  const ScaledPicture* picture() const { return picture_.get(); }
   void Paint(cairo_t* cr) override;
 
  private:
-  std::shared_ptr<JpegPicture> picture_;
+  std::shared_ptr<ScaledPicture> picture_;
 };
 
 struct Colour {

@@ -11,4 +11,7 @@ namespace platform {
 // The resource's bytes; throws when there is no such resource.
 Bytes LoadResource(const std::string& name);
 
+// Whether the program carries a resource of that name.
+bool HasResource(const std::string& name);
+
 }  // namespace platform
