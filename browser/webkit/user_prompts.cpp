@@ -65,6 +65,17 @@ void RunMessageBox(GtkWindow* parent, const std::string& text) {
                                           GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
   const gchar* title = g_get_application_name();
   if (title) gtk_window_set_title(GTK_WINDOW(box), title);
+  // Long paths and addresses have no spaces to break at: break them
+  // anywhere rather than let the box grow past the screen.
+  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+  for (GList* l = children; l; l = l->next) {
+    if (!GTK_IS_LABEL(l->data)) continue;
+    gtk_label_set_line_wrap(GTK_LABEL(l->data), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(l->data), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_max_width_chars(GTK_LABEL(l->data), 60);
+  }
+  g_list_free(children);
   g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
   gtk_widget_show(box);
 }

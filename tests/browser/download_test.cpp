@@ -3,10 +3,14 @@
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
-#include "browser/downloads.h"
+#include "browser/download.h"
+#include "browser/download_files.h"
 #include "browser/user_prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
@@ -16,11 +20,15 @@ namespace {
 
 using testing::RunUntil;
 
-// The fixture server's file: byte i is (i * 31 + 7) % 251.
-std::string ExpectedDownload(std::size_t size) {
+// The fixture server's file: byte i is (i * 31 + seed) % 251.
+std::string ExpectedDownload(std::size_t size, int seed = 7) {
   std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = char((i * 31 + 7) % 251);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = char((i * 31 + seed) % 251);
   return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -47,7 +55,8 @@ class DownloadTest : public ::testing::Test {
     for (auto& name : FilesIn(folder)) g_unlink((folder + "/" + name).c_str());
     SetDestinationChooser([this](const SaveQuestion& q, SaveAnswer answer) {
       questions.push_back(q);
-      if (cancel) answer(std::nullopt);
+      if (hold_answers) held.push_back(std::move(answer));
+      else if (cancel) answer(std::nullopt);
       else answer(q.folder + "/" + q.suggested_name);
     });
     SetNoticeSink([this](GtkWindow*, const std::string& text) { notices.push_back(text); });
@@ -55,6 +64,16 @@ class DownloadTest : public ::testing::Test {
   void TearDown() override {
     SetDestinationChooser({});
     SetNoticeSink({});
+    SetDownloadStallLimit(std::chrono::seconds(60));
+  }
+  // Starts a download in the pane and waits until it is written to disk.
+  bool StartAndWaitForData(const std::string& path) {
+    pane->Navigate(server.Url(path));
+    return RunUntil([&] {
+      for (auto& name : FilesIn(folder))
+        if (name.find(".part") != std::string::npos) return true;
+      return false;
+    });
   }
 
   testing::TestServer server;
@@ -63,6 +82,8 @@ class DownloadTest : public ::testing::Test {
   std::unique_ptr<Pane> pane;
   std::string folder;
   bool cancel = false;
+  bool hold_answers = false;  // keep the answers in `held` instead of giving them
+  std::vector<SaveAnswer> held;
   std::vector<SaveQuestion> questions;
   std::vector<std::string> notices;
 };
@@ -87,6 +108,126 @@ TEST_F(DownloadTest, BrokenConnectionLeavesNothingBehindAndIsShown) {
   EXPECT_NE(notices[0].find("断开的下载.dat"), std::string::npos) << notices[0];
   testing::RunFor(0.5);
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{});
+}
+
+// The engine reports these as finished: the server closes the connection
+// in order, only before all the bytes it announced.
+TEST_F(DownloadTest, ConnectionClosedBeforeTheAnnouncedLengthIsAFailure) {
+  for (const char* path : {"/truncated", "/truncated?http10"}) {
+    SCOPED_TRACE(path);
+    notices.clear();
+    pane->Navigate(server.Url(path));
+    ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }));
+    EXPECT_NE(notices[0].find("truncated.dat"), std::string::npos) << notices[0];
+    testing::RunFor(0.5);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << "a partial file was kept as if complete";
+  }
+}
+
+// No data for the stall limit fails the download, whether the server holds
+// the connection open or the engine's network process is gone (then the
+// engine itself never reports an end).
+TEST_F(DownloadTest, DownloadThatStopsReceivingDataFails) {
+  for (bool kill_network : {false, true}) {
+    SCOPED_TRACE(kill_network ? "network process killed" : "server stalls");
+    notices.clear();
+    SetDownloadStallLimit(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(StartAndWaitForData("/stalled?hold=40"));
+    if (kill_network) {
+      auto pids = testing::EngineProcesses("WebKitNetworkProcess");
+      ASSERT_FALSE(pids.empty());
+      for (pid_t pid : pids) kill(pid, SIGKILL);
+    }
+    ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 20)) << "the download hangs";
+    EXPECT_NE(notices[0].find("stalled.dat"), std::string::npos) << notices[0];
+    testing::RunFor(0.5);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(UnfinishedDownloads(), 0u);
+  }
+}
+
+TEST_F(DownloadTest, UsersOwnPartFileAndOtherDownloadsOfTheSameNameAreLeftAlone) {
+  const std::string users_part = folder + "/same.dat.part";
+  WriteFile(users_part, "the user's own file");
+  // Two downloads of one name at once, with different bytes.
+  pane->Navigate(server.Url("/download?name=same.dat&size=300000&seed=1"));
+  auto other = factory.Create("w_company");
+  window.Put(*other, 0, 0, 200, 200);
+  other->Navigate(server.Url("/download?name=same.dat&size=300000&seed=2"));
+  ASSERT_TRUE(RunUntil([&] { return FilesIn(folder).size() == 3 && UnfinishedDownloads() == 0; }))
+      << FilesIn(folder).size() << " files";
+  EXPECT_EQ(ReadFile(users_part), "the user's own file");
+  const std::string first = ReadFile(folder + "/same.dat"), second = ReadFile(folder + "/same (2).dat");
+  EXPECT_TRUE((first == ExpectedDownload(300000, 1) && second == ExpectedDownload(300000, 2)) ||
+              (first == ExpectedDownload(300000, 2) && second == ExpectedDownload(300000, 1)))
+      << "the two downloads mixed their bytes";
+  EXPECT_TRUE(notices.empty()) << notices[0];
+}
+
+TEST_F(DownloadTest, ChosenExistingFileIsReplacedOnlyOnceComplete) {
+  const std::string target = folder + "/" + "高中物理教案（第一章）.dat";
+  WriteFile(target, "old");
+  hold_answers = true;
+  pane->Navigate(server.Url("/download"));
+  ASSERT_TRUE(RunUntil([&] { return held.size() == 1; }));
+  held[0](target);  // the user agreed to replace it
+  ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0; }));
+  EXPECT_TRUE(ReadFile(target) == ExpectedDownload(200000));
+  EXPECT_EQ(FilesIn(folder).size(), 1u);
+}
+
+TEST_F(DownloadTest, LongNamesAreShortenedToFitKeepingTheExtension) {
+  struct Case {
+    std::string name;
+  } cases[] = {{std::string(248, 'a') + ".dat"}, {[] {
+                 std::string s;
+                 for (int i = 0; i < 120; ++i) s += "课";
+                 return s + ".pptx";
+               }()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    questions.clear();
+    for (auto& name : FilesIn(folder)) g_unlink((folder + "/" + name).c_str());
+    gchar* escaped = g_uri_escape_string(c.name.c_str(), nullptr, FALSE);
+    pane->Navigate(server.Url(std::string("/download?size=5000&name=") + escaped));
+    g_free(escaped);
+    ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0 && !questions.empty(); }));
+    ASSERT_TRUE(notices.empty()) << notices[0];
+    const auto files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string& saved = files[0];
+    EXPECT_LE(saved.size(), 255u - kPartialSuffixBytes);
+    EXPECT_TRUE(g_utf8_validate(saved.c_str(), -1, nullptr));
+    const std::string extension = c.name.substr(c.name.rfind('.'));
+    EXPECT_EQ(saved.substr(saved.size() - extension.size()), extension);
+    EXPECT_EQ(saved.substr(0, 20), c.name.substr(0, 20));
+    EXPECT_TRUE(ReadFile(folder + "/" + saved) == ExpectedDownload(5000));
+  }
+}
+
+TEST_F(DownloadTest, SaveQuestionsComeOneAtATime) {
+  hold_answers = true;
+  std::vector<std::unique_ptr<Pane>> others;
+  pane->Navigate(server.Url("/download?name=one.dat"));
+  for (const char* name : {"two", "three"}) {
+    others.push_back(factory.Create(name));
+    window.Put(*others.back(), 0, 0, 100, 100);
+    others.back()->Navigate(server.Url(std::string("/download?name=") + name + ".dat"));
+  }
+  ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 3; }));
+  testing::RunFor(0.5);
+  ASSERT_EQ(questions.size(), 1u) << "more than one save dialog open";
+  for (std::size_t answered = 0; answered < 3; ++answered) {
+    ASSERT_EQ(held.size(), answered + 1);
+    SaveAnswer answer = std::move(held[answered]);
+    answer(folder + "/" + questions[answered].suggested_name);
+    testing::RunFor(0.3);
+    EXPECT_EQ(questions.size(), std::min<std::size_t>(answered + 2, 3));
+  }
+  ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0; }));
+  auto files = FilesIn(folder);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"one.dat", "three.dat", "two.dat"}));
 }
 
 TEST_F(DownloadTest, CancellingTheSaveDialogCancelsTheDownload) {
@@ -118,10 +259,30 @@ TEST_F(DownloadTest, APaneWhoseRequestsAreRepeatedElsewhereLeavesPlainDownloadsT
   EXPECT_TRUE(RunUntil([&] { return questions.size() == 1; }));
 }
 
+TEST(DownloadNotices, LongTextWrapsWithinTheScreen) {
+  std::string path = "/home/user/Downloads/";
+  for (int i = 0; i < 80; ++i) path += "课件";
+  path += std::string(200, 'x') + ".pptx";
+  ShowNotice(nullptr, "下载的文件无法保存为：\n" + path + "\nFile name too long");
+  GtkWidget* box = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next)
+      if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data))) box = GTK_WIDGET(l->data);
+    g_list_free(windows);
+    return box != nullptr;
+  }));
+  testing::RunFor(0.3);
+  GdkRectangle screen;
+  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+  EXPECT_LE(gtk_widget_get_allocated_width(box), screen.width * 3 / 4) << "screen " << screen.width;
+  gtk_widget_destroy(box);
+}
+
 TEST(DownloadNames, NamesCannotLeaveTheFolder) {
   struct Case {
-    const char* suggested;
-    const char* proposed;
+    std::string suggested;
+    std::string proposed;
   } cases[] = {
       {"课件.ppt", "课件.ppt"},
       {"../../.bashrc", "bashrc"},
@@ -129,6 +290,10 @@ TEST(DownloadNames, NamesCannotLeaveTheFolder) {
       {"..", "下载"},
       {"", "下载"},
       {".hidden", "hidden"},
+      {std::string(300, 'x') + ".txt", std::string(228, 'x') + ".txt"},
+      // Cut before a character, never inside one (each is three bytes).
+      {std::string(1, 'a') + [] { std::string s; for (int i = 0; i < 90; ++i) s += "课"; return s; }() + ".doc",
+       std::string(1, 'a') + [] { std::string s; for (int i = 0; i < 75; ++i) s += "课"; return s; }() + ".doc"},
   };
   for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.suggested), c.proposed) << c.suggested;
 }

@@ -178,7 +178,9 @@ static bool DescendsFromUs(pid_t pid) {
   return false;
 }
 
-std::vector<pid_t> WebProcesses() {
+std::vector<pid_t> WebProcesses() { return EngineProcesses("WebKitWebProces"); }
+
+std::vector<pid_t> EngineProcesses(const std::string& name) {
   std::vector<pid_t> found;
   DIR* proc = opendir("/proc");
   while (dirent* entry = readdir(proc)) {
@@ -186,7 +188,7 @@ std::vector<pid_t> WebProcesses() {
     if (pid <= 0) continue;
     pid_t parent = 0;
     // The kernel cuts command names to 15 characters.
-    if (ProcStat(pid, &parent).rfind("WebKitWebProces", 0) == 0 && DescendsFromUs(pid))
+    if (ProcStat(pid, &parent).rfind(name.substr(0, 15), 0) == 0 && DescendsFromUs(pid))
       found.push_back(pid);
   }
   closedir(proc);

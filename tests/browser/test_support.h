@@ -64,6 +64,9 @@ std::string RunScriptValue(Pane& pane, const std::string& expression);
 
 // Web processes started by this test process (WebKitWebProcess descendants).
 std::vector<pid_t> WebProcesses();
+// Processes of the engine started by this test process whose command name
+// starts with `name` ("WebKitNetworkProcess", ...).
+std::vector<pid_t> EngineProcesses(const std::string& name);
 // The process ids from the root of this process down to `pid`, each one's
 // command name ("bwrap", "WebKitWebProcess", ...).
 std::vector<std::string> AncestorNames(pid_t pid);

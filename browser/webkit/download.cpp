@@ -1,0 +1,254 @@
+#include "browser/download.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+#include "browser/download_files.h"
+#include "browser/download_progress.h"
+#include "browser/network_process.h"
+#include "browser/save_question_queue.h"
+#include "browser/user_prompts.h"
+
+namespace browser {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds g_stall_limit = std::chrono::seconds(60);
+
+DownloadPresenter& Presenter() {
+  static DownloadPresenter presenter;
+  return presenter;
+}
+
+// Every download not yet deleted; owns them.
+std::vector<std::unique_ptr<Download>>& Live() {
+  static std::vector<std::unique_ptr<Download>> live;
+  return live;
+}
+
+GtkWindow* WindowOf(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (!view) return nullptr;
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  return (top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
+}
+
+// The length the body must have on arrival, or 0 when that cannot be known:
+// a compressed body arrives decoded, longer than the length announced.
+std::uint64_t AnnouncedLength(WebKitURIResponse* response) {
+  if (!response) return 0;
+  const guint64 length = webkit_uri_response_get_content_length(response);
+  if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+    const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
+    if (encoding && g_ascii_strcasecmp(encoding, "identity") != 0) return 0;
+  }
+  return length;
+}
+
+void DefaultPresenter(Download& download) {
+  auto progress = std::make_shared<std::unique_ptr<DownloadProgress>>(
+      std::make_unique<DownloadProgress>(download.parent(), download.file_name()));
+  download.Watch([progress](const Download& d) {
+    if (d.ended()) {
+      progress->reset();
+      return;
+    }
+    if (!*progress) return;
+    const std::uint64_t expected = d.expected_bytes();
+    (*progress)->Update(expected ? double(d.received_bytes()) / double(expected) : -1, d.received_bytes());
+  });
+}
+
+}  // namespace
+
+void SetDownloadPresenter(DownloadPresenter presenter) { Presenter() = std::move(presenter); }
+void SetDownloadStallLimit(std::chrono::milliseconds limit) { g_stall_limit = limit; }
+
+std::size_t UnfinishedDownloads() {
+  return std::count_if(Live().begin(), Live().end(), [](const auto& d) { return !d->ended(); });
+}
+
+void Download::Start(WebKitDownload* download) {
+  Live().push_back(std::unique_ptr<Download>(new Download(download)));
+}
+
+Download::Download(WebKitDownload* download)
+    : download_(support::GRef<WebKitDownload>::Share(download)) {
+  parent_ = WindowOf(download);
+  if (parent_) g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
+  Connect("decide-destination", G_CALLBACK(+[](WebKitDownload*, const gchar* suggested, gpointer self) {
+            static_cast<Download*>(self)->Ask(suggested ? suggested : "");
+            return gboolean(TRUE);  // the destination is set when the user answers
+          }));
+  Connect("notify::estimated-progress", G_CALLBACK(+[](WebKitDownload*, GParamSpec*, gpointer self) {
+            auto* d = static_cast<Download*>(self);
+            if (d->state_ == State::kRunning) d->Notify();
+          }));
+  Connect("failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer self) {
+            auto* d = static_cast<Download*>(self);
+            d->engine_failed_ = true;
+            d->engine_cancelled_ = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+            if (error && error->message) d->engine_error_ = error->message;
+          }));
+  // WebKit sends "finished" after "failed" too.
+  Connect("finished", G_CALLBACK(+[](WebKitDownload*, gpointer self) {
+            static_cast<Download*>(self)->EngineFinished();
+          }));
+}
+
+Download::~Download() {
+  *alive_ = false;
+  if (stall_timer_) g_source_remove(stall_timer_);
+  if (parent_) g_object_remove_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
+}
+
+void Download::Connect(const char* signal, GCallback callback) {
+  connections_.emplace_back(download_.get(), g_signal_connect(download_.get(), signal, callback, this));
+}
+
+std::uint64_t Download::received_bytes() const {
+  return webkit_download_get_received_data_length(download_.get());
+}
+
+std::uint64_t Download::expected_bytes() const {
+  return AnnouncedLength(webkit_download_get_response(download_.get()));
+}
+
+void Download::Watch(Watcher watcher) { watchers_.push_back(std::move(watcher)); }
+
+void Download::Notify() {
+  // A watcher may add another; iterate over what is there now.
+  const auto watchers = watchers_;
+  for (const auto& watcher : watchers) watcher(*this);
+}
+
+void Download::Ask(const std::string& suggested) {
+  name_ = SafeFileName(suggested);
+  // The answer may come after the download has ended (the server broke
+  // off while the dialog was open): the weak flag says whether to go on.
+  auto alive = alive_;
+  AskInTurn({parent_, name_, DownloadsFolder()},
+            [this, alive](std::optional<std::string> path) {
+              if (*alive && !ended()) Answered(std::move(path));
+            },
+            [this, alive] { return *alive && !ended(); });
+}
+
+void Download::Answered(std::optional<std::string> path) {
+  if (!path) {
+    End(State::kCancelled, {});
+    return;
+  }
+  destination_ = *path;
+  may_replace_ = g_file_test(destination_.c_str(), G_FILE_TEST_EXISTS);
+  support::GChars dir(g_path_get_dirname(destination_.c_str()));
+  g_mkdir_with_parents(dir.get(), 0755);
+  std::string error;
+  auto partial = CreatePartialFile(destination_, &error);
+  if (!partial) {
+    End(State::kFailed, "无法在此处保存文件：\n" + destination_ + "\n" + error);
+    return;
+  }
+  partial_ = *partial;
+  support::GChars uri(g_filename_to_uri(partial_.c_str(), nullptr, nullptr));
+  // Over our own, just created, empty file.
+  webkit_download_set_allow_overwrite(download_.get(), TRUE);
+  webkit_download_set_destination(download_.get(), uri.get());
+  support::GChars base(g_path_get_basename(destination_.c_str()));
+  name_ = base.get();
+  state_ = State::kRunning;
+  network_processes_ = NetworkProcesses();
+  last_data_ = Clock::now();
+  stall_bytes_ = received_bytes();
+  stall_timer_ = g_timeout_add(250, +[](gpointer self) {
+    static_cast<Download*>(self)->CheckStall();
+    return gboolean(G_SOURCE_CONTINUE);
+  }, this);
+  if (Presenter())
+    Presenter()(*this);
+  else
+    DefaultPresenter(*this);
+  Notify();
+}
+
+void Download::CheckStall() {
+  if (state_ != State::kRunning || engine_ended_) return;
+  const std::uint64_t now_bytes = received_bytes();
+  if (now_bytes != stall_bytes_) {
+    stall_bytes_ = now_bytes;
+    last_data_ = Clock::now();
+    return;
+  }
+  // No data for so long: the connection or the engine's network process
+  // is gone, and the engine may never say so.
+  if (Clock::now() - last_data_ >= g_stall_limit) End(State::kFailed, "长时间没有收到数据，连接已中断");
+}
+
+void Download::EngineFinished() {
+  engine_ended_ = true;
+  if (ended()) return;
+  if (engine_failed_) {
+    End(engine_cancelled_ ? State::kCancelled : State::kFailed, engine_error_);
+    return;
+  }
+  if (state_ != State::kRunning) {
+    End(State::kFailed, engine_error_);
+    return;
+  }
+  // The engine reports a connection closed early as a normal end: the
+  // file is complete only with every byte the server announced.
+  const std::uint64_t expected = expected_bytes(), received = received_bytes();
+  if (expected && received < expected) {
+    support::GChars got(g_format_size(received)), want(g_format_size(expected));
+    End(State::kFailed, std::string("连接提前中断，只收到 ") + got.get() + "（共 " + want.get() + "）");
+    return;
+  }
+  std::string error;
+  auto saved = PlaceFinishedFile(partial_, destination_, may_replace_, &error);
+  if (!saved) {
+    End(State::kFailed, "下载的文件无法保存为：\n" + destination_ + "\n" + error);
+    return;
+  }
+  destination_ = *saved;
+  partial_.clear();
+  End(State::kCompleted, {});
+}
+
+void Download::Cancel() {
+  if (!ended()) End(State::kCancelled, {});
+}
+
+void Download::End(State state, std::string failure) {
+  if (ended()) return;
+  state_ = state;
+  failure_ = std::move(failure);
+  if (stall_timer_) g_source_remove(stall_timer_);
+  stall_timer_ = 0;
+  // No more engine signals for this object; an engine download still going
+  // is stopped (its "failed" and "finished" then reach nobody).
+  connections_.clear();
+  // (Not when the network process that ran it is gone; see network_process.h.)
+  const bool engine_gone = state == State::kFailed && !network_processes_.empty() &&
+                           !AnyStillRunning(network_processes_);
+  if (!engine_ended_ && !engine_gone) webkit_download_cancel(download_.get());
+  RemovePartialFile(partial_);
+  Notify();
+  if (state_ == State::kFailed) {
+    std::string text = "下载失败";
+    if (!name_.empty()) text += "：" + name_;
+    if (!failure_.empty()) text += "\n" + failure_;
+    ShowNotice(parent_, text);
+  }
+  // Deleted once the signal or timer that ended it has returned.
+  g_idle_add(+[](gpointer self) {
+    auto& live = Live();
+    live.erase(std::remove_if(live.begin(), live.end(), [&](const auto& d) { return d.get() == self; }),
+               live.end());
+    return gboolean(G_SOURCE_REMOVE);
+  }, this);
+}
+
+}  // namespace browser

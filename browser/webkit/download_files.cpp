@@ -1,0 +1,124 @@
+#include "browser/download_files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include "support/gobject_ref.h"
+
+namespace browser {
+namespace {
+
+// The longest extension kept whole when a name is shortened (".tar.gz" and
+// the like are split at the last dot: ".gz" is kept).
+constexpr std::size_t kMaxKeptExtensionBytes = 16;
+
+// The largest prefix of `text` of at most `bytes` bytes that ends on a
+// character boundary.
+std::string Utf8Prefix(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+std::pair<std::string, std::string> SplitExtension(const std::string& name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || name.size() - dot > kMaxKeptExtensionBytes) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+std::string Dirname(const std::string& path) {
+  support::GChars dir(g_path_get_dirname(path.c_str()));
+  return dir.get();
+}
+std::string Basename(const std::string& path) {
+  support::GChars base(g_path_get_basename(path.c_str()));
+  return base.get();
+}
+
+// Renames without ever replacing an existing file; false with errno EEXIST
+// when `to` exists.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that flag: a hard link fails on an existing name too.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  g_unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::string DownloadsFolder() {
+  const gchar* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  support::GChars fallback(g_build_filename(g_get_home_dir(), "Downloads", nullptr));
+  std::string folder = (special && *special) ? special : fallback.get();
+  g_mkdir_with_parents(folder.c_str(), 0755);
+  return folder;
+}
+
+std::string ShortenFileName(const std::string& name, std::size_t max_bytes) {
+  if (name.size() <= max_bytes) return name;
+  auto [stem, extension] = SplitExtension(name);
+  if (extension.size() >= max_bytes) return Utf8Prefix(name, max_bytes);
+  return Utf8Prefix(stem, max_bytes - extension.size()) + extension;
+}
+
+std::string SafeFileName(const std::string& suggested) {
+  support::GChars base(g_path_get_basename(suggested.empty() ? "." : suggested.c_str()));
+  std::string name = base.get();
+  for (char& c : name)
+    if (c == '/' || c == '\\' || (static_cast<unsigned char>(c) < 0x20)) c = '_';
+  while (!name.empty() && name.front() == '.') name.erase(0, 1);  // no hidden or ".." names
+  if (!g_utf8_validate(name.c_str(), name.size(), nullptr)) {
+    support::GChars valid(g_utf8_make_valid(name.c_str(), name.size()));
+    name = valid.get();
+  }
+  if (name.empty()) name = "下载";
+  return ShortenFileName(name, kMaxFileNameBytes - kPartialSuffixBytes);
+}
+
+std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error) {
+  const std::string base = ShortenFileName(Basename(destination), kMaxFileNameBytes - kPartialSuffixBytes);
+  std::string path = Dirname(destination) + "/" + base + ".XXXXXX.part";
+  const int fd = g_mkstemp_full(path.data(), O_RDWR | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = g_strerror(errno);
+    return std::nullopt;
+  }
+  close(fd);
+  return path;
+}
+
+std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
+                                             bool may_replace, std::string* error) {
+  if (may_replace) {
+    if (g_rename(partial.c_str(), destination.c_str()) == 0) return destination;
+    if (error) *error = g_strerror(errno);
+    return std::nullopt;
+  }
+  const std::string dir = Dirname(destination);
+  auto [stem, extension] = SplitExtension(Basename(destination));
+  std::string target = destination;
+  for (int n = 2; n <= 1000; ++n) {
+    if (RenameNoReplace(partial, target)) return target;
+    if (errno != EEXIST) break;
+    const std::string mark = " (" + std::to_string(n) + ")";
+    target = dir + "/" + Utf8Prefix(stem, kMaxFileNameBytes - mark.size() - extension.size()) + mark + extension;
+  }
+  if (error) *error = g_strerror(errno);
+  return std::nullopt;
+}
+
+void RemovePartialFile(const std::string& partial) {
+  if (partial.empty()) return;
+  g_unlink(partial.c_str());
+  g_unlink((partial + ".wkdownload").c_str());
+}
+
+}  // namespace browser

@@ -1,0 +1,44 @@
+// Where a download is written on disk: the name it is proposed under, the
+// temporary file it is written to, and its final place.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace browser {
+
+// The longest file name the file systems we write to take, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+// What a temporary name adds to a file name: our ".XXXXXX.part" and the
+// engine's own ".wkdownload", which it writes to before renaming onto ours.
+inline constexpr std::size_t kPartialSuffixBytes = 12 + 11;
+
+// The user's Downloads folder (created if missing).
+std::string DownloadsFolder();
+
+// The name a download is proposed under: the server's name with anything
+// that would leave the folder taken out, shortened so that it still fits
+// with the temporary suffix.
+std::string SafeFileName(const std::string& suggested);
+
+// `name` cut to at most `max_bytes`, on a UTF-8 character boundary, keeping
+// its extension where that is short enough to keep.
+std::string ShortenFileName(const std::string& name, std::size_t max_bytes);
+
+// Creates an empty temporary file of its own beside `destination`, under a
+// name that no file had (created exclusively); its path, or nothing and
+// `error`.
+std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error);
+
+// Moves the finished `partial` to `destination`. An existing file there is
+// replaced only when `may_replace` (the user agreed to it); otherwise the
+// download gets the next free name "name (2).ext", .... Returns the path it
+// was saved under, or nothing and `error`.
+std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
+                                             bool may_replace, std::string* error);
+
+// Removes `partial` and anything the engine left beside it.
+void RemovePartialFile(const std::string& partial);
+
+}  // namespace browser

@@ -1,0 +1,19 @@
+// Whether the engine's network process that serves our downloads is still
+// there. WebKit does not say when it dies, and a download whose network
+// process is gone must not be cancelled through the engine: WebKit 2.50
+// crashes the program on that call.
+#pragma once
+
+#include <sys/types.h>
+
+#include <vector>
+
+namespace browser {
+
+// The engine's network processes now running as children of this process.
+std::vector<pid_t> NetworkProcesses();
+
+// Whether any of `pids` is still running.
+bool AnyStillRunning(const std::vector<pid_t>& pids);
+
+}  // namespace browser

@@ -1,0 +1,16 @@
+// Save questions one at a time: however many downloads start at once, the
+// user sees one save dialog, and the next only after answering it.
+#pragma once
+
+#include <functional>
+
+#include "browser/user_prompts.h"
+
+namespace browser {
+
+// Puts `question` to the user when no other save question is open; until
+// then it waits its turn, in order. A question whose `still_wanted` says
+// no by its turn (its download ended meanwhile) is dropped unasked.
+void AskInTurn(SaveQuestion question, SaveAnswer answer, std::function<bool()> still_wanted);
+
+}  // namespace browser

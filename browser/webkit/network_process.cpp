@@ -1,0 +1,61 @@
+#include "browser/network_process.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace browser {
+namespace {
+
+struct ProcessStat {
+  std::string name;  // cut to 15 characters by the kernel
+  char state = 0;
+  pid_t parent = 0;
+};
+
+bool ReadStat(pid_t pid, ProcessStat* out) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return false;
+  const auto open = stat.find('('), close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close + 2 > stat.size()) return false;
+  out->name = stat.substr(open + 1, close - open - 1);
+  std::istringstream rest(stat.substr(close + 2));
+  rest >> out->state >> out->parent;
+  return bool(rest);
+}
+
+bool IsNetworkProcess(const ProcessStat& stat) {
+  return stat.name.rfind("WebKitNetworkPr", 0) == 0;
+}
+
+}  // namespace
+
+std::vector<pid_t> NetworkProcesses() {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  const pid_t us = getpid();
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = std::atoi(entry->d_name);
+    ProcessStat stat;
+    if (pid > 0 && ReadStat(pid, &stat) && stat.parent == us && IsNetworkProcess(stat) && stat.state != 'Z')
+      found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+bool AnyStillRunning(const std::vector<pid_t>& pids) {
+  for (pid_t pid : pids) {
+    ProcessStat stat;
+    if (ReadStat(pid, &stat) && IsNetworkProcess(stat) && stat.state != 'Z') return true;
+  }
+  return false;
+}
+
+}  // namespace browser
