@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "Unit1.h"
-#include "browser/user_prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/resources.h"
 
@@ -15,10 +14,6 @@ int main() {
     return 1;
   }
   app.SetTitle(texts::kApplicationTitle);
-  // Errors that escape the panes' event handlers go to the program's error
-  // box. (The engine's own notices stay non-blocking boxes of its own: they
-  // come up inside its signals, where no nested loop may run.)
-  browser::SetEventErrorReporter([&app](const std::string& what) { app.ShowException(what); });
 
   std::unique_ptr<browser::WebKitPaneFactory> panes;
   std::unique_ptr<TForm1> form;

@@ -86,18 +86,6 @@ std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   return out;
 }
 
-// Runs `what`, keeping any error a handler throws from unwinding into WebKit.
-template <typename F>
-void Guarded(F&& what) {
-  try {
-    what();
-  } catch (const std::exception& e) {
-    ReportEventError(e.what());
-  } catch (...) {
-    ReportEventError("未知错误");
-  }
-}
-
 }  // namespace
 
 // A navigation decision held back until the page's pending frame reports
@@ -397,7 +385,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
   pending.args.cancel = false;
-  if (OnBeforeNavigate2) Guarded([&] { OnBeforeNavigate2(pending.args); });
+  if (OnBeforeNavigate2) OnBeforeNavigate2(pending.args);
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) RequestOrder::Instance().Released(this);
@@ -415,7 +403,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       RequestOrder::Instance().Released(self);
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
-      if (self->OnDownloadBegin) Guarded([&] { self->OnDownloadBegin(); });
+      if (self->OnDownloadBegin) self->OnDownloadBegin();
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->top_provisional_ = false;
@@ -425,7 +413,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       RequestOrder::Instance().Released(self);
       self->top_provisional_ = false;
       self->restoring_ = false;
-      if (self->OnDownloadComplete) Guarded([&] { self->OnDownloadComplete(); });
+      if (self->OnDownloadComplete) self->OnDownloadComplete();
       break;
     default:
       break;
@@ -441,10 +429,9 @@ GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action) {
   NewWindowArgs args;
   args.url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-  // A handler that hands a pane back and then fails still hands it back.
   if (OnNewWindow2) {
     ++g_create_depth;
-    Guarded([&] { OnNewWindow2(args); });
+    OnNewWindow2(args);
     --g_create_depth;
   }
   if (g_create_depth == 0 && !DeferredEngines().empty()) {
@@ -458,7 +445,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   if (args.browser) {
     auto* target = dynamic_cast<WebKitPane*>(args.browser);
     if (!target) {
-      ReportEventError("新窗口只能交给同一种浏览器面板");
+      ShowNotice(WindowOf(host_.get()), "新窗口只能交给同一种浏览器面板");
       return nullptr;
     }
     // WebKit requires a new view related to the requesting one; any other
