@@ -133,6 +133,14 @@ void Application::ReportError(const std::string& message) {
       this, nullptr);
 }
 
+bool Application::BringToFront(const std::string& startup_id) {
+  if (terminated_ || (main_form_ && main_form_->closed())) return false;
+  if (main_form_) main_form_->BringToFront(startup_id);
+  // A box open over the window keeps the input; it belongs on top.
+  if (!modal_.empty()) gtk_window_present(GTK_WINDOW(modal_.back()));
+  return true;
+}
+
 void Application::ShowException(const std::string& message) {
   MessageBox(message, title_, MessageBoxIcon::Stop);
 }

@@ -56,6 +56,12 @@ class Application {
   // Minimises the application as a whole: the main form leaves the screen
   // and only its taskbar entry stays.
   void Minimize();
+  // Another start of the program asks for its window: the main form comes
+  // to the front with the focus, and an open message box above it. Returns
+  // false once the main form has been closed (nothing to bring forward);
+  // true while the program is still starting, as its window is about to
+  // come up anyway.
+  bool BringToFront(const std::string& startup_id);
 
   // Runs an event handler: the one place where handler errors are caught.
   // An error that escapes it is shown in the error box and the program goes
