@@ -51,6 +51,12 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
   // pane repeats its plain requests, so the main pane saves their files.
   w2->pane().SetMuted(true);
   w2->pane().SetDropsPlainDownloads(true);
+  // The frame's own keys (reload, find, zoom, ...) act on the main pane.
+  SetFramePane(w);
+  // The user has no way to open the showcase's and the side panel's pages
+  // again, so these two try a failed load again by themselves.
+  w_show->SetRetriesFailedLoads(true);
+  w_company->SetRetriesFailedLoads(true);
 }
 
 void TForm1::FindComponents() {
@@ -131,6 +137,7 @@ platform::HandlerTable TForm1::Handlers() {
       {"wBeforeNavigate2", before_navigate(&TForm1::wBeforeNavigate2)},
       {"wDownloadBegin", notify(&TForm1::wDownloadBegin)},
       {"wDownloadComplete", notify(&TForm1::wDownloadComplete)},
+      {"wNavigateError", notify(&TForm1::wNavigateError)},
       {"wNewWindow2", new_window(&TForm1::wNewWindow2)},
       {"w2BeforeNavigate2", before_navigate(&TForm1::w2BeforeNavigate2)},
       {"w_showNewWindow2", new_window(&TForm1::w_showNewWindow2)},
@@ -228,6 +235,9 @@ void TForm1::wBeforeNavigate2(Component*, browser::BeforeNavigateArgs&) {
 void TForm1::wDownloadBegin(Component*) { nowstate->SetCaption(texts::kLoading); }
 
 void TForm1::wDownloadComplete(Component*) { nowstate->SetCaption(texts::kLoaded); }
+
+// A failed load is not reported as complete.
+void TForm1::wNavigateError(Component*) { nowstate->SetCaption(texts::kLoadFailed); }
 
 void TForm1::wNewWindow2(Component*, browser::NewWindowArgs& args) {
   // The hidden catcher takes every pop-up; its own navigation brings the

@@ -78,6 +78,7 @@ class TForm1 : public platform::Form {
   void wBeforeNavigate2(platform::Component* sender, browser::BeforeNavigateArgs& args);
   void wDownloadBegin(platform::Component* sender);
   void wDownloadComplete(platform::Component* sender);
+  void wNavigateError(platform::Component* sender);
   void wNewWindow2(platform::Component* sender, browser::NewWindowArgs& args);
   void w2BeforeNavigate2(platform::Component* sender, browser::BeforeNavigateArgs& args);
   void w_showNewWindow2(platform::Component* sender, browser::NewWindowArgs& args);
@@ -109,5 +110,6 @@ namespace texts {
 inline constexpr const char* kApplicationTitle = "Velmaro资源平台";
 inline constexpr const char* kLoading = "状态：正在加载...";
 inline constexpr const char* kLoaded = "状态：加载完成！";
+inline constexpr const char* kLoadFailed = "状态：加载失败！";
 inline constexpr const char* kRightButtonMessagePrefix = "Velmaro网络：";
 }  // namespace texts

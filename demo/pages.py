@@ -22,10 +22,11 @@ The key "404" is the page for unknown addresses.
 
 PORTAL_ROOT = "/gaozhong/personal/"
 POPUP_ROOT = PORTAL_ROOT + "popup/"
+PANE_ROOT = PORTAL_ROOT + "pane/"
 SITE_ROOT = "/company/client/"
 NOT_FOUND = "404"
 
-_P, _X, _S = PORTAL_ROOT, POPUP_ROOT, SITE_ROOT
+_P, _X, _S, _K = PORTAL_ROOT, POPUP_ROOT, SITE_ROOT, PANE_ROOT
 
 # address -> (heading, background (r, g, b))
 PAGES = {
@@ -67,6 +68,11 @@ PAGES = {
     _X + "js_open#ran": ("javascript 已执行", (64, 128, 0)),
     _X + "data_open#data": ("data 页面", (128, 0, 0)),
     _X + "blank_open#written": ("写入的页面", (128, 0, 128)),
+    # the panes' browser keys
+    _K + "find.aspx": ("查找", (0, 192, 160)),
+    _K + "zoom.aspx": ("缩放", (0, 0, 192)),
+    _K + "keeps_keys.aspx": ("页面自己的快捷键", (192, 160, 64)),
+    _K + "prints.aspx": ("打印本页", (0, 192, 0)),
     # company site
     _S + "res_main.aspx?c=303": ("教学装备展示", (128, 64, 192)),
     _S + "res_main.aspx": ("装备展示·再会", (128, 128, 0)),

@@ -1,7 +1,10 @@
 """The demo portal's personal-section pages under /gaozhong/personal/."""
 
+import json
+import os
 import re
 import secrets
+import sys
 import threading
 from html import escape
 
@@ -15,16 +18,47 @@ LOGIN_PASSWORD = "123456"            # any user name, this password
 
 
 class Sessions:
-    """Server-side sessions: token -> user name."""
+    """Server-side sessions: token -> user name; in memory, or also in a
+    file (keep_in) so that they outlive a restart of the server."""
 
     def __init__(self):
         self._lock = threading.Lock()
         self._users = {}
+        self._path = None
+
+    def keep_in(self, path):
+        """From now on the sessions live in `path` too; those it holds
+        already are taken up (an unreadable file counts as none)."""
+        with self._lock:
+            self._path = path
+            try:
+                with open(path, encoding="utf-8") as f:
+                    users = json.load(f)
+                if isinstance(users, dict):
+                    self._users.update({str(k): str(v) for k, v in users.items()})
+            except FileNotFoundError:
+                pass
+            except (OSError, ValueError) as error:
+                print("demo/serve: sessions in %s not read: %s" % (path, error),
+                      file=sys.stderr)
+
+    def _save(self):
+        if self._path is None:
+            return
+        temporary = self._path + ".tmp"
+        try:
+            with open(temporary, "w", encoding="utf-8") as f:
+                json.dump(self._users, f, ensure_ascii=False)
+            os.replace(temporary, self._path)
+        except OSError as error:
+            print("demo/serve: sessions not saved to %s: %s" % (self._path, error),
+                  file=sys.stderr)
 
     def start(self, user):
         token = secrets.token_hex(16)
         with self._lock:
             self._users[token] = user
+            self._save()
         return token
 
     def user(self, token):
@@ -33,7 +67,8 @@ class Sessions:
 
     def end(self, token):
         with self._lock:
-            self._users.pop(token, None)
+            if self._users.pop(token, None) is not None:
+                self._save()
 
 
 SESSIONS = Sessions()

@@ -10,10 +10,10 @@ import traceback
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-from demo import company, pages, popups, portal
+from demo import company, pages, pane_pages, popups, portal
 from demo.render import Request, Response, not_found
 
-ROUTES = {**portal.ROUTES, **popups.ROUTES, **company.ROUTES}
+ROUTES = {**portal.ROUTES, **popups.ROUTES, **pane_pages.ROUTES, **company.ROUTES}
 
 
 class DemoState:
@@ -25,6 +25,7 @@ class DemoState:
         self._log_broken = False
         self._overrides_lock = threading.Lock()
         self._overrides = {}      # requested address -> address served
+        self._headers = {}        # address -> headers of its latest request
         self.portal_port = None
 
     def log(self, line):
@@ -42,6 +43,14 @@ class DemoState:
     def override(self, path, served):
         with self._overrides_lock:
             self._overrides[path] = served
+
+    def remember_headers(self, address, headers):
+        with self._overrides_lock:
+            self._headers[address] = "".join("%s: %s\n" % item for item in headers.items())
+
+    def headers_of(self, address):
+        with self._overrides_lock:
+            return self._headers.get(address)
 
     def reset(self):
         with self._overrides_lock:
@@ -94,6 +103,7 @@ class DemoHandler(BaseHTTPRequestHandler):
             return
         state.log("%s %s %s %d" % (self.server.name, self.command, self.path,
                                    len(body)))
+        state.remember_headers(self.path, self.headers)
         if url.path == "/__event":
             self._send(Response(204))
             return
@@ -143,6 +153,11 @@ class DemoHandler(BaseHTTPRequestHandler):
                 return _text(400, "need path=/... and as=/...\n")
             state.override(path, served)
             return _text(200, "ok\n")
+        if url.path == "/__demo/headers":
+            headers = state.headers_of(query.get("path", ""))
+            if headers is None:
+                return _text(404, "no request for that address yet\n")
+            return _text(200, headers)
         if url.path == "/__demo/reset":
             state.reset()
             return _text(200, "ok\n")
@@ -179,9 +194,12 @@ def _text(status, text):
                     [("Content-Type", "text/plain; charset=utf-8")])
 
 
-def make_servers(portal_port, site_port, out=sys.stdout):
+def make_servers(portal_port, site_port, out=sys.stdout, sessions_file=None):
     """Bind the portal and the company site on loopback (port 0: any free
-    port).  Raises OSError when a port cannot be had."""
+    port).  Raises OSError when a port cannot be had.  With `sessions_file`
+    the portal keeps its log-in sessions in that file."""
+    if sessions_file:
+        portal.SESSIONS.keep_in(sessions_file)
     state = DemoState(out)
     portal_server = DemoServer(portal_port, "portal", pages.PORTAL_ROOT, state)
     try:

@@ -12,6 +12,7 @@ import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import unittest
 import urllib.error
@@ -273,6 +274,16 @@ class DemoServersTest(unittest.TestCase):
         _, _, body = self.page(POPUP_ROOT + "target_n.aspx?n=17")
         self.assertIn(">17</p>", body)
 
+    def test_headers_control_gives_the_latest_request_headers(self):
+        path = PORTAL_ROOT + "main.aspx"
+        self.fetch(path, headers={"Cache-Control": "no-cache", "Pragma": "no-cache"})
+        status, _, body = self.page("/__demo/headers?path=" + quote(path))
+        self.assertEqual(status, 200)
+        self.assertIn("Cache-Control: no-cache\n", body)
+        self.assertIn("Pragma: no-cache\n", body)
+        status, _, _ = self.page("/__demo/headers?path=" + quote(PORTAL_ROOT + "never.aspx"))
+        self.assertEqual(status, 404)
+
     def test_serve_one_page_in_place_of_another(self):
         main = PORTAL_ROOT + "main.aspx"
         showcase = SITE_ROOT + "res_main.aspx"
@@ -319,6 +330,46 @@ class ServeProcessTest(unittest.TestCase):
                 serve = Serve(0, 0).start()
                 self.assertNotEqual(serve.port["portal"], serve.port["site"])
                 self.assertEqual(serve.stop(sig), 0)
+
+    def test_sessions_in_a_file_outlive_a_restart(self):
+        """./run restarts the servers; a log-in kept in the sessions file
+        still holds afterwards, and a log-out ends it for good."""
+        basic = PORTAL_ROOT + "basic.aspx"
+        form = ("user=%s&password=%s" % (quote("李四"), LOGIN_PASSWORD)).encode()
+
+        def request(serve, path, **kw):
+            url = "http://127.0.0.1:%d%s" % (serve.port["portal"], path)
+            req = urllib.request.Request(url, **kw)
+            with _OPENER.open(req, timeout=WAIT) as reply:
+                return reply.headers, reply.read().decode("utf-8")
+
+        with tempfile.TemporaryDirectory() as folder:
+            sessions = os.path.join(folder, "sessions.json")
+            serve = Serve("--sessions", sessions, 0, 0).start()
+            try:
+                req = urllib.request.Request(
+                    "http://127.0.0.1:%d%slogin.aspx" % (serve.port["portal"], PORTAL_ROOT),
+                    data=form)
+                try:
+                    _OPENER.open(req, timeout=WAIT)
+                    self.fail("log-in did not redirect")
+                except urllib.error.HTTPError as answer:
+                    cookie = {"Cookie": answer.headers["Set-Cookie"].split(";")[0]}
+                    answer.close()
+            finally:
+                self.assertEqual(serve.stop(), 0)
+            for run in ("after a restart", "after log-out and a restart"):
+                with self.subTest(run):
+                    serve = Serve("--sessions", sessions, 0, 0).start()
+                    try:
+                        _, body = request(serve, basic, headers=cookie)
+                        if run == "after a restart":
+                            self.assertIn("已登录：李四", body)
+                            request(serve, PORTAL_ROOT + "loginout.aspx", headers=cookie)
+                        else:
+                            self.assertIn("未登录", body)
+                    finally:
+                        self.assertEqual(serve.stop(), 0)
 
     def test_a_busy_port_is_refused_with_a_message(self):
         with socket.socket() as busy:

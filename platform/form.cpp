@@ -1,11 +1,9 @@
 #include "platform/form.h"
 
 #include <gtk/gtk.h>
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
 
 #include "platform/hint_window.h"
+#include "platform/web_browser.h"
 
 namespace platform {
 
@@ -34,6 +32,9 @@ Form::Form(std::string name) : Container(std::move(name)) {
   gtk_container_add(GTK_CONTAINER(window_), Handle());
   gtk_widget_show(Handle());
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+  // After the window's own handling: the focused widget and its parents
+  // (a pane, and the page in it) have had the key.
+  g_signal_connect_after(window_, "key-press-event", G_CALLBACK(OnFrameKey), this);
 
   hint_window_ = std::make_unique<HintWindow>();
   hint_timers_ = std::make_unique<MainLoopTimers>();
@@ -94,28 +95,18 @@ void Form::Show() {
   gtk_window_present(window_);
 }
 
-void Form::BringToFront(const std::string& startup_id) {
-  if (!shown_ || closed_) return;
-  // The id ends the other start's busy cursor and carries the time of the
-  // user's action, which the window manager weighs against focus stealing.
-  if (!startup_id.empty()) gtk_window_set_startup_id(window_, startup_id.c_str());
-  guint32 time = GDK_CURRENT_TIME;
-#ifdef GDK_WINDOWING_X11
-  // Without a time of its own the request counts as an old one, and window
-  // managers that guard the focus refuse it; the user has just started the
-  // program, so now is the time of the action.
-  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-  if (native && GDK_IS_X11_WINDOW(native)) time = gdk_x11_get_server_time(native);
-#endif
-  gtk_window_present_with_time(window_, time);
-}
-
 void Form::Close() {
   if (closed_) return;
   closed_ = true;
   hints_->PointerLeft();
   gtk_widget_hide(GTK_WIDGET(window_));
   if (on_closed) on_closed();
+}
+
+int Form::OnFrameKey(GtkWidget*, void* event, void* self) {
+  auto* form = static_cast<Form*>(self);
+  if (!form->frame_pane_) return FALSE;
+  return form->frame_pane_->pane().TakeKey(browser::KeyStrokeOf(static_cast<const GdkEventKey*>(event)));
 }
 
 int Form::OnDelete(GtkWidget*, void*, gpointer self) {

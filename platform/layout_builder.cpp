@@ -17,8 +17,8 @@ namespace platform {
 
 namespace {
 
-// Runs a bound handler under the application's guard, the one place that
-// catches handler errors: an error that escapes goes to the error box.
+// Runs a bound handler the way the message loop runs every handler: an
+// error that escapes it goes to the error box.
 template <typename F>
 void Guarded(F&& call) {
   if (Application* app = Application::Instance())
@@ -209,6 +209,7 @@ class Builder {
         else if (key == "OnDownloadComplete")
           browser->OnDownloadComplete = Bind<NotifyEvent>(e, key, value);
         else if (key == "OnNewWindow2") browser->OnNewWindow2 = Bind<NewWindow2Event>(e, key, value);
+        else if (key == "OnNavigateError") browser->OnNavigateError = Bind<NotifyEvent>(e, key, value);
         else Fail(e, "unknown property '" + key + "' for TWebBrowser");
       }
       Place(e, std::move(browser), *parent, rect);

@@ -92,6 +92,14 @@ void ScriptedPane::RaiseDownloadComplete() {
   if (OnDownloadComplete) OnDownloadComplete();
 }
 
+void ScriptedPane::RaiseNavigateError() {
+  if (OnNavigateError) OnNavigateError();
+}
+
+void ScriptedPane::RunCommand(PaneCommand command) {
+  Record(std::string("Command ") + CommandName(command));
+}
+
 NewWindowArgs ScriptedPane::RaiseNewWindow(const std::string& url) {
   NewWindowArgs args;
   args.url = url;

@@ -7,6 +7,8 @@
 
 #include "browser/frame_script.h"
 #include "browser/downloads.h"
+#include "browser/find_bar.h"
+#include "browser/load_retry.h"
 #include "browser/navigation_placement.h"
 #include "browser/request_order.h"
 #include "browser/stopped_page.h"
@@ -86,6 +88,18 @@ std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   return out;
 }
 
+// Runs `what`, keeping any error a handler throws from unwinding into WebKit.
+template <typename F>
+void Guarded(F&& what) {
+  try {
+    what();
+  } catch (const std::exception& e) {
+    ReportEventError(e.what());
+  } catch (...) {
+    ReportEventError("未知错误");
+  }
+}
+
 }  // namespace
 
 // A navigation decision held back until the page's pending frame reports
@@ -113,8 +127,17 @@ WebKitPane::WebKitPane(std::string name)
   // A box rather than the event box itself, because for a moment a pop-up's
   // new view and the view it replaces are both inside.
   slot_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_container_add(GTK_CONTAINER(host_.get()), slot_);
+  // The find box lies over the page, inside the pane.
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), slot_);
+  find_bar_ = std::make_unique<FindBar>();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
+  gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
   gtk_widget_show(slot_);
+  gtk_widget_show(overlay);
+  // Keys and wheel turns the page did not take come up to the host.
+  g_signal_connect(host_.get(), "key-press-event", G_CALLBACK(OnHostKey), this);
+  g_signal_connect(host_.get(), "scroll-event", G_CALLBACK(OnHostScroll), this);
   cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
 }
 
@@ -156,6 +179,10 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   navigated_ = top_provisional_ = own_request_pending_ = restoring_ = engine_deferred_ = false;
   own_request_uri_.clear();
   last_address_.clear();
+  failure_.reset();
+  failed_address_.clear();
+  failure_page_loading_ = false;
+  if (retry_) retry_->Stop();
 
   auto connect = [&](const char* signal, GCallback callback) {
     view_signals_.emplace_back(view, g_signal_connect(view, signal, callback, this));
@@ -164,6 +191,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   connect("load-changed", G_CALLBACK(OnLoadChanged));
   connect("create", G_CALLBACK(OnCreate));
   connect("web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
+  connect("load-failed", G_CALLBACK(OnLoadFailed));
   // Every permission a page asks for (location, camera, microphone,
   // notifications, ...) is refused.
   connect("permission-request", G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
@@ -175,6 +203,8 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   connect("close", G_CALLBACK(+[](WebKitWebView*, gpointer) {}));
 
   webkit_web_view_set_is_muted(view, muted_);
+  webkit_web_view_set_zoom_level(view, zoom_);
+  find_bar_->SetView(view);
   MarkPlainDownloadsDropped(view, drops_plain_downloads_);
   gtk_box_pack_start(GTK_BOX(slot_), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_set_visible(GTK_WIDGET(view), engine_visible_);
@@ -241,8 +271,23 @@ void WebKitPane::GoForward() {
 
 void WebKitPane::Refresh() {
   if (!view_ || !webkit_web_view_get_uri(view_.get())) throw BrowserError("没有可以刷新的网页");
-  ExpectOwnRequest(Text(webkit_web_view_get_uri(view_.get())));
-  webkit_web_view_reload(view_.get());
+  Reload(false);
+}
+
+void WebKitPane::Reload(bool bypass_cache) {
+  WebKitWebView* view = view_.get();
+  if (!failed_address_.empty()) {
+    // Our failure page stands in for the page: reloading means trying the
+    // failed address again.
+    ExpectOwnRequest(failed_address_);
+    webkit_web_view_load_uri(view, failed_address_.c_str());
+    return;
+  }
+  ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
+  if (bypass_cache)
+    webkit_web_view_reload_bypass_cache(view);
+  else
+    webkit_web_view_reload(view);
 }
 
 Pane* WebKitPane::Application() {
@@ -319,6 +364,10 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
     restoring_ = false;
     return FALSE;
   }
+  if (failure_page_loading_ && uri == failed_address_ && type == WEBKIT_NAVIGATION_TYPE_OTHER) {
+    // Our failure page for that address: not a navigation of the page's.
+    return FALSE;
+  }
 
   auto pending = std::make_unique<PendingDecision>();
   pending->pane = self_;
@@ -385,7 +434,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
   pending.args.cancel = false;
-  if (OnBeforeNavigate2) OnBeforeNavigate2(pending.args);
+  if (OnBeforeNavigate2) Guarded([&] { OnBeforeNavigate2(pending.args); });
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) RequestOrder::Instance().Released(this);
@@ -403,7 +452,9 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       RequestOrder::Instance().Released(self);
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
-      if (self->OnDownloadBegin) self->OnDownloadBegin();
+      self->failure_.reset();
+      if (self->failure_page_loading_) break;
+      if (self->OnDownloadBegin) Guarded([&] { self->OnDownloadBegin(); });
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->top_provisional_ = false;
@@ -413,7 +464,19 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       RequestOrder::Instance().Released(self);
       self->top_provisional_ = false;
       self->restoring_ = false;
-      if (self->OnDownloadComplete) self->OnDownloadComplete();
+      if (self->failure_page_loading_) {
+        self->failure_page_loading_ = false;
+        if (self->retry_) self->retry_->Failed();
+        break;
+      }
+      if (self->failure_) {
+        if (self->OnNavigateError) Guarded([&] { self->OnNavigateError(); });
+        self->ShowFailurePage();
+        break;
+      }
+      self->failed_address_.clear();
+      if (self->retry_) self->retry_->Stop();
+      if (self->OnDownloadComplete) Guarded([&] { self->OnDownloadComplete(); });
       break;
     default:
       break;
@@ -429,9 +492,10 @@ GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action) {
   NewWindowArgs args;
   args.url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  // A handler that hands a pane back and then fails still hands it back.
   if (OnNewWindow2) {
     ++g_create_depth;
-    OnNewWindow2(args);
+    Guarded([&] { OnNewWindow2(args); });
     --g_create_depth;
   }
   if (g_create_depth == 0 && !DeferredEngines().empty()) {
@@ -445,7 +509,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   if (args.browser) {
     auto* target = dynamic_cast<WebKitPane*>(args.browser);
     if (!target) {
-      ShowNotice(WindowOf(host_.get()), "新窗口只能交给同一种浏览器面板");
+      ReportEventError("新窗口只能交给同一种浏览器面板");
       return nullptr;
     }
     // WebKit requires a new view related to the requesting one; any other

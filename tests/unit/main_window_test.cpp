@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, ReopeningTheSidePanelSendsNoRequest) {
 // ---- Load status ----
 
 TEST_F(MainWindowTest, StatusLineFollowsTheMainPanesEvents) {
-  enum Ev { Before, Begin, Complete };
+  enum Ev { Before, Begin, Complete, Failed };
   struct Row {
     std::vector<Ev> events;
     const char* status;
@@ -210,6 +210,10 @@ TEST_F(MainWindowTest, StatusLineFollowsTheMainPanesEvents) {
       {{Before, Begin, Complete}, "状态：加载完成！"},
       {{Before, Begin, Complete, Begin}, "状态：正在加载..."},
       {{Complete, Before}, "状态：正在加载..."},
+      // A failed load ends with the failure in place of completion.
+      {{Before, Begin, Failed}, "状态：加载失败！"},
+      {{Before, Begin, Failed, Before, Begin, Complete}, "状态：加载完成！"},
+      {{Failed, Begin}, "状态：正在加载..."},
   };
   for (const auto& row : rows) {
     SetUp();
@@ -217,6 +221,7 @@ TEST_F(MainWindowTest, StatusLineFollowsTheMainPanesEvents) {
       if (e == Before) pane("w").RaiseBeforeNavigate({.url = Portal("main.aspx")});
       if (e == Begin) pane("w").RaiseDownloadBegin();
       if (e == Complete) pane("w").RaiseDownloadComplete();
+      if (e == Failed) pane("w").RaiseNavigateError();
     }
     EXPECT_EQ(form().nowstate->Caption(), row.status);
     TearDown();
@@ -229,8 +234,63 @@ TEST_F(MainWindowTest, OtherPanesLeaveTheStatusLineAlone) {
     pane(name).RaiseBeforeNavigate({.url = Site("res_right.aspx")});
     pane(name).RaiseDownloadBegin();
     pane(name).RaiseDownloadComplete();
+    pane(name).RaiseNavigateError();
   }
   EXPECT_EQ(form().nowstate->Caption(), initial);
+}
+
+// ---- Failed loads and the frame's keys ----
+
+TEST_F(MainWindowTest, OnlyShowcaseAndSidePanelRetryFailedLoads) {
+  EXPECT_TRUE(pane("w_show").retries_failed_loads());
+  EXPECT_TRUE(pane("w_company").retries_failed_loads());
+  EXPECT_FALSE(pane("w").retries_failed_loads()) << "the main pane is reloaded by the user";
+  EXPECT_FALSE(pane("w2").retries_failed_loads());
+}
+
+TEST_F(MainWindowTest, KeysTheFrameGetsActOnTheMainPane) {
+  struct Row {
+    guint keyval;
+    GdkModifierType state;
+    const char* call;  // the main pane's, or null: none
+  } rows[] = {
+      {GDK_KEY_F5, GdkModifierType(0), "Command Reload"},
+      {GDK_KEY_r, GDK_CONTROL_MASK, "Command Reload"},
+      {GDK_KEY_F5, GDK_CONTROL_MASK, "Command ReloadBypassCache"},
+      {GDK_KEY_R, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK), "Command ReloadBypassCache"},
+      {GDK_KEY_Left, GDK_MOD1_MASK, "Command Back"},
+      {GDK_KEY_Right, GDK_MOD1_MASK, "Command Forward"},
+      {GDK_KEY_Escape, GdkModifierType(0), "Command Stop"},
+      {GDK_KEY_f, GDK_CONTROL_MASK, "Command Find"},
+      {GDK_KEY_F3, GdkModifierType(0), "Command FindNext"},
+      {GDK_KEY_F3, GDK_SHIFT_MASK, "Command FindPrevious"},
+      {GDK_KEY_p, GDK_CONTROL_MASK, "Command Print"},
+      {GDK_KEY_plus, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK), "Command ZoomIn"},
+      {GDK_KEY_equal, GDK_CONTROL_MASK, "Command ZoomIn"},
+      {GDK_KEY_minus, GDK_CONTROL_MASK, "Command ZoomOut"},
+      {GDK_KEY_0, GDK_CONTROL_MASK, "Command ZoomReset"},
+      {GDK_KEY_a, GdkModifierType(0), nullptr},
+      {GDK_KEY_Left, GdkModifierType(0), nullptr},
+      {GDK_KEY_F5, GDK_MOD1_MASK, nullptr},
+  };
+  gtk_widget_realize(GTK_WIDGET(form().window()));
+  for (const auto& row : rows) {
+    pane("w").ClearCalls();
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(form().window()))));
+    event->key.keyval = row.keyval;
+    event->key.state = row.state;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(form().window(), "key-press-event", event, &handled);
+    gdk_event_free(event);
+    std::vector<std::string> expected;
+    if (row.call) expected.push_back(row.call);
+    EXPECT_EQ(pane("w").calls(), expected) << gdk_keyval_name(row.keyval) << " " << row.state;
+    EXPECT_EQ(bool(handled), row.call != nullptr) << gdk_keyval_name(row.keyval);
+  }
+  for (const char* other : {"w_show", "w_company", "w2"})
+    for (const std::string& call : pane(other).calls())
+      EXPECT_NE(call.rfind("Command", 0), 0u) << other << " got " << call;
 }
 
 // ---- Pop-up capture ----

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "browser/pane_keys.h"
+
 typedef struct _GtkWidget GtkWidget;
 
 namespace browser {
@@ -72,12 +74,35 @@ class Pane {
   virtual GtkWidget* Host() const = 0;
 
   // The address of the page currently shown, empty before the first load.
+  // While the pane shows its page for a failed load, the failed address.
   virtual std::string Location() const = 0;
+
+  // A key press that no widget took, the page's own handlers included (a
+  // key the page handles and cancels never gets here). Runs the pane's
+  // command for it (see pane_keys.h) and returns true; other keys: false.
+  bool TakeKey(const KeyStroke& key) {
+    const std::optional<PaneCommand> command = CommandForKey(key);
+    if (!command) return false;
+    RunCommand(*command);
+    return true;
+  }
+  // Runs one of the pane's browser commands. Commands that cannot apply
+  // now (no history entry, no page, nothing to find) do nothing.
+  virtual void RunCommand(PaneCommand command) = 0;
+
+  // While the pane shows its page for a failed load, it loads the address
+  // again by itself: after 5 s, then twice as long each time up to 5 min,
+  // and at once when the system reports the network back. Off by default
+  // (a pane whose page the user can open again).
+  virtual void SetRetriesFailedLoads(bool retries) = 0;
 
   std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate2;
   std::function<void()> OnDownloadBegin;
   std::function<void()> OnDownloadComplete;
   std::function<void(NewWindowArgs&)> OnNewWindow2;
+  // The top page could not be loaded (no connection, server not found, ...);
+  // raised in place of OnDownloadComplete for that load.
+  std::function<void()> OnNavigateError;
 
  protected:
   Pane() = default;

@@ -20,6 +20,7 @@ class PaneFactory;
 namespace platform {
 
 class HintWindow;
+class WebBrowser;
 
 class Form : public Container {
  public:
@@ -56,18 +57,15 @@ class Form : public Container {
   // centred and shown. Later calls only bring it back to the front.
   void Show();
   bool shown() const { return shown_; }
-  // Brings the shown window to the front, restoring it when minimised, and
-  // gives it the focus, for another start of the program (`startup_id`: that
-  // start's startup-notification id, or ""). Does nothing before the first
-  // showing or after closing.
-  void BringToFront(const std::string& startup_id);
   // Closes the form; nothing can refuse.
   void Close();
-  bool closed() const { return closed_; }
   // Lets the window manager move the window with the pointer, as if the
   // current press were on a title bar.
   void BeginSystemMove();
   void Minimize();
+  // The pane whose browser keys (reload, find, zoom, ...) the frame's own
+  // keys give: keys that reach the window with no pane taking them.
+  void SetFramePane(WebBrowser* pane) { frame_pane_ = pane; }
 
   NotifyEvent OnShow;
   // Set by the application for its main form.
@@ -76,12 +74,14 @@ class Form : public Container {
  private:
   [[noreturn]] static void ThrowMissing(std::string_view name);
   static int OnDelete(GtkWidget*, void*, void* self);
+  static int OnFrameKey(GtkWidget*, void* key, void* self);
 
   GtkWindow* window_;
   std::vector<std::unique_ptr<Component>> components_;
   std::unique_ptr<HintWindow> hint_window_;
   std::unique_ptr<HintController::Timers> hint_timers_;
   std::unique_ptr<HintController> hints_;
+  WebBrowser* frame_pane_ = nullptr;
   bool shown_ = false;
   bool closed_ = false;
 };

@@ -23,6 +23,9 @@ class WebBrowser : public WinControl {
   browser::Pane* ControlInterface() { return pane_->Application(); }
   // Puts the engine's own Visible property.
   void PutVisible(bool visible) { pane_->PutVisible(visible); }
+  // A pane whose page the user cannot open again tries a failed load again
+  // by itself.
+  void SetRetriesFailedLoads(bool retries) { pane_->SetRetriesFailedLoads(retries); }
 
   browser::Pane& pane() { return *pane_; }
 
@@ -30,6 +33,8 @@ class WebBrowser : public WinControl {
   NotifyEvent OnDownloadBegin;
   NotifyEvent OnDownloadComplete;
   NewWindow2Event OnNewWindow2;
+  // The top page failed to load; raised in place of OnDownloadComplete.
+  NotifyEvent OnNavigateError;
 
  private:
   std::unique_ptr<browser::Pane> pane_;

@@ -30,11 +30,15 @@ class ScriptedPane : public Pane {
   bool drops_plain_downloads() const { return drops_plain_downloads_; }
   GtkWidget* Host() const override { return host_.get(); }
   std::string Location() const override;
+  // Recorded as "Command <name>" (see CommandName).
+  void RunCommand(PaneCommand command) override;
+  void SetRetriesFailedLoads(bool retries) override { retries_failed_loads_ = retries; }
+  bool retries_failed_loads() const { return retries_failed_loads_; }
 
   // --- for tests ---
   const std::string& name() const { return name_; }
   // Every call made of the pane, in order: "Navigate <address>", "GoBack",
-  // "GoForward", "Refresh", "Application", "PutVisible 0|1".
+  // "GoForward", "Refresh", "Application", "PutVisible 0|1", "Command Reload", ...
   const std::vector<std::string>& calls() const { return calls_; }
   std::vector<std::string> navigations() const;  // addresses passed to Navigate
   void ClearCalls() { calls_.clear(); }
@@ -49,6 +53,7 @@ class ScriptedPane : public Pane {
   BeforeNavigateArgs RaiseBeforeNavigate(BeforeNavigateArgs args);
   void RaiseDownloadBegin();
   void RaiseDownloadComplete();
+  void RaiseNavigateError();
   NewWindowArgs RaiseNewWindow(const std::string& url = {});
 
  private:
@@ -64,6 +69,7 @@ class ScriptedPane : public Pane {
   bool engine_visible_ = true;
   bool muted_ = false;
   bool drops_plain_downloads_ = false;
+  bool retries_failed_loads_ = false;
   std::string refuse_next_;
 };
 

@@ -6,15 +6,23 @@
 //                       new-window actions raise nothing here, they lead to "create".
 //   OnDownloadBegin     "load-changed" WEBKIT_LOAD_STARTED (top page only: WebKit
 //                       reports no load events for frames).
-//   OnDownloadComplete  "load-changed" WEBKIT_LOAD_FINISHED, which WebKit also
-//                       emits after a failed load.
+//   OnDownloadComplete  "load-changed" WEBKIT_LOAD_FINISHED of a load that did
+//                       not fail.
+//   OnNavigateError     "load-failed" of the top page (not for a load that was
+//                       stopped, replaced or turned into a download), raised at
+//                       its WEBKIT_LOAD_FINISHED; the pane then shows its own
+//                       failure page, which raises no events.
 //   OnNewWindow2        "create".
+//
+// Keys and Ctrl+wheel reach the pane's host after the page has had them
+// (WebKit hands back what the page did not handle); see pane_keys.h.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "browser/failure_page.h"
 #include "browser/pane.h"
 #include "support/gobject_ref.h"
 
@@ -22,8 +30,13 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _GCancellable GCancellable;
+typedef struct _GdkEventKey GdkEventKey;
+typedef struct _GdkEventScroll GdkEventScroll;
 
 namespace browser {
+
+class FindBar;
+class LoadRetry;
 
 class WebKitPane : public Pane {
  public:
@@ -39,6 +52,8 @@ class WebKitPane : public Pane {
   bool EngineVisible() const override { return engine_visible_; }
   GtkWidget* Host() const override { return host_.get(); }
   std::string Location() const override;
+  void RunCommand(PaneCommand command) override;
+  void SetRetriesFailedLoads(bool retries) override;
 
   // Silences every page this pane ever shows (the hidden pop-up catcher).
   void SetMuted(bool muted);
@@ -46,6 +61,11 @@ class WebKitPane : public Pane {
   void SetDropsPlainDownloads(bool drops) override;
 
   const std::string& name() const { return name_; }
+  double zoom() const { return zoom_; }
+  // The find box, for tests.
+  FindBar& find_bar() const { return *find_bar_; }
+  // True while the pane shows its own page for a failed load.
+  bool shows_failure() const { return !failed_address_.empty(); }
   // The view now hosted, or null before the engine is created.
   WebKitWebView* view() const { return view_.get(); }
 
@@ -64,15 +84,26 @@ class WebKitPane : public Pane {
   static void OnLoadChanged(WebKitWebView*, int event, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
+                               gpointer self);
+  static gboolean OnHostKey(GtkWidget*, GdkEventKey* key, gpointer self);
+  static gboolean OnHostScroll(GtkWidget*, GdkEventScroll* scroll, gpointer self);
 
   bool DecideNavigation(WebKitPolicyDecision* decision);
   void FinishNavigation(PendingDecision& pending, bool reports_flushed);
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
   void RecoverFromCrash();
+  void Reload(bool bypass_cache);
+  void SetZoom(double level);
+  void ShowFailurePage();
+  void RetryFailedLoad();
 
   std::string name_;
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
+  std::unique_ptr<FindBar> find_bar_;  // laid over slot_
+  double zoom_ = 1.0;              // kept for every page and view the pane shows
+  std::unique_ptr<LoadRetry> retry_;   // for panes that retry failed loads
   support::GRef<WebKitWebView> view_;
   std::vector<support::SignalConnection> view_signals_;
   support::GRef<GCancellable> cancellable_;  // for asks made of the page
@@ -88,6 +119,14 @@ class WebKitPane : public Pane {
   std::string own_request_uri_;     // empty: any address (back, forward)
   bool restoring_ = false;          // our crash recovery load is on its way
   std::string last_address_;        // the top page last committed
+  struct Failure {
+    LoadFailure kind = LoadFailure::Other;
+    std::string address, detail;
+    bool before_commit = false;     // nothing of the page was shown
+  };
+  std::unique_ptr<Failure> failure_;  // the top load now ending failed
+  std::string failed_address_;      // while our failure page shows (or loads)
+  bool failure_page_loading_ = false;
 
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks

@@ -1,0 +1,60 @@
+// The small find box a pane shows over its page (Ctrl+F): a text field,
+// previous and next, the match count ("第 3 项，共 7 项"); Esc closes it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/gobject_ref.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitFindController WebKitFindController;
+
+namespace browser {
+
+class FindBar {
+ public:
+  FindBar();
+  ~FindBar();
+  FindBar(const FindBar&) = delete;
+  FindBar& operator=(const FindBar&) = delete;
+
+  // The box, to be laid over the page (an overlay child of the pane).
+  GtkWidget* widget() const { return box_.get(); }
+  // The page it searches: the pane's current view (null: none).
+  void SetView(WebKitWebView* view);
+
+  // Shows the box with its text selected and the keyboard in it.
+  void Open();
+  void Close();
+  bool open() const;
+  // Next or previous match; opens the box when there is nothing to find yet.
+  void Step(bool forward);
+
+  // What the count label says now (for tests and diagnostics).
+  std::string CountText() const;
+
+ private:
+  void Search();
+  void ShowCount();
+  void AskPosition();
+  WebKitFindController* Controller() const;
+
+  static void OnFound(WebKitFindController*, guint count, gpointer self);
+  static void OnNotFound(WebKitFindController*, gpointer self);
+  static void OnCounted(WebKitFindController*, guint count, gpointer self);
+
+  support::GRef<GtkWidget> box_;
+  GtkWidget* entry_ = nullptr;  // owned by box_
+  GtkWidget* count_ = nullptr;  // owned by box_
+  support::GRef<WebKitWebView> view_;
+  std::vector<support::SignalConnection> find_signals_;
+  unsigned matches_ = 0;   // of the current text, 0 = none or not counted yet
+  unsigned current_ = 0;   // 1-based index of the match shown, 0 = none
+  bool searched_ = false;  // the engine answered for the current text
+  std::shared_ptr<FindBar*> self_ = std::make_shared<FindBar*>(this);  // for late answers
+};
+
+}  // namespace browser

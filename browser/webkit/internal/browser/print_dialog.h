@@ -1,0 +1,17 @@
+// Printing a pane's page through the desktop's print dialog.
+#pragma once
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace browser {
+
+// Opens the print dialog for the page `view` shows, titled with the
+// application title; printing starts when the user confirms. At most one
+// dialog is open: while one is, a further request brings it to the front.
+// Never runs a nested loop, so it may be called from any handler.
+void OpenPrintDialog(WebKitWebView* view);
+
+// True while the print dialog is open.
+bool PrintDialogOpen();
+
+}  // namespace browser

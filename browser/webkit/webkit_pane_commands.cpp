@@ -1,0 +1,70 @@
+// The WebKit pane's browser commands and the keys and wheel turns that
+// give them.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "browser/find_bar.h"
+#include "browser/print_dialog.h"
+#include "browser/webkit_pane.h"
+
+namespace browser {
+
+gboolean WebKitPane::OnHostKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  return static_cast<WebKitPane*>(self)->TakeKey(KeyStrokeOf(event));
+}
+
+gboolean WebKitPane::OnHostScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+  if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+  int direction = 0;
+  if (event->direction == GDK_SCROLL_UP) direction = 1;
+  else if (event->direction == GDK_SCROLL_DOWN) direction = -1;
+  else if (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0) direction = event->delta_y < 0 ? 1 : -1;
+  if (direction == 0) return FALSE;
+  static_cast<WebKitPane*>(self)->RunCommand(direction > 0 ? PaneCommand::ZoomIn : PaneCommand::ZoomOut);
+  return TRUE;
+}
+
+void WebKitPane::SetZoom(double level) {
+  zoom_ = level;
+  if (view_) webkit_web_view_set_zoom_level(view_.get(), level);
+}
+
+void WebKitPane::RunCommand(PaneCommand command) {
+  WebKitWebView* view = view_.get();
+  switch (command) {
+    case PaneCommand::Reload:
+    case PaneCommand::ReloadBypassCache:
+      if (view && webkit_web_view_get_uri(view)) Reload(command == PaneCommand::ReloadBypassCache);
+      break;
+    case PaneCommand::Back:
+      if (view && webkit_web_view_can_go_back(view)) GoBack();
+      break;
+    case PaneCommand::Forward:
+      if (view && webkit_web_view_can_go_forward(view)) GoForward();
+      break;
+    case PaneCommand::Stop:
+      if (view) webkit_web_view_stop_loading(view);
+      break;
+    case PaneCommand::Find:
+      if (view) find_bar_->Open();
+      break;
+    case PaneCommand::FindNext:
+    case PaneCommand::FindPrevious:
+      if (view) find_bar_->Step(command == PaneCommand::FindNext);
+      break;
+    case PaneCommand::Print:
+      if (view && webkit_web_view_get_uri(view)) OpenPrintDialog(view);
+      break;
+    case PaneCommand::ZoomIn:
+      SetZoom(NextZoomStep(zoom_, +1));
+      break;
+    case PaneCommand::ZoomOut:
+      SetZoom(NextZoomStep(zoom_, -1));
+      break;
+    case PaneCommand::ZoomReset:
+      SetZoom(1.0);
+      break;
+  }
+}
+
+}  // namespace browser

@@ -1,0 +1,119 @@
+// Failed loads: the pane's own page in place of the engine's, the event that
+// reports the failure, and the waits between a pane's retries.
+#include <gtest/gtest.h>
+#include <gio/gio.h>
+#include <webkit2/webkit2.h>
+
+#include "browser/load_retry.h"
+#include "browser/pane_keys.h"
+#include "browser/webkit_pane.h"
+#include "browser/webkit_pane_factory.h"
+#include "test_support.h"
+
+namespace browser {
+namespace {
+
+using testing::PaneWindow;
+using testing::RunUntil;
+
+TEST(LoadRetryTest, WaitsFiveSecondsThenDoublesUpToFiveMinutes) {
+  const unsigned expected[] = {5, 10, 20, 40, 80, 160, 300, 300, 300};
+  for (unsigned attempt = 0; attempt < std::size(expected); ++attempt)
+    EXPECT_EQ(RetryDelaySeconds(attempt), expected[attempt]) << "attempt " << attempt;
+  EXPECT_EQ(RetryDelaySeconds(1000), 300u);
+}
+
+TEST(ZoomStepsTest, StepsLikeABrowserAndStopsAtTheEnds) {
+  struct Row {
+    double from;
+    int direction;
+    double to;
+  } rows[] = {{1.0, +1, 1.1}, {1.0, -1, 0.9}, {2.5, +1, 3.0}, {3.0, +1, 3.0},
+              {0.5, -1, 0.5}, {0.67, -1, 0.5}, {1.3, +1, 1.5}, {1.3, -1, 1.25}};
+  for (const auto& row : rows)
+    EXPECT_DOUBLE_EQ(NextZoomStep(row.from, row.direction), row.to) << row.from << " " << row.direction;
+}
+
+// An address on loopback where nothing listens.
+std::string RefusedAddress() {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+  g_socket_bind(socket, any, FALSE, nullptr);
+  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  g_object_unref(any);
+  g_object_unref(loopback);
+  g_object_unref(socket);  // closed: the port is free, nothing listens
+  return "http://127.0.0.1:" + std::to_string(port) + "/gaozhong/personal/main.aspx";
+}
+
+class LoadFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pane = factory.Create("w");
+    window.Put(*pane, 0, 0, 800, 600);
+    pane->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) { events.push_back("before " + a.url); };
+    pane->OnDownloadBegin = [this] { events.push_back("begin"); };
+    pane->OnDownloadComplete = [this] { events.push_back("complete"); };
+    pane->OnNavigateError = [this] { events.push_back("error"); ++errors; };
+  }
+  WebKitPane& webkit() { return static_cast<WebKitPane&>(*pane); }
+
+  WebKitPaneFactory factory;
+  PaneWindow window;
+  std::unique_ptr<Pane> pane;
+  std::vector<std::string> events;
+  int errors = 0;
+};
+
+TEST_F(LoadFailureTest, ARefusedLoadShowsOurPageAndReportsAnErrorNotCompletion) {
+  const std::string address = RefusedAddress();
+  pane->Navigate(address);
+  ASSERT_TRUE(RunUntil([&] { return errors == 1 && webkit().shows_failure(); }));
+  // Our page loads without events of its own: nothing after the error.
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*pane) == "无法打开网页"; }));
+  testing::RunFor(0.5);
+  EXPECT_EQ(events, (std::vector<std::string>{"before " + address, "begin", "error"}));
+  EXPECT_EQ(pane->Location(), address) << "the pane's address stays the failed one";
+  EXPECT_EQ(testing::RunScriptValue(*pane, "document.querySelector('h2').textContent"),
+            "服务器拒绝了连接");
+  EXPECT_EQ(testing::RunScriptValue(*pane, "document.getElementById('reload').textContent"), "重新加载");
+  EXPECT_EQ(testing::RunScriptValue(*pane, "document.getElementById('reload').href"), address);
+
+  // Reloading tries the failed address again, as a new load of the page.
+  events.clear();
+  pane->Refresh();
+  ASSERT_TRUE(RunUntil([&] { return errors == 2; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"before " + address, "begin", "error"}));
+}
+
+TEST_F(LoadFailureTest, EachKindOfFailureIsNamedInPlainWords) {
+  struct Row {
+    GQuark domain;
+    int code;
+    LoadFailure kind;
+    const char* heading;
+  } rows[] = {
+      {G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, LoadFailure::Refused, "服务器拒绝了连接"},
+      {G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, LoadFailure::ServerNotFound, "找不到服务器"},
+      {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, LoadFailure::TimedOut, "连接超时"},
+      {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, LoadFailure::NoConnection, "无法连接到网络"},
+      {G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, LoadFailure::CertificateNotTrusted, "网站的证书不受信任"},
+      {G_IO_ERROR, G_IO_ERROR_FAILED, LoadFailure::Other, "无法打开此网页"},
+  };
+  for (const auto& row : rows) {
+    GError* error = g_error_new_literal(row.domain, row.code, "engine words");
+    EXPECT_EQ(ClassifyLoadError(error), row.kind) << row.heading;
+    const std::string html = FailurePageHtml(row.kind, "http://example.cn/a?b=1&c=2", error->message);
+    EXPECT_NE(html.find(row.heading), std::string::npos) << row.heading;
+    EXPECT_NE(html.find("http://example.cn/a?b=1&amp;c=2"), std::string::npos) << "the address, escaped";
+    // The engine's English comes last, after the Chinese.
+    EXPECT_GT(html.find("engine words"), html.find("网址：")) << row.heading;
+    g_error_free(error);
+  }
+}
+
+}  // namespace
+}  // namespace browser
