@@ -38,6 +38,22 @@ void BM_PictureFirstDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureFirstDraw)->Unit(benchmark::kMicrosecond);
 
+// The same for the skin at twice the pixels (1856 x 1356), which a window
+// on a screen at 200 % decodes instead.
+void BM_PictureFirstDrawAtScale2(benchmark::State& state) {
+  static const platform::Bytes skin = platform::LoadResource("skin@2x.jpg");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* picture = new platform::JpegPicture(skin, "skin@2x.jpg", 2);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(picture->Surface());
+    state.PauseTiming();
+    delete picture;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PictureFirstDrawAtScale2)->Unit(benchmark::kMicrosecond);
+
 struct Fatal {
   jpeg_error_mgr base;
   std::jmp_buf escape;
