@@ -1,24 +1,46 @@
 // The program's entry point: brings up the application, builds the main
 // window, runs the message loop and takes everything down again.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "Unit1.h"
-#include "browser/user_prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/resources.h"
+#include "platform/single_instance.h"
 
 int main() {
   platform::Application app;
   std::string error;
+
+  // One window per user: a later start brings the running window forward
+  // and ends, before it opens the display or builds anything.
+  platform::SingleInstance instance(platform::Application::kProgramName);
+  const char* startup_id = std::getenv("DESKTOP_STARTUP_ID");
+  switch (instance.Claim("", startup_id ? startup_id : "", error)) {
+    case platform::SingleInstance::Outcome::kHandedOver:
+      return 0;
+    case platform::SingleInstance::Outcome::kNoAnswer: {
+      std::string no_display;  // without a display the message goes to stderr
+      app.Initialize(no_display);
+      app.ShowFatalError(std::string(texts::kApplicationTitle) + "已在运行，但它的窗口没有回应。");
+      return 1;
+    }
+    case platform::SingleInstance::Outcome::kAlone:
+      std::fprintf(stderr, "%s: 不能确认是否已有窗口在运行（%s），照常启动\n", platform::Application::kProgramName,
+                   error.c_str());
+      break;
+    case platform::SingleInstance::Outcome::kFirst:
+      if (!error.empty()) std::fprintf(stderr, "%s: %s\n", platform::Application::kProgramName, error.c_str());
+      break;
+  }
+  instance.on_activate = [&app](const std::string& id) { return app.BringToFront(id); };
+
   if (!app.Initialize(error)) {
     app.ShowFatalError(error);
     return 1;
   }
   app.SetTitle(texts::kApplicationTitle);
-  // Errors that escape the panes' event handlers go to the program's error
-  // box. (The engine's own notices stay non-blocking boxes of its own: they
-  // come up inside its signals, where no nested loop may run.)
-  browser::SetEventErrorReporter([&app](const std::string& what) { app.ShowException(what); });
 
   std::unique_ptr<browser::WebKitPaneFactory> panes;
   std::unique_ptr<TForm1> form;
@@ -35,6 +57,8 @@ int main() {
   }
   app.SetMainForm(form.get());
   app.Run();
+  // The window is closed: the next start is a program of its own.
+  instance.Release();
 
   // Shutdown: the window goes with its components, then the section caption.
   form.reset();

@@ -15,6 +15,7 @@ Application* Application::instance_ = nullptr;
 Application::Application() { instance_ = this; }
 
 Application::~Application() {
+  if (deferred_source_) g_source_remove(deferred_source_);
   if (initialized_) gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
   if (instance_ == this) instance_ = nullptr;
 }
@@ -106,8 +107,50 @@ void Application::Minimize() {
   if (main_form_) main_form_->Minimize();
 }
 
+void Application::ReportError(const std::string& message) {
+  if (!InEngineCallback()) {
+    ShowException(message);
+    return;
+  }
+  deferred_errors_.push_back(message);
+  if (deferred_source_) return;
+  // High priority: the box comes up as soon as the engine's signal has
+  // returned, before the next input is dispatched.
+  deferred_source_ = g_idle_add_full(
+      G_PRIORITY_HIGH,
+      +[](gpointer data) {
+        auto* app = static_cast<Application*>(data);
+        app->deferred_source_ = 0;
+        // The boxes show one after another; errors that come meanwhile are
+        // queued behind them.
+        while (!app->deferred_errors_.empty() && !app->terminated_) {
+          std::string next = std::move(app->deferred_errors_.front());
+          app->deferred_errors_.erase(app->deferred_errors_.begin());
+          app->ShowException(next);
+        }
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      this, nullptr);
+}
+
+bool Application::BringToFront(const std::string& startup_id) {
+  if (terminated_ || (main_form_ && main_form_->closed())) return false;
+  if (main_form_) main_form_->BringToFront(startup_id);
+  // A box open over the window keeps the input; it belongs on top.
+  if (!modal_.empty()) gtk_window_present(GTK_WINDOW(modal_.back()));
+  return true;
+}
+
 void Application::ShowException(const std::string& message) {
   MessageBox(message, title_, MessageBoxIcon::Stop);
+}
+
+Application::EngineCallback::EngineCallback() {
+  if (instance_) ++instance_->engine_callbacks_;
+}
+
+Application::EngineCallback::~EngineCallback() {
+  if (instance_) --instance_->engine_callbacks_;
 }
 
 void Application::ShowFatalError(const std::string& message) {

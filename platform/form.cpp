@@ -1,6 +1,9 @@
 #include "platform/form.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include "platform/hint_window.h"
 #include "platform/web_browser.h"
@@ -93,6 +96,22 @@ void Form::Show() {
   gtk_widget_show(GTK_WIDGET(window_));
   RestackTree(this);
   gtk_window_present(window_);
+}
+
+void Form::BringToFront(const std::string& startup_id) {
+  if (!shown_ || closed_) return;
+  // The id ends the other start's busy cursor and carries the time of the
+  // user's action, which the window manager weighs against focus stealing.
+  if (!startup_id.empty()) gtk_window_set_startup_id(window_, startup_id.c_str());
+  guint32 time = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+  // Without a time of its own the request counts as an old one, and window
+  // managers that guard the focus refuse it; the user has just started the
+  // program, so now is the time of the action.
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (native && GDK_IS_X11_WINDOW(native)) time = gdk_x11_get_server_time(native);
+#endif
+  gtk_window_present_with_time(window_, time);
 }
 
 void Form::Close() {

@@ -17,8 +17,8 @@ namespace platform {
 
 namespace {
 
-// Runs a bound handler the way the message loop runs every handler: an
-// error that escapes it goes to the error box.
+// Runs a bound handler under the application's guard, the one place that
+// catches handler errors: an error that escapes goes to the error box.
 template <typename F>
 void Guarded(F&& call) {
   if (Application* app = Application::Instance())

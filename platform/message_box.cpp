@@ -22,6 +22,10 @@ GtkWindow* ActiveWindow() {
 void Application::MessageBox(const std::string& text, const std::string& caption,
                              MessageBoxIcon icon) {
   if (!initialized_) return;
+  // A modal loop inside an engine signal lets the engine be re-entered from
+  // within itself; errors are shown after the signal instead (ReportError).
+  if (InEngineCallback())
+    g_error("a message box was asked for inside a browser engine callback: %s", text.c_str());
   GtkWindow* previous = ActiveWindow();
   GtkWidget* box = gtk_dialog_new();
   gtk_widget_set_name(box, "message-box");

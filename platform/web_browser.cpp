@@ -2,25 +2,51 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/application.h"
+
 namespace platform {
+
+namespace {
+
+// Every pane event comes from inside the engine (one of its signals or
+// callbacks). The handlers bound to it run under the application's guard
+// (the layout binds them so), which shows an error box only once the
+// engine has returned; this marks the time spent inside.
+template <typename F>
+void FromEngine(F&& handler) {
+  Application::EngineCallback inside;
+  handler();
+}
+
+}  // namespace
 
 WebBrowser::WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane)
     : WinControl(std::move(name), pane->Host()), pane_(std::move(pane)) {
   pane_->OnBeforeNavigate2 = [this](browser::BeforeNavigateArgs& args) {
-    if (OnBeforeNavigate2) OnBeforeNavigate2(this, args);
+    FromEngine([&] {
+      if (OnBeforeNavigate2) OnBeforeNavigate2(this, args);
+    });
   };
   pane_->OnDownloadBegin = [this] {
-    if (OnDownloadBegin) OnDownloadBegin(this);
+    FromEngine([&] {
+      if (OnDownloadBegin) OnDownloadBegin(this);
+    });
   };
   pane_->OnDownloadComplete = [this] {
-    if (OnDownloadComplete) OnDownloadComplete(this);
+    FromEngine([&] {
+      if (OnDownloadComplete) OnDownloadComplete(this);
+    });
   };
   pane_->OnNavigateError = [this] {
-    if (OnNavigateError) OnNavigateError(this);
+    FromEngine([&] {
+      if (OnNavigateError) OnNavigateError(this);
+    });
   };
   pane_->OnNewWindow2 = [this](browser::NewWindowArgs& args) {
     // No handler, or one that hands nothing back: the engine's default applies.
-    if (OnNewWindow2) OnNewWindow2(this, args);
+    FromEngine([&] {
+      if (OnNewWindow2) OnNewWindow2(this, args);
+    });
   };
 }
 

@@ -21,10 +21,6 @@ ExternalOpener& Opener() {
   static ExternalOpener opener;
   return opener;
 }
-EventErrorReporter& Reporter() {
-  static EventErrorReporter reporter;
-  return reporter;
-}
 
 // The save dialog stays non-blocking (no nested main loop inside a WebKit
 // signal); its answer arrives through the response signal.
@@ -92,7 +88,6 @@ bool LaunchDefault(const std::string& uri, std::string* error) {
 void SetDestinationChooser(DestinationChooser chooser) { Chooser() = std::move(chooser); }
 void SetNoticeSink(NoticeSink sink) { Sink() = std::move(sink); }
 void SetExternalOpener(ExternalOpener opener) { Opener() = std::move(opener); }
-void SetEventErrorReporter(EventErrorReporter reporter) { Reporter() = std::move(reporter); }
 
 void ChooseDestination(const SaveQuestion& question, SaveAnswer answer) {
   if (Chooser())
@@ -112,17 +107,6 @@ void OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
   std::string error;
   const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);
   if (!opened) ShowNotice(parent, "无法用默认浏览器打开网页：\n" + uri + "\n" + error);
-}
-
-}  // namespace browser
-
-namespace browser {
-
-void ReportEventError(const std::string& what) {
-  if (Reporter())
-    Reporter()(what);
-  else
-    ShowNotice(nullptr, what);
 }
 
 }  // namespace browser

@@ -88,18 +88,6 @@ std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   return out;
 }
 
-// Runs `what`, keeping any error a handler throws from unwinding into WebKit.
-template <typename F>
-void Guarded(F&& what) {
-  try {
-    what();
-  } catch (const std::exception& e) {
-    ReportEventError(e.what());
-  } catch (...) {
-    ReportEventError("未知错误");
-  }
-}
-
 }  // namespace
 
 // A navigation decision held back until the page's pending frame reports
@@ -434,7 +422,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
   pending.args.cancel = false;
-  if (OnBeforeNavigate2) Guarded([&] { OnBeforeNavigate2(pending.args); });
+  if (OnBeforeNavigate2) OnBeforeNavigate2(pending.args);
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) RequestOrder::Instance().Released(this);
@@ -454,7 +442,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->own_request_pending_ = false;
       self->failure_.reset();
       if (self->failure_page_loading_) break;
-      if (self->OnDownloadBegin) Guarded([&] { self->OnDownloadBegin(); });
+      if (self->OnDownloadBegin) self->OnDownloadBegin();
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->top_provisional_ = false;
@@ -470,13 +458,13 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
         break;
       }
       if (self->failure_) {
-        if (self->OnNavigateError) Guarded([&] { self->OnNavigateError(); });
+        if (self->OnNavigateError) self->OnNavigateError();
         self->ShowFailurePage();
         break;
       }
       self->failed_address_.clear();
       if (self->retry_) self->retry_->Stop();
-      if (self->OnDownloadComplete) Guarded([&] { self->OnDownloadComplete(); });
+      if (self->OnDownloadComplete) self->OnDownloadComplete();
       break;
     default:
       break;
@@ -492,10 +480,9 @@ GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action) {
   NewWindowArgs args;
   args.url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-  // A handler that hands a pane back and then fails still hands it back.
   if (OnNewWindow2) {
     ++g_create_depth;
-    Guarded([&] { OnNewWindow2(args); });
+    OnNewWindow2(args);
     --g_create_depth;
   }
   if (g_create_depth == 0 && !DeferredEngines().empty()) {
@@ -509,7 +496,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   if (args.browser) {
     auto* target = dynamic_cast<WebKitPane*>(args.browser);
     if (!target) {
-      ReportEventError("新窗口只能交给同一种浏览器面板");
+      ShowNotice(WindowOf(host_.get()), "新窗口只能交给同一种浏览器面板");
       return nullptr;
     }
     // WebKit requires a new view related to the requesting one; any other

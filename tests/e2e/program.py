@@ -48,7 +48,7 @@ class Program:
     data goes to $XDG_DATA_HOME/velmaro inside it) and a runtime folder of
     its own ($XDG_RUNTIME_DIR, where a running program answers a second
     start), so that no two runs, tests or test runs ever meet. `env`: more
-    variables for the program (GDK_SCALE=2)."""
+    variables for the program (GDK_SCALE=2); a value of None removes one."""
 
     def __init__(self, display, binary=None, env=None):
         self.display = display
@@ -77,7 +77,12 @@ class Program:
                         XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
                         XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                         XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                        XDG_RUNTIME_DIR=self.runtime_dir, **self.extra_env)
+                        XDG_RUNTIME_DIR=self.runtime_dir)
+        for name, value in self.extra_env.items():
+            if value is None:
+                self.env.pop(name, None)
+            else:
+                self.env[name] = value
         self._out_path = os.path.join(self.home, "output.txt")
         with open(self._out_path, "wb") as out:
             # A session of its own: stop() ends the program with its engine processes.

@@ -89,9 +89,13 @@ class InstalledDeb(unittest.TestCase):
     def start_program(self):
         home = tempfile.TemporaryDirectory(prefix="velmaro-home-")
         self.addCleanup(home.cleanup)
-        # A profile of its own: nothing lands in root's home.
+        # A profile of its own: nothing lands in root's home; and a runtime
+        # folder of its own, so a program the user runs is not the one that answers.
+        runtime = os.path.join(home.name, "run")
+        os.mkdir(runtime, 0o700)
         env = dict(os.environ, HOME=home.name, XDG_DATA_HOME=home.name + "/data",
-                   XDG_CACHE_HOME=home.name + "/cache", XDG_CONFIG_HOME=home.name + "/config")
+                   XDG_CACHE_HOME=home.name + "/cache", XDG_CONFIG_HOME=home.name + "/config",
+                   XDG_RUNTIME_DIR=runtime)
         log = open(os.path.join(home.name, "program.log"), "w+")
         self.addCleanup(log.close)
         program = subprocess.Popen([PROGRAM], env=env, stdout=log, stderr=subprocess.STDOUT)

@@ -152,17 +152,35 @@ TEST_F(MainWindowTest, ANewTextRepaintsOnceAndTheSameTextNever) {
 
 namespace {
 
+struct AnsweredBox {
+  std::string caption;
+  std::string text;
+};
+
+// The text of the box's label.
+std::string LabelText(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
+  if (!GTK_IS_CONTAINER(widget)) return {};
+  std::string found;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* l = children; l && found.empty(); l = l->next) found = LabelText(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return found;
+}
+
 // Answers the next box from inside its own loop, as a user pressing Enter
-// would, and notes its caption.
-void AnswerNextBox(std::string* caption) {
+// would, and notes its caption and text.
+void AnswerNextBox(AnsweredBox* answered) {
   g_timeout_add(50, [](gpointer data) -> gboolean {
     auto* app = platform::Application::Instance();
     if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
     GtkWidget* box = app->open_boxes().back();
-    *static_cast<std::string*>(data) = gtk_window_get_title(GTK_WINDOW(box));
+    auto* out = static_cast<AnsweredBox*>(data);
+    out->caption = gtk_window_get_title(GTK_WINDOW(box));
+    out->text = LabelText(gtk_dialog_get_content_area(GTK_DIALOG(box)));
     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     return G_SOURCE_REMOVE;
-  }, caption);
+  }, answered);
 }
 
 }  // namespace
@@ -170,21 +188,69 @@ void AnswerNextBox(std::string* caption) {
 TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
   auto* app = platform::Application::Instance();
   const int shown = app->boxes_shown();
-  std::string caption;
-  AnswerNextBox(&caption);
+  AnsweredBox box;
+  AnswerNextBox(&box);
   bool after = false;
   app->Invoke([] { throw std::runtime_error("页面无法打开"); });
   after = true;
   EXPECT_TRUE(after);
   EXPECT_EQ(app->boxes_shown(), shown + 1);
-  EXPECT_EQ(caption, "Velmaro资源平台");
+  EXPECT_EQ(box.caption, "Velmaro资源平台");
+  EXPECT_EQ(box.text, "页面无法打开");
   EXPECT_TRUE(app->open_boxes().empty());
+}
+
+TEST(ErrorBox, AnErrorOfNoKnownTypeHasAChineseText) {
+  AnsweredBox box;
+  AnswerNextBox(&box);
+  platform::Application::Instance()->Invoke([] { throw 42; });
+  EXPECT_EQ(box.text, platform::Application::kUnknownError);
 }
 
 TEST(ErrorBox, AFailedStartIsReportedAsAnApplicationError) {
   auto* app = platform::Application::Instance();
-  std::string caption;
-  AnswerNextBox(&caption);
+  AnsweredBox box;
+  AnswerNextBox(&box);
   app->ShowFatalError("broken.layout line 2: unknown kind 'TButton'");
-  EXPECT_EQ(caption, "Application Error");
+  EXPECT_EQ(box.caption, "Application Error");
+}
+
+// The catcher's handler passes a pop-up's address on to the main pane,
+// which refuses it: the error escapes inside the engine's signal.
+TEST_F(MainWindowTest, AnErrorInsideAnEngineEventIsShownOnceTheEngineHasReturned) {
+  auto* app = platform::Application::Instance();
+  const int shown = app->boxes_shown();
+  pane("w").RefuseNext("Navigate");
+  pane("w").RaiseNewWindow("http://bad host/");
+  pane("w2").RaiseBeforeNavigate({.url = "http://bad host/"});
+  // Back from the engine's event, and no box has opened inside it.
+  EXPECT_EQ(app->boxes_shown(), shown);
+  EXPECT_TRUE(app->open_boxes().empty());
+
+  AnsweredBox box;
+  AnswerNextBox(&box);
+  ASSERT_TRUE(RunUntil([&] { return app->boxes_shown() == shown + 1 && app->open_boxes().empty(); }));
+  EXPECT_EQ(box.text, "the engine refused: Navigate http://bad host/");
+  EXPECT_EQ(box.caption, "Velmaro资源平台");
+  Pump();
+  EXPECT_EQ(app->boxes_shown(), shown + 1) << "one error, one box";
+
+  // The catcher and the main pane go on: the next pop-up reaches the main pane.
+  pane("w").ClearCalls();
+  browser::NewWindowArgs next = pane("w").RaiseNewWindow(Portal("next.aspx"));
+  EXPECT_EQ(next.browser, &pane("w2"));
+  pane("w2").RaiseBeforeNavigate({.url = Portal("next.aspx")});
+  EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("next.aspx")});
+  EXPECT_EQ(app->boxes_shown(), shown + 1);
+}
+
+TEST(ErrorBoxDeathTest, NoBoxOpensWhileAnEngineCallbackIsOnTheStack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        platform::Application::EngineCallback inside;
+        platform::Application::Instance()->MessageBox("text", "caption",
+                                                      platform::MessageBoxIcon::None);
+      },
+      "inside a browser engine callback");
 }

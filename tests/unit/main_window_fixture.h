@@ -28,6 +28,18 @@ class MainWindowTest : public testing::Test {
   static void Pump() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }
+  // Runs the main loop until `done` holds; false if it did not within
+  // `seconds` (a safety net against a hang, not a measure of speed).
+  template <typename F>
+  static bool RunUntil(F done, double seconds = 10) {
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
+    while (!done()) {
+      if (g_get_monotonic_time() > end) return false;
+      g_main_context_iteration(nullptr, FALSE);
+      g_usleep(1000);
+    }
+    return true;
+  }
 
   browser::ScriptedPaneFactory panes_;
   std::unique_ptr<TForm1> form_;

@@ -43,7 +43,8 @@ class Application {
   // 200 % or more (and decoded only there).
   void SetIcon(const Bytes& png, const Bytes& large_png = Bytes());
 
-  // The first form created becomes the main form: closing it ends the loop.
+  // The first form given becomes the main form (later calls change
+  // nothing): closing it ends the loop.
   void SetMainForm(Form* form);
   Form* MainForm() const { return main_form_; }
 
@@ -52,22 +53,46 @@ class Application {
   void Run();
   void Terminate();
   bool terminated() const { return terminated_; }
-  // Minimises the application as a whole: all its windows leave the screen.
+  // Minimises the application as a whole: the main form leaves the screen
+  // and only its taskbar entry stays.
   void Minimize();
+  // Another start of the program asks for its window: the main form comes
+  // to the front with the focus, and an open message box above it. Returns
+  // false once the main form has been closed (nothing to bring forward);
+  // true while the program is still starting, as its window is about to
+  // come up anyway.
+  bool BringToFront(const std::string& startup_id);
 
-  // Runs an event handler; an error that escapes it is shown in the error box
-  // and the program goes on.
+  // Runs an event handler: the one place where handler errors are caught.
+  // An error that escapes it is shown in the error box and the program goes
+  // on. Inside an engine callback the box waits until the callback has
+  // returned, since its modal loop must not run inside the engine's signal.
   template <typename F>
   void Invoke(F&& handler) {
     try {
       handler();
     } catch (const std::exception& e) {
-      ShowException(e.what());
+      ReportError(e.what());
     } catch (...) {
-      ShowException("an unknown error occurred");
+      ReportError(kUnknownError);
     }
   }
+  static constexpr const char* kUnknownError = "发生了未知错误。";
+  // Shows `message` in the error box, at once or, inside an engine
+  // callback, right after it.
+  void ReportError(const std::string& message);
   void ShowException(const std::string& message);
+
+  // Marks the time a pane's engine spends in the program's handlers (one of
+  // its signals is on the stack). No message box may open meanwhile.
+  class EngineCallback {
+   public:
+    EngineCallback();
+    ~EngineCallback();
+    EngineCallback(const EngineCallback&) = delete;
+    EngineCallback& operator=(const EngineCallback&) = delete;
+  };
+  bool InEngineCallback() const { return engine_callbacks_ > 0; }
 
   // A modal message box with one "OK" button that is both default and
   // cancel. While it is open the program's other windows take no input.
@@ -96,6 +121,9 @@ class Application {
   std::vector<ApplicationEvents*> listeners_;
   std::vector<GtkWidget*> modal_;
   int boxes_shown_ = 0;
+  int engine_callbacks_ = 0;
+  std::vector<std::string> deferred_errors_;  // waiting for the engine to return
+  unsigned deferred_source_ = 0;
 };
 
 // The non-visual component that connects a form's handler to the

@@ -57,8 +57,14 @@ class Form : public Container {
   // centred and shown. Later calls only bring it back to the front.
   void Show();
   bool shown() const { return shown_; }
+  // Brings the shown window to the front, restoring it when minimised, and
+  // gives it the focus, for another start of the program (`startup_id`: that
+  // start's startup-notification id, or ""). Does nothing before the first
+  // showing or after closing.
+  void BringToFront(const std::string& startup_id);
   // Closes the form; nothing can refuse.
   void Close();
+  bool closed() const { return closed_; }
   // Lets the window manager move the window with the pointer, as if the
   // current press were on a title bar.
   void BeginSystemMove();

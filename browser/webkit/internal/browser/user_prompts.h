@@ -26,22 +26,16 @@ using DestinationChooser = std::function<void(const SaveQuestion&, SaveAnswer)>;
 using NoticeSink = std::function<void(GtkWindow* parent, const std::string& text)>;
 // Hands `uri` to the user's default web browser; false and `error` on failure.
 using ExternalOpener = std::function<bool(const std::string& uri, std::string* error)>;
-// Told about an error that escaped a pane event handler (the engine's signal
-// must return normally, so the error stops there).
-using EventErrorReporter = std::function<void(const std::string& what)>;
 
 // An empty function puts the real one back (a modal save dialog, a modal
 // message box, the desktop's default handler).
 void SetDestinationChooser(DestinationChooser chooser);
 void SetNoticeSink(NoticeSink sink);
 void SetExternalOpener(ExternalOpener opener);
-// The program routes these to its error box; by default a message box.
-void SetEventErrorReporter(EventErrorReporter reporter);
 
 void ChooseDestination(const SaveQuestion& question, SaveAnswer answer);
 void ShowNotice(GtkWindow* parent, const std::string& text);
 // Opens `uri` outside the program; a failure is shown with ShowNotice.
 void OpenInUserBrowser(GtkWindow* parent, const std::string& uri);
-void ReportEventError(const std::string& what);
 
 }  // namespace browser

@@ -1,0 +1,95 @@
+// Errors that escape a handler while the WebKit engine is inside one of its
+// signals: a form of the platform with one pane whose handlers throw.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "browser/webkit_pane_factory.h"
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/web_browser.h"
+#include "test_support.h"
+
+namespace browser {
+namespace {
+
+using testing::RunUntil;
+
+// The text of the first label inside `widget`.
+std::string LabelText(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
+  if (!GTK_IS_CONTAINER(widget)) return {};
+  std::string found;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* l = children; l && found.empty(); l = l->next) found = LabelText(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return found;
+}
+
+constexpr const char* kLayout =
+    "Form1 TForm1 ClientWidth=640 ClientHeight=480 BorderStyle=bsNone\n"
+    "w TWebBrowser Parent=Form1 Left=0 Top=0 Width=640 Height=480 "
+    "OnBeforeNavigate2=wBeforeNavigate2 OnDownloadComplete=wDownloadComplete\n";
+
+class HandlerErrorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(app.Initialize(error)) << error;
+    app.SetTitle("Velmaro资源平台");
+    platform::HandlerTable handlers{
+        {"wBeforeNavigate2",
+         platform::BeforeNavigate2Event([this](platform::Component*, BeforeNavigateArgs& args) {
+           if (args.url.find("refuse") != std::string::npos)
+             throw BrowserError("无法打开此地址：" + args.url);
+         })},
+        {"wDownloadComplete", platform::NotifyEvent([this](platform::Component*) { ++completes; })},
+    };
+    form.LoadLayout(kLayout, "test.layout", handlers, factory);
+    app.SetMainForm(&form);
+    form.Show();
+    pane = &form.Find<platform::WebBrowser>("w")->pane();
+    // Every box is answered from inside its own loop, its text noted.
+    answering = g_timeout_add(20, +[](gpointer data) -> gboolean {
+      auto* self = static_cast<HandlerErrorTest*>(data);
+      if (self->app.open_boxes().empty()) return G_SOURCE_CONTINUE;
+      GtkWidget* box = self->app.open_boxes().back();
+      self->boxes.push_back(LabelText(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+      gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
+  void TearDown() override { g_source_remove(answering); }
+
+  platform::Application app;
+  testing::TestServer server;
+  WebKitPaneFactory factory;
+  platform::Form form{"Form1"};
+  Pane* pane = nullptr;
+  unsigned answering = 0;
+  int completes = 0;
+  std::vector<std::string> boxes;
+};
+
+// A box opened inside "decide-policy" would abort the test (the platform
+// refuses it); here it comes after the signal, once, and the pane goes on.
+TEST_F(HandlerErrorTest, AnErrorInsideDecidePolicyShowsOneBoxAfterTheSignal) {
+  pane->Navigate(server.Url("/page?first"));
+  ASSERT_TRUE(RunUntil([&] { return completes == 1; }));
+  testing::RunScript(*pane, "location.href = '/page?refuse'");
+  ASSERT_TRUE(RunUntil([&] { return !boxes.empty(); }));
+  EXPECT_EQ(boxes, std::vector<std::string>{"无法打开此地址：" + server.Url("/page?refuse")});
+  // The handler ended where it failed; the navigation it was asked about
+  // goes ahead as the engine decided, and the pane keeps working.
+  ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?refuse") && completes == 2; }));
+  pane->Navigate(server.Url("/page?after"));
+  ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?after"); }));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(app.boxes_shown(), 1);
+}
+
+}  // namespace
+}  // namespace browser

@@ -1,0 +1,197 @@
+// One program per user: the private runtime folder, the claim, the handover
+// to the running program, stale sockets and programs that do not answer.
+#include <fcntl.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <string>
+
+#include "platform/runtime_folder.h"
+#include "platform/single_instance.h"
+
+using platform::SingleInstance;
+using Outcome = SingleInstance::Outcome;
+
+namespace {
+
+// A temporary folder, mode 0700, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() : path_(g_dir_make_tmp("velmaro-instance-XXXXXX", nullptr)) {}
+  ~TempFolder() {
+    const std::string command = "rm -rf '" + path_ + "'";
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << path_;
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+int Mode(const std::string& path) {
+  struct stat info {};
+  lstat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// Claims from a second thread, as a later start would from its own
+// process, while this thread runs the main loop of the running program.
+Outcome ClaimWhileRunning(SingleInstance& later, const std::string& folder, const std::string& startup_id,
+                          std::string& error) {
+  auto claim = std::async(std::launch::async, [&] { return later.Claim(folder, startup_id, error); });
+  while (claim.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    g_main_context_iteration(nullptr, FALSE);
+  return claim.get();
+}
+
+}  // namespace
+
+TEST(RuntimeFolder, TakesOnlyAFolderNoOneElseCanEnter) {
+  TempFolder runtime, tmp;
+  const std::string fallback = tmp / ("velmaro-" + std::to_string(getuid()));
+  std::string problem;
+
+  EXPECT_EQ(platform::PrivateRuntimeFolder(runtime.path().c_str(), tmp.path(), "velmaro", problem),
+            runtime.path());
+  EXPECT_EQ(problem, "");
+
+  struct Case {
+    const char* what;
+    const char* runtime;
+    bool warned;
+  };
+  for (const Case& c : {Case{"unset", nullptr, false}, Case{"relative", "run/user", true}}) {
+    EXPECT_EQ(platform::PrivateRuntimeFolder(c.runtime, tmp.path(), "velmaro", problem), fallback) << c.what;
+    EXPECT_EQ(!problem.empty(), c.warned) << c.what << ": " << problem;
+    EXPECT_EQ(Mode(fallback), 0700) << c.what;
+  }
+
+  chmod(runtime.path().c_str(), 0755);  // others may look in: not private
+  EXPECT_EQ(platform::PrivateRuntimeFolder(runtime.path().c_str(), tmp.path(), "velmaro", problem), fallback);
+  EXPECT_NE(problem.find("XDG_RUNTIME_DIR"), std::string::npos) << problem;
+}
+
+TEST(RuntimeFolder, RefusesAFallbackSomeoneElseCouldHavePrepared) {
+  TempFolder tmp, elsewhere;
+  const std::string fallback = tmp / ("velmaro-" + std::to_string(getuid()));
+  std::string problem;
+
+  ASSERT_EQ(mkdir(fallback.c_str(), 0777), 0);
+  chmod(fallback.c_str(), 0777);
+  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, tmp.path(), "velmaro", problem), "");
+  EXPECT_NE(problem, "");
+
+  rmdir(fallback.c_str());
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), fallback.c_str()), 0);  // a private folder, through a link
+  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, tmp.path(), "velmaro", problem), "");
+  EXPECT_NE(problem, "");
+
+  if (getuid() == 0) {  // only root can hand a folder to another user
+    unlink(fallback.c_str());
+    ASSERT_EQ(mkdir(fallback.c_str(), 0700), 0);
+    ASSERT_EQ(chown(fallback.c_str(), 54321, 54321), 0);
+    EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, tmp.path(), "velmaro", problem), "");
+    EXPECT_NE(problem.find("另一个用户"), std::string::npos) << problem;
+  }
+}
+
+TEST(SingleInstance, ALaterStartBringsTheRunningWindowForwardWithItsStartupId) {
+  TempFolder folder;
+  SingleInstance running("velmaro");
+  std::string error;
+  ASSERT_EQ(running.Claim(folder.path(), "", error), Outcome::kFirst) << error;
+  std::vector<std::string> asked;
+  running.on_activate = [&](const std::string& id) {
+    asked.push_back(id);
+    return true;
+  };
+
+  SingleInstance later("velmaro");
+  EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "desk-42_TIME1234", error), Outcome::kHandedOver) << error;
+  SingleInstance third("velmaro");
+  // An id of a strange shape is not passed on; the window still comes forward.
+  EXPECT_EQ(ClaimWhileRunning(third, folder.path(), "bad id\x01", error), Outcome::kHandedOver) << error;
+  EXPECT_EQ(asked, (std::vector<std::string>{"desk-42_TIME1234", ""}));
+  EXPECT_TRUE(running.holds());
+  EXPECT_FALSE(later.holds());
+}
+
+TEST(SingleInstance, TheSocketOfAKilledProgramNeverBlocksAStart) {
+  TempFolder folder;
+  // What a killed program leaves: its lock file (the lock went with it) and
+  // a socket nobody listens on.
+  close(open((folder / "velmaro.lock").c_str(), O_CREAT | O_RDWR, 0600));
+  int dead = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, (folder / "velmaro.socket").c_str());
+  ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(dead);
+
+  SingleInstance next("velmaro");
+  std::string error;
+  ASSERT_EQ(next.Claim(folder.path(), "", error), Outcome::kFirst) << error;
+  next.on_activate = [](const std::string&) { return true; };
+  SingleInstance later("velmaro");
+  EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "", error), Outcome::kHandedOver) << error;
+
+  next.Release();  // the window closed: the socket goes, the next start runs
+  EXPECT_FALSE(g_file_test((folder / "velmaro.socket").c_str(), G_FILE_TEST_EXISTS));
+  SingleInstance after("velmaro");
+  EXPECT_EQ(after.Claim(folder.path(), "", error), Outcome::kFirst) << error;
+}
+
+TEST(SingleInstance, AProgramWithoutItsWindowLetsTheLaterStartRunInItsPlace) {
+  TempFolder folder;
+  SingleInstance running("velmaro");  // still finishing work, its window closed
+  std::string error;
+  ASSERT_EQ(running.Claim(folder.path(), "", error), Outcome::kFirst);
+  running.on_activate = [](const std::string&) { return false; };
+
+  SingleInstance later("velmaro");
+  EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "", error), Outcome::kFirst) << error;
+  EXPECT_FALSE(running.holds());
+  EXPECT_TRUE(later.holds());
+}
+
+TEST(SingleInstance, AProgramThatHoldsTheLockButNeverAnswersIsReported) {
+  TempFolder folder;
+  // Holds the lock and takes connections but never reads them.
+  const int lock = open((folder / "velmaro.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  const int mute = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, (folder / "velmaro.socket").c_str());
+  ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(mute, 4), 0);
+
+  SingleInstance later("velmaro");
+  later.set_answer_timeout_ms(300);
+  std::string error;
+  EXPECT_EQ(later.Claim(folder.path(), "", error), Outcome::kNoAnswer);
+  EXPECT_NE(error, "");
+  EXPECT_FALSE(later.holds());
+  close(mute);
+  close(lock);
+}
+
+TEST(SingleInstance, AFolderWhoseSocketPathIsTooLongRunsAlone) {
+  TempFolder folder;
+  const std::string deep = folder / std::string(120, 'd');
+  ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+  SingleInstance alone("velmaro");
+  std::string error;
+  EXPECT_EQ(alone.Claim(deep, "", error), Outcome::kAlone);
+  EXPECT_NE(error.find("velmaro.socket"), std::string::npos) << error;
+}
