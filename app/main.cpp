@@ -45,7 +45,7 @@ int main() {
   std::unique_ptr<browser::WebKitPaneFactory> panes;
   std::unique_ptr<TForm1> form;
   try {
-    app.SetIcon(platform::LoadResource("icon.png"), platform::LoadResource("icon@2x.png"));
+    app.SetIcon(platform::LoadResource("icon.png"));
     panes = std::make_unique<browser::WebKitPaneFactory>();
     form = std::make_unique<TForm1>(*panes);
     Form1 = form.get();

@@ -44,37 +44,17 @@ void Application::SetTitle(const std::string& title) {
   if (main_form_) main_form_->SetCaption(title);
 }
 
-namespace {
-
-support::GRef<GdkPixbuf> DecodePng(const Bytes& png) {
+void Application::SetIcon(const Bytes& png) {
   // The stream reads the bytes in place; `png` outlives it.
   auto stream = support::GRef<GInputStream>::Adopt(
       g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr));
   support::GErrorPtr error;
   auto icon = support::GRef<GdkPixbuf>::Adopt(gdk_pixbuf_new_from_stream(stream.get(), nullptr, error.out()));
   if (!icon) throw std::runtime_error(std::string("the program's icon cannot be read: ") + error.message());
-  return icon;
-}
-
-// The scale of the screen the windows come up on (GDK_SCALE or the desktop's setting).
-int ScreenScale() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display) return 1;
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
-  return monitor ? gdk_monitor_get_scale_factor(monitor) : 1;
-}
-
-}  // namespace
-
-void Application::SetIcon(const Bytes& png, const Bytes& large_png) {
-  std::vector<support::GRef<GdkPixbuf>> icons;
-  icons.push_back(DecodePng(png));
-  if (large_png.size() > 0 && ScreenScale() >= 2) icons.push_back(DecodePng(large_png));
-  GList* list = nullptr;
-  for (const auto& icon : icons) list = g_list_append(list, icon.get());
-  gtk_window_set_default_icon_list(list);  // takes its own references
-  g_list_free(list);
+  // One size is enough on every screen: the 512-pixel drawing would not fit
+  // in the window's icon property on X11 (GDK drops icons past 262144 words
+  // without a word), and desktops take large icons from the icon theme.
+  gtk_window_set_default_icon(icon.get());
 }
 
 void Application::SetMainForm(Form* form) {

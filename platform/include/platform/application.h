@@ -38,10 +38,8 @@ class Application {
 
   void SetTitle(const std::string& title);
   const std::string& Title() const { return title_; }
-  // The icon of every window of the program (PNG data); `large_png`, the
-  // same icon drawn at twice the pixels, is added where the screen is at
-  // 200 % or more (and decoded only there).
-  void SetIcon(const Bytes& png, const Bytes& large_png = Bytes());
+  // The icon of every window of the program (PNG data).
+  void SetIcon(const Bytes& png);
 
   // The first form given becomes the main form (later calls change
   // nothing): closing it ends the loop.
