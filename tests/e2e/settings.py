@@ -18,6 +18,12 @@ def binary_path():
     return Path(os.environ.get("VELMARO_E2E_BIN", REPO / "build" / "velmaro-e2e"))
 
 
+def xsettings_manager_path():
+    """The tests' settings manager (tests/e2e/xsettings_manager.cpp)."""
+    return Path(os.environ.get("VELMARO_E2E_XSETTINGS",
+                               binary_path().resolve().parent / "tests" / "e2e" / "velmaro-test-xsettings"))
+
+
 def demo_ports():
     return (int(os.environ.get("VELMARO_TEST_PORTAL_PORT", "28300")),
             int(os.environ.get("VELMARO_TEST_SITE_PORT", "28301")))

@@ -1,15 +1,16 @@
-"""The main window on a screen at 200 % (GDK_SCALE=2, 2560 x 1600): the
-skin is drawn from its pictures at twice the pixels, so one-pixel lines are
-two sharp device rows and the tile captions have detail finer than the
-2 x 2 block an enlarged picture would give."""
+"""The main window on a screen at 200 % (2560 x 1600): the skin is drawn
+from its pictures at twice the pixels, so one-pixel lines are two sharp
+device rows and the tile captions have detail finer than the 2 x 2 block an
+enlarged picture would give; and when the screen's scale changes while the
+program runs, the window follows with the pictures of the new scale."""
 
 import subprocess
 import unittest
 
 import main_window as mw
+import processes
 from harness import REPO, E2ETestCase, near
-
-SCALE = 2
+from settings import xsettings_manager_path
 
 # The skin's one-pixel lines: (row, line colour, colour above, colour below).
 # Above row 0 lies the window's border, below row 677 the window colour.
@@ -25,9 +26,9 @@ SEPARATOR_COLUMNS = (5, 237, 300, 500, 760)
 CAPTION_ROWS = (92, 101)
 
 
-def skin_2x():
-    """The built-in skin at twice the pixels, decoded by ImageMagick."""
-    ppm = subprocess.run(["convert", str(REPO / "resources" / "skin@2x.jpg"), "-depth", "8", "ppm:-"],
+def decoded(name):
+    """A built-in picture decoded by ImageMagick: pixel (x, y) -> (r, g, b)."""
+    ppm = subprocess.run(["convert", str(REPO / "resources" / name), "-depth", "8", "ppm:-"],
                          capture_output=True, check=True).stdout
     _magic, size, _maxval, data = ppm.split(b"\n", 3)
     width, _height = map(int, size.split())
@@ -48,58 +49,108 @@ def thin_strokes(at, left, top, right, bottom):
     return count
 
 
-class HighDensityTest(E2ETestCase):
+class SkinChecks:
+    """Checks of the skin on the screen at a scale; the test class has a
+    session with the program running."""
+
+    def client_origin(self, scale):
+        g = self.session.program.geometry()
+        self.assertEqual(g.size, (scale * mw.OUTER_SIZE[0], scale * mw.OUTER_SIZE[1]),
+                         f"the window's size at scale {scale}")
+        # The client area starts inside the one-pixel border (scale device pixels).
+        return (g.x + scale, g.y + scale)
+
+    def shot_with_skin(self, origin, scale):
+        def mismatch(shot):
+            got = shot.at(origin[0] + scale * 237, origin[1] + scale * 60)   # between tiles 2 and 3
+            return None if near(got, mw.TITLE_BAND) else f"title band is {got}"
+        return self.session.wait_for_shot(mismatch, f"the skin drawn at scale {scale}")
+
+    def check_separators(self, shot, origin, scale):
+        """Each line is exactly `scale` device rows of its colour, with the
+        bands' colours in the device rows right beside it."""
+        for row, colour, above, below in SEPARATORS:
+            for column in SEPARATOR_COLUMNS:
+                with self.subTest(scale=scale, row=row, column=column):
+                    x, top = origin[0] + scale * column, origin[1] + scale * row
+                    rows = [("device row above", -1, above)]
+                    rows += [(f"device row {i + 1} of the line", i, colour) for i in range(scale)]
+                    rows += [("device row below", scale, below)]
+                    for what, dy, want in rows:
+                        got = shot.at(x, top + dy)
+                        self.assertTrue(near(got, want), f"{what} of row {row}: {got}, wanted {want}")
+
+    def check_captions(self, shot, origin, scale):
+        """The tile captions are the picture of this scale, pixel for pixel."""
+        picture = decoded("skin.jpg" if scale == 1 else f"skin@{scale}x.jpg")
+        for tile in mw.TILES:
+            with self.subTest(scale=scale, tile=tile.hint):
+                left, top = origin[0] + scale * tile.columns[0], origin[1] + scale * CAPTION_ROWS[0]
+                right = origin[0] + scale * (tile.columns[1] + 1)
+                bottom = origin[1] + scale * (CAPTION_ROWS[1] + 1)
+                worst = max((max(abs(a - b) for a, b in zip(shot.at(x, y), picture(x - origin[0], y - origin[1]))),
+                             x, y)
+                            for y in range(top, bottom) for x in range(left, right))
+                self.assertLessEqual(worst[0], 8, f"caption pixel {worst[1:]} differs from the picture")
+                if scale > 1:
+                    self.assertGreater(thin_strokes(shot.at, left, top, right - 1, bottom - 1), 20,
+                                       "strokes one device pixel wide in the caption")
+
+
+class HighDensityTest(SkinChecks, E2ETestCase):
     screen = (2560, 1600)
     program_env = {"GDK_SCALE": "2"}
 
     def setUp(self):
         super().setUp()
-        self.program = self.session.program
-        self.program.move_root(0, 0)
-        g = self.program.geometry()
-        # The client area starts inside the one-pixel (two device pixels) border.
-        self.origin = (g.x + SCALE, g.y + SCALE)
-
-    def device(self, x, y):
-        """The screen position of the first device pixel of client pixel (x, y)."""
-        return (self.origin[0] + SCALE * x, self.origin[1] + SCALE * y)
-
-    def shot_with_skin(self):
-        """A screenshot once the skin has been drawn."""
-        def mismatch(shot):
-            got = shot.at(*self.device(237, 60))   # between tiles 2 and 3
-            return None if near(got, mw.TITLE_BAND) else f"title band is {got}"
-        return self.session.wait_for_shot(mismatch, "the skin drawn at scale 2")
-
-    def test_window_has_twice_the_pixels(self):
-        g = self.program.geometry()
-        self.assertEqual(g.size, (SCALE * mw.OUTER_SIZE[0], SCALE * mw.OUTER_SIZE[1]))
+        self.session.program.move_root(0, 0)
 
     def test_separator_lines_are_two_device_rows_with_the_bands_beside_them(self):
-        shot = self.shot_with_skin()
-        for row, colour, above, below in SEPARATORS:
-            for column in SEPARATOR_COLUMNS:
-                with self.subTest(row=row, column=column):
-                    x, top = self.device(column, row)
-                    for what, dy, want in (("device row above", -1, above), ("first device row", 0, colour),
-                                           ("second device row", 1, colour), ("device row below", 2, below)):
-                        got = shot.at(x, top + dy)
-                        self.assertTrue(near(got, want), f"{what} of row {row}: {got}, wanted {want}")
+        origin = self.client_origin(2)
+        self.check_separators(self.shot_with_skin(origin, 2), origin, 2)
 
     def test_tile_captions_are_drawn_from_the_fine_pictures(self):
-        shot = self.shot_with_skin()
-        fine = skin_2x()
-        for tile in mw.TILES:
-            with self.subTest(tile=tile.hint):
-                left, top = self.device(tile.columns[0], CAPTION_ROWS[0])
-                right, bottom = self.device(tile.columns[1] + 1, CAPTION_ROWS[1] + 1)
-                worst = max((max(abs(a - b) for a, b in zip(shot.at(x, y), fine(x - self.origin[0],
-                                                                                 y - self.origin[1]))), x, y)
-                            for y in range(top, bottom) for x in range(left, right))
-                self.assertLessEqual(worst[0], 8, f"caption pixel {worst[1:]} differs from skin@2x.jpg")
-                strokes = thin_strokes(shot.at, left, top, right - 1, bottom - 1)
-                self.assertGreater(strokes, 20, "strokes one device pixel wide in the caption")
+        origin = self.client_origin(2)
+        self.check_captions(self.shot_with_skin(origin, 2), origin, 2)
 
+
+class ScaleChangeTest(SkinChecks, E2ETestCase):
+    """The desktop's scale (its settings manager's Gdk/WindowScalingFactor)
+    changes while the program runs, as when the window moves to another
+    monitor or the user changes the setting."""
+
+    screen = (2560, 1600)
+    start_program = False
+
+    def set_scale(self, scale):
+        self.manager.stdin.write(f"{scale}\n")
+        self.manager.stdin.flush()
+        if self.manager.stdout.readline().strip() != "ready":
+            raise RuntimeError("the settings manager did not publish the scale")
+
+    def check_window(self, scale):
+        self.session.wait_until(
+            lambda: self.session.program.geometry().width == scale * mw.OUTER_SIZE[0],
+            f"the window at scale {scale}")
+        origin = self.client_origin(scale)
+        shot = self.shot_with_skin(origin, scale)
+        self.check_separators(shot, origin, scale)
+        self.check_captions(shot, origin, scale)
+
+    def test_the_window_follows_a_change_of_scale_with_the_pictures_of_the_new_one(self):
+        self.manager = subprocess.Popen(processes.dies_with_us([str(xsettings_manager_path())]),
+                                        env=self.session.display.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        self.addCleanup(self.manager.stdout.close)
+        self.addCleanup(self.manager.stdin.close)
+        self.addCleanup(processes.end_process, self.manager)
+        self.set_scale(2)
+        self.session.start_program().move_root(0, 0)
+        self.check_window(2)
+        # To 100 % and back: the pictures given up at 1 are decoded anew.
+        for scale in (1, 2):
+            self.set_scale(scale)
+            self.check_window(scale)
 
 if __name__ == "__main__":
     unittest.main()
