@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
   gtk_layout_put(GTK_LAYOUT(layout), hidden_panel, 0, 0);
   gtk_widget_show_all(window);
   gtk_widget_hide(hidden_panel);
-  static_cast<browser::WebKitPane*>(catcher.get())->SetMuted(true);
+  catcher->SetMuted(true);
 
   int new_windows = 0, forwarded = 0, completes = 0;
   main_pane->OnNewWindow2 = [&](browser::NewWindowArgs& a) {
@@ -284,13 +284,13 @@ int main(int argc, char** argv) {
   const auto clicked = Clock::now();
   measuring_stall = true;
   last_tick = clicked;
-  webkit_web_view_evaluate_javascript(static_cast<browser::WebKitPane*>(main_pane.get())->view(),
+  webkit_web_view_evaluate_javascript(browser::ViewOf(*main_pane),
                                       "document.getElementById('storm').click()", -1, nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
   const int completes_before = completes;
   const bool arrived = RunUntil([&] {
     return main_pane->Location() == last && completes > completes_before &&
-           webkit_web_view_is_loading(static_cast<browser::WebKitPane*>(main_pane.get())->view()) == FALSE;
+           webkit_web_view_is_loading(browser::ViewOf(*main_pane)) == FALSE;
   }, 120);
   const double storm_seconds = Seconds(Clock::now() - clicked);
   const double peak_during = memory.Peak();

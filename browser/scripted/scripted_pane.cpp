@@ -21,8 +21,11 @@ ScriptedPane::ScriptedPane(std::string name) : name_(std::move(name)) {
 }
 
 ScriptedPane::~ScriptedPane() {
+  if (source_) g_source_remove(source_);
   if (host_) gtk_widget_destroy(host_.get());
 }
+
+ScriptedPane* ScriptedPane::Of(Pane* pane) { return dynamic_cast<ScriptedPane*>(pane); }
 
 void ScriptedPane::Record(const std::string& call) {
   calls_.push_back(call);
@@ -32,43 +35,79 @@ void ScriptedPane::Record(const std::string& call) {
   }
 }
 
-void ScriptedPane::Navigate(const std::string& address) {
+void ScriptedPane::NavigateImpl(const std::string& address) {
   engine_created_ = true;
   Record("Navigate " + address);
-  history_.resize(position_);
-  history_.push_back(address);
-  position_ = history_.size();
+  Schedule({Move::Open, address});
 }
 
-void ScriptedPane::GoBack() {
+void ScriptedPane::GoBackImpl() {
   Record("GoBack");
-  if (position_ < 2) throw BrowserError("there is no earlier page");
-  --position_;
+  Schedule({Move::Back, history_[position_ - 2]});
 }
 
-void ScriptedPane::GoForward() {
+void ScriptedPane::GoForwardImpl() {
   Record("GoForward");
-  if (position_ == 0 || position_ >= history_.size()) throw BrowserError("there is no later page");
-  ++position_;
+  Schedule({Move::Forward, history_[position_]});
 }
 
-void ScriptedPane::Refresh() {
+void ScriptedPane::RefreshImpl() {
   Record("Refresh");
-  if (position_ == 0) throw BrowserError("there is no page to reload");
+  Schedule({Move::Reload, Location()});
 }
 
-Pane* ScriptedPane::Application() {
+// Loads run from the main loop, after the request has returned, as the
+// engine's do.
+void ScriptedPane::Schedule(Load load) {
+  pending_.push_back(std::move(load));
+  if (source_) return;
+  source_ = g_idle_add(
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<ScriptedPane*>(data);
+        if (!self->pending_.empty()) {
+          Load load = std::move(self->pending_.front());
+          self->pending_.pop_front();
+          self->RunLoad(load);
+          if (!self->pending_.empty()) return G_SOURCE_CONTINUE;
+        }
+        self->source_ = 0;
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void ScriptedPane::RunLoad(const Load& load) {
+  BeforeNavigateArgs args;
+  args.url = load.url;
+  Raise(OnBeforeNavigate2, args);
+  if (args.cancel) return;
+  Raise(OnDownloadBegin);
+  switch (load.move) {
+    case Move::Open:
+      history_.resize(position_);
+      history_.push_back(load.url);
+      position_ = history_.size();
+      break;
+    case Move::Back: --position_; break;
+    case Move::Forward: ++position_; break;
+    case Move::Reload: break;
+  }
+  Raise(OnDownloadComplete);
+}
+
+Pane* ScriptedPane::ApplicationImpl() {
   Record("Application");
   engine_created_ = true;
   return this;
 }
 
-void ScriptedPane::PutVisible(bool visible) {
+void ScriptedPane::PutVisibleImpl(bool visible) {
   Record(visible ? "PutVisible 1" : "PutVisible 0");
   engine_visible_ = visible;
+  gtk_widget_set_visible(page_, visible);
 }
 
-std::string ScriptedPane::Location() const {
+std::string ScriptedPane::LocationImpl() const {
   return position_ == 0 ? std::string() : history_[position_ - 1];
 }
 
@@ -80,30 +119,34 @@ std::vector<std::string> ScriptedPane::navigations() const {
 }
 
 BeforeNavigateArgs ScriptedPane::RaiseBeforeNavigate(BeforeNavigateArgs args) {
-  if (OnBeforeNavigate2) OnBeforeNavigate2(args);
+  Raise(OnBeforeNavigate2, args);
   return args;
 }
 
-void ScriptedPane::RaiseDownloadBegin() {
-  if (OnDownloadBegin) OnDownloadBegin();
-}
+void ScriptedPane::RaiseDownloadBegin() { Raise(OnDownloadBegin); }
 
-void ScriptedPane::RaiseDownloadComplete() {
-  if (OnDownloadComplete) OnDownloadComplete();
-}
+void ScriptedPane::RaiseDownloadComplete() { Raise(OnDownloadComplete); }
 
 void ScriptedPane::RaiseNavigateError() {
-  if (OnNavigateError) OnNavigateError();
+  Raise(OnNavigateError);
 }
 
-void ScriptedPane::RunCommand(PaneCommand command) {
+void ScriptedPane::RunCommandImpl(PaneCommand command) {
   Record(std::string("Command ") + CommandName(command));
 }
 
 NewWindowArgs ScriptedPane::RaiseNewWindow(const std::string& url) {
   NewWindowArgs args;
   args.url = url;
-  if (OnNewWindow2) OnNewWindow2(args);
+  Raise(OnNewWindow2, args);
+  if (args.cancel || !args.browser) return args;
+  if (ScriptedPane* target = Of(args.browser)) {
+    // A fresh view for the pop-up: the target's history starts again.
+    target->history_.clear();
+    target->position_ = 0;
+    target->pending_.clear();
+    if (!url.empty()) target->Schedule({Move::Open, url});
+  }
   return args;
 }
 

@@ -57,23 +57,6 @@ bool IsWebAddress(const std::string& uri) {
                     g_ascii_strcasecmp(scheme.get(), "https") == 0);
 }
 
-// An absolute address WebKit can load: a scheme, and for addresses with an
-// authority a host without blanks. (WebKit itself takes anything and fails
-// later, out of sight of the caller.)
-bool IsOpenableAddress(const std::string& address) {
-  if (address.empty()) return false;
-  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
-  if (!uri) return false;
-  const gchar* host = g_uri_get_host(uri);
-  const bool needs_host = address.find("://") != std::string::npos &&
-                          g_ascii_strcasecmp(g_uri_get_scheme(uri), "file") != 0;
-  bool ok = !needs_host || (host && *host);
-  for (const gchar* c = host; ok && c && *c; ++c)
-    if (g_ascii_isspace(*c)) ok = false;
-  g_uri_unref(uri);
-  return ok;
-}
-
 std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   std::string out;
   SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
@@ -230,8 +213,14 @@ void WebKitPane::ExpectOwnRequest(std::string uri) {
   own_request_uri_ = std::move(uri);
 }
 
-void WebKitPane::Navigate(const std::string& address) {
-  if (!IsOpenableAddress(address)) throw BrowserError("无法打开此地址：" + address);
+WebKitPane* WebKitPane::Of(Pane* pane) { return dynamic_cast<WebKitPane*>(pane); }
+
+WebKitWebView* ViewOf(Pane& pane) {
+  WebKitPane* webkit = WebKitPane::Of(&pane);
+  return webkit ? webkit->view() : nullptr;
+}
+
+void WebKitPane::NavigateImpl(const std::string& address) {
   EnsureView();
   RequestOrder::Instance().Issue(this, [weak = std::weak_ptr<WebKitPane*>(self_), address] {
     auto pane = weak.lock();
@@ -243,24 +232,23 @@ void WebKitPane::Navigate(const std::string& address) {
   });
 }
 
-void WebKitPane::GoBack() {
-  WebKitWebView* view = EnsureView();
-  if (!webkit_web_view_can_go_back(view)) throw BrowserError("没有可以后退的网页");
-  ExpectOwnRequest({});
-  webkit_web_view_go_back(view);
+bool WebKitPane::CanGoBackImpl() const { return view_ && webkit_web_view_can_go_back(view_.get()); }
+
+bool WebKitPane::CanGoForwardImpl() const {
+  return view_ && webkit_web_view_can_go_forward(view_.get());
 }
 
-void WebKitPane::GoForward() {
-  WebKitWebView* view = EnsureView();
-  if (!webkit_web_view_can_go_forward(view)) throw BrowserError("没有可以前进的网页");
+void WebKitPane::GoBackImpl() {
   ExpectOwnRequest({});
-  webkit_web_view_go_forward(view);
+  webkit_web_view_go_back(view_.get());
 }
 
-void WebKitPane::Refresh() {
-  if (!view_ || !webkit_web_view_get_uri(view_.get())) throw BrowserError("没有可以刷新的网页");
-  Reload(false);
+void WebKitPane::GoForwardImpl() {
+  ExpectOwnRequest({});
+  webkit_web_view_go_forward(view_.get());
 }
+
+void WebKitPane::RefreshImpl() { Reload(false); }
 
 void WebKitPane::Reload(bool bypass_cache) {
   WebKitWebView* view = view_.get();
@@ -278,7 +266,7 @@ void WebKitPane::Reload(bool bypass_cache) {
     webkit_web_view_reload(view);
 }
 
-Pane* WebKitPane::Application() {
+Pane* WebKitPane::ApplicationImpl() {
   if (view_ || engine_deferred_) return this;
   if (g_create_depth == 0) {
     EnsureView();
@@ -296,21 +284,21 @@ void WebKitPane::MakeDeferredEngines() {
     if (auto pane = weak.lock(); pane && *pane && (*pane)->engine_deferred_) (*pane)->EnsureView();
 }
 
-void WebKitPane::PutVisible(bool visible) {
+void WebKitPane::PutVisibleImpl(bool visible) {
   engine_visible_ = visible;
   if (view_) gtk_widget_set_visible(GTK_WIDGET(view_.get()), visible);
 }
 
-std::string WebKitPane::Location() const {
+std::string WebKitPane::LocationImpl() const {
   return view_ ? Text(webkit_web_view_get_uri(view_.get())) : std::string();
 }
 
-void WebKitPane::SetDropsPlainDownloads(bool drops) {
+void WebKitPane::SetDropsPlainDownloadsImpl(bool drops) {
   drops_plain_downloads_ = drops;
   if (view_) MarkPlainDownloadsDropped(view_.get(), drops);
 }
 
-void WebKitPane::SetMuted(bool muted) {
+void WebKitPane::SetMutedImpl(bool muted) {
   muted_ = muted;
   if (view_) webkit_web_view_set_is_muted(view_.get(), muted);
 }
@@ -422,7 +410,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
   pending.args.cancel = false;
-  if (OnBeforeNavigate2) OnBeforeNavigate2(pending.args);
+  Raise(OnBeforeNavigate2, pending.args);
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) RequestOrder::Instance().Released(this);
@@ -442,7 +430,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->own_request_pending_ = false;
       self->failure_.reset();
       if (self->failure_page_loading_) break;
-      if (self->OnDownloadBegin) self->OnDownloadBegin();
+      Raise(self->OnDownloadBegin);
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->top_provisional_ = false;
@@ -458,13 +446,13 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
         break;
       }
       if (self->failure_) {
-        if (self->OnNavigateError) self->OnNavigateError();
+        Raise(self->OnNavigateError);
         self->ShowFailurePage();
         break;
       }
       self->failed_address_.clear();
       if (self->retry_) self->retry_->Stop();
-      if (self->OnDownloadComplete) self->OnDownloadComplete();
+      Raise(self->OnDownloadComplete);
       break;
     default:
       break;
@@ -480,11 +468,9 @@ GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action) {
   NewWindowArgs args;
   args.url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-  if (OnNewWindow2) {
-    ++g_create_depth;
-    OnNewWindow2(args);
-    --g_create_depth;
-  }
+  ++g_create_depth;
+  Raise(OnNewWindow2, args);
+  --g_create_depth;
   if (g_create_depth == 0 && !DeferredEngines().empty()) {
     // Engines asked for but not handed this window: made after the signal.
     g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer) {
@@ -494,7 +480,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   }
   if (args.cancel) return nullptr;
   if (args.browser) {
-    auto* target = dynamic_cast<WebKitPane*>(args.browser);
+    WebKitPane* target = Of(args.browser);
     if (!target) {
       ShowNotice(WindowOf(host_.get()), "新窗口只能交给同一种浏览器面板");
       return nullptr;

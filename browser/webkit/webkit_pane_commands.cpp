@@ -29,7 +29,7 @@ void WebKitPane::SetZoom(double level) {
   if (view_) webkit_web_view_set_zoom_level(view_.get(), level);
 }
 
-void WebKitPane::RunCommand(PaneCommand command) {
+void WebKitPane::RunCommandImpl(PaneCommand command) {
   WebKitWebView* view = view_.get();
   switch (command) {
     case PaneCommand::Reload:

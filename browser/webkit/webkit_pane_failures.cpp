@@ -37,7 +37,7 @@ void WebKitPane::ShowFailurePage() {
                                       failed_address_.c_str());
 }
 
-void WebKitPane::SetRetriesFailedLoads(bool retries) {
+void WebKitPane::SetRetriesFailedLoadsImpl(bool retries) {
   if (!retries) {
     retry_.reset();
     return;

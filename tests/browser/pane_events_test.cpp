@@ -1,4 +1,6 @@
-// The pane's operations and events against real WebKit.
+// What only the WebKit engine shows of the pane's events: the request's
+// details, frames, cancelling, pages that close or upload. What both engines
+// share is in pane_contract_test.cpp.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -46,16 +48,6 @@ class PaneEventsTest : public ::testing::Test {
   int completes = 0;
 };
 
-TEST_F(PaneEventsTest, StartsEmptyInsideItsOwnHostWindow) {
-  EXPECT_EQ(pane->Location(), "");
-  EXPECT_TRUE(gtk_widget_get_has_window(pane->Host()));
-  ASSERT_EQ(pane->Application(), pane.get());
-  WebKitWebView* view = testing::ViewOf(*pane);
-  ASSERT_NE(view, nullptr);
-  EXPECT_TRUE(gtk_widget_is_ancestor(GTK_WIDGET(view), pane->Host()));
-  EXPECT_EQ(webkit_web_view_get_uri(view), nullptr);
-}
-
 TEST_F(PaneEventsTest, NavigationRaisesBeforeNavigateThenBeginThenComplete) {
   const std::string url = server.Url("/page?n=1");
   pane->Navigate(url);
@@ -69,37 +61,6 @@ TEST_F(PaneEventsTest, NavigationRaisesBeforeNavigateThenBeginThenComplete) {
   EXPECT_NE(args.headers.find("Accept: "), std::string::npos) << args.headers;
   EXPECT_EQ(pane->Location(), url);
   EXPECT_EQ(server.LogStartingWith("GET /page?n=1").size(), 1u);
-}
-
-TEST_F(PaneEventsTest, HistoryAndReloadRefuseWhatIsNotThere) {
-  EXPECT_THROW(pane->GoBack(), BrowserError);
-  EXPECT_THROW(pane->GoForward(), BrowserError);
-  EXPECT_THROW(pane->Refresh(), BrowserError);
-
-  pane->Navigate(server.Url("/page?n=1"));
-  ASSERT_TRUE(Loaded());
-  EXPECT_THROW(pane->GoBack(), BrowserError);  // one page: nothing before it
-  pane->Navigate(server.Url("/page?n=2"));
-  ASSERT_TRUE(Loaded());
-  EXPECT_THROW(pane->GoForward(), BrowserError);
-
-  pane->GoBack();
-  ASSERT_TRUE(Loaded());
-  EXPECT_EQ(pane->Location(), server.Url("/page?n=1"));
-  pane->GoForward();
-  ASSERT_TRUE(Loaded());
-  EXPECT_EQ(pane->Location(), server.Url("/page?n=2"));
-  const std::size_t before = server.LogStartingWith("GET /page?n=2").size();
-  pane->Refresh();
-  ASSERT_TRUE(Loaded());
-  EXPECT_GT(server.LogStartingWith("GET /page?n=2").size(), before);
-}
-
-TEST_F(PaneEventsTest, NavigateRefusesAddressesTheEngineCannotOpen) {
-  for (const char* address : {"", "not an address", "http://exa mple.com/", "//no-scheme/path"})
-    EXPECT_THROW(pane->Navigate(address), BrowserError) << "'" << address << "'";
-  testing::RunFor(0.3);
-  EXPECT_TRUE(navigations.empty());
 }
 
 TEST_F(PaneEventsTest, FramesAreToldApartFromTheTopPage) {

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     }, loop);
     g_main_loop_run(loop);
     g_source_remove(guard);
-    auto* view = static_cast<browser::WebKitPane*>(pane.get())->view();
+    auto* view = browser::ViewOf(*pane);
     // The title may reach us just after the load has finished. The wait
     // also lets the network process write its cookie store before we leave.
     for (int i = 0; i < 100 && !(webkit_web_view_get_title(view) && *webkit_web_view_get_title(view)); ++i)

@@ -170,9 +170,7 @@ TEST_F(PopupTest, FailureToStartTheUsersBrowserIsShown) {
 }
 
 TEST_F(PopupTest, MutedPaneMutesEveryViewItHosts) {
-  auto* webkit_catcher = dynamic_cast<WebKitPane*>(catcher.get());
-  ASSERT_NE(webkit_catcher, nullptr);
-  webkit_catcher->SetMuted(true);
+  catcher->SetMuted(true);
   Open("/opener");
   for (const char* script : {"window.open('/popped?m1')", "window.open('/popped?m2')"}) {
     WebKitWebView* before = testing::ViewOf(*catcher);

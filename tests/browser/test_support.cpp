@@ -106,10 +106,6 @@ void PaneWindow::Put(Pane& pane, int x, int y, int width, int height) {
   gtk_widget_show(pane.Host());
 }
 
-WebKitWebView* ViewOf(Pane& pane) {
-  auto* webkit = dynamic_cast<WebKitPane*>(&pane);
-  return webkit ? webkit->view() : nullptr;
-}
 
 namespace {
 

@@ -14,6 +14,10 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
+namespace browser {
+WebKitWebView* ViewOf(Pane& pane);
+}
+
 namespace browser::testing {
 
 // Runs the main loop until `done` holds; false if it did not within
@@ -53,8 +57,9 @@ class PaneWindow {
   GtkWidget* layout_;
 };
 
-// The view a WebKit pane hosts now (null before its engine exists).
-WebKitWebView* ViewOf(Pane& pane);
+// The view a WebKit pane hosts now (null before its engine exists): the
+// engine's own accessor (browser/webkit_pane.h).
+using browser::ViewOf;
 // The title of the page the pane shows, read through the page's script.
 std::string PageTitle(Pane& pane);
 // Runs `script` in the pane's page and waits for it to finish.

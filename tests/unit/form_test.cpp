@@ -215,33 +215,49 @@ TEST(ErrorBox, AFailedStartIsReportedAsAnApplicationError) {
   EXPECT_EQ(box.caption, "Application Error");
 }
 
-// The catcher's handler passes a pop-up's address on to the main pane,
-// which refuses it: the error escapes inside the engine's signal.
+// Answers every box from inside its own loop and notes its text.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() {
+    id_ = g_timeout_add(20, [](gpointer data) -> gboolean {
+      auto* app = platform::Application::Instance();
+      if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+      GtkWidget* box = app->open_boxes().back();
+      static_cast<BoxAnswerer*>(data)->texts.push_back(
+          LabelText(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+      gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
+  ~BoxAnswerer() { g_source_remove(id_); }
+  std::vector<std::string> texts;
+
+ private:
+  guint id_;
+};
+
+// A pop-up whose address the main pane refuses: the catcher loads it and
+// its handler passes the address on, so the error escapes inside the
+// catcher's engine event.
 TEST_F(MainWindowTest, AnErrorInsideAnEngineEventIsShownOnceTheEngineHasReturned) {
   auto* app = platform::Application::Instance();
   const int shown = app->boxes_shown();
-  pane("w").RefuseNext("Navigate");
+  BoxAnswerer answerer;
   pane("w").RaiseNewWindow("http://bad host/");
-  pane("w2").RaiseBeforeNavigate({.url = "http://bad host/"});
-  // Back from the engine's event, and no box has opened inside it.
-  EXPECT_EQ(app->boxes_shown(), shown);
-  EXPECT_TRUE(app->open_boxes().empty());
-
-  AnsweredBox box;
-  AnswerNextBox(&box);
+  ASSERT_TRUE(RunUntil([&] { return !pane("w2").loading(); }));
+  // Back from the engine's event, and no box has opened inside it (the
+  // platform would have stopped the program).
   ASSERT_TRUE(RunUntil([&] { return app->boxes_shown() == shown + 1 && app->open_boxes().empty(); }));
-  EXPECT_EQ(box.text, "the engine refused: Navigate http://bad host/");
-  EXPECT_EQ(box.caption, "Velmaro资源平台");
   Pump();
-  EXPECT_EQ(app->boxes_shown(), shown + 1) << "one error, one box";
+  EXPECT_EQ(answerer.texts, std::vector<std::string>{"无法打开此地址：http://bad host/"});
+  EXPECT_TRUE(pane("w").navigations().empty());
 
   // The catcher and the main pane go on: the next pop-up reaches the main pane.
-  pane("w").ClearCalls();
   browser::NewWindowArgs next = pane("w").RaiseNewWindow(Portal("next.aspx"));
   EXPECT_EQ(next.browser, &pane("w2"));
-  pane("w2").RaiseBeforeNavigate({.url = Portal("next.aspx")});
+  ASSERT_TRUE(RunUntil([&] { return pane("w").Location() == Portal("next.aspx"); }));
   EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("next.aspx")});
-  EXPECT_EQ(app->boxes_shown(), shown + 1);
+  EXPECT_EQ(answerer.texts.size(), 1u);
 }
 
 TEST(ErrorBoxDeathTest, NoBoxOpensWhileAnEngineCallbackIsOnTheStack) {

@@ -77,7 +77,8 @@ TEST_F(MainWindowTest, HistoryAndReloadDropTheirErrors) {
   const std::string status = form().nowstate->Caption();
   for (Handler h : {&TForm1::btn_gobackClick, &TForm1::btn_gororwordClick, &TForm1::btn_shuaxinClick})
     EXPECT_NO_THROW((form().*h)(nullptr));
-  EXPECT_EQ(pane("w").calls(), (std::vector<std::string>{"GoBack", "GoForward", "Refresh"}));
+  // A fresh pane refuses all three before its engine is asked.
+  EXPECT_TRUE(pane("w").calls().empty());
   EXPECT_EQ(form().nowstate->Caption(), status);
   EXPECT_EQ(form().url->Caption(), "");
   EXPECT_TRUE(form().p_show->Visible());

@@ -2,7 +2,11 @@
 //
 // TForm1 talks to a pane only through this interface. Two engines implement
 // it: the WebKitGTK engine used by the program, and a scripted engine used by
-// the tests, which records every request and raises events on command.
+// the tests, which records every request and raises events on command. The
+// public operations check what every engine must refuse, once, here, and
+// then call the engine's ...Impl; the engines raise the events through
+// Raise. One typed test suite (tests/browser/pane_contract_test.cpp) holds
+// both engines to the same behaviour.
 #pragma once
 
 #include <functional>
@@ -10,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "browser/address.h"
 #include "browser/pane_keys.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -48,34 +53,48 @@ class Pane {
   Pane& operator=(const Pane&) = delete;
 
   // Opens an address: a plain GET with no post data and no extra headers.
-  virtual void Navigate(const std::string& address) = 0;
-  virtual void GoBack() = 0;
-  virtual void GoForward() = 0;
-  virtual void Refresh() = 0;
+  // Throws BrowserError for an address no engine can open (IsOpenableAddress).
+  void Navigate(const std::string& address) {
+    if (!IsOpenableAddress(address)) throw BrowserError("无法打开此地址：" + address);
+    NavigateImpl(address);
+  }
+  // Throw BrowserError when there is no page to go to or to reload.
+  void GoBack() {
+    if (!CanGoBackImpl()) throw BrowserError("没有可以后退的网页");
+    GoBackImpl();
+  }
+  void GoForward() {
+    if (!CanGoForwardImpl()) throw BrowserError("没有可以前进的网页");
+    GoForwardImpl();
+  }
+  void Refresh() {
+    if (Location().empty()) throw BrowserError("没有可以刷新的网页");
+    RefreshImpl();
+  }
 
   // The automation object of the pane's engine. Asking for it creates the
   // engine if that has not happened yet, even while the pane is hidden.
-  virtual Pane* Application() = 0;
+  Pane* Application() { return ApplicationImpl(); }
 
   // The engine's own Visible property (not the pane's visibility on screen).
-  virtual void PutVisible(bool visible) = 0;
-  virtual bool EngineVisible() const = 0;
+  void PutVisible(bool visible) { PutVisibleImpl(visible); }
+  bool EngineVisible() const { return EngineVisibleImpl(); }
 
   // Silences every page the pane shows from now on (and those it shows later).
-  virtual void SetMuted(bool muted) = 0;
+  void SetMuted(bool muted) { SetMutedImpl(muted); }
 
   // Drops the downloads that the pane's pages ask for with a plain GET,
   // because another pane asks for the same address and saves the file (the
   // pop-up catcher: the main pane repeats its requests). Others are kept.
-  virtual void SetDropsPlainDownloads(bool drops) = 0;
+  void SetDropsPlainDownloads(bool drops) { SetDropsPlainDownloadsImpl(drops); }
 
   // The pane's host window: every widget the engine makes is a descendant of
   // it. It exists from construction on and is placed by the form.
-  virtual GtkWidget* Host() const = 0;
+  GtkWidget* Host() const { return HostImpl(); }
 
   // The address of the page currently shown, empty before the first load.
   // While the pane shows its page for a failed load, the failed address.
-  virtual std::string Location() const = 0;
+  std::string Location() const { return LocationImpl(); }
 
   // A key press that no widget took, the page's own handlers included (a
   // key the page handles and cancels never gets here). Runs the pane's
@@ -88,13 +107,13 @@ class Pane {
   }
   // Runs one of the pane's browser commands. Commands that cannot apply
   // now (no history entry, no page, nothing to find) do nothing.
-  virtual void RunCommand(PaneCommand command) = 0;
+  void RunCommand(PaneCommand command) { RunCommandImpl(command); }
 
   // While the pane shows its page for a failed load, it loads the address
   // again by itself: after 5 s, then twice as long each time up to 5 min,
   // and at once when the system reports the network back. Off by default
   // (a pane whose page the user can open again).
-  virtual void SetRetriesFailedLoads(bool retries) = 0;
+  void SetRetriesFailedLoads(bool retries) { SetRetriesFailedLoadsImpl(retries); }
 
   std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate2;
   std::function<void()> OnDownloadBegin;
@@ -106,6 +125,32 @@ class Pane {
 
  protected:
   Pane() = default;
+
+  // Raises one of the events above, if it has a handler. The engines call
+  // this from inside their own signals, which an exception must not unwind:
+  // handlers catch their own errors (the platform binds every handler under
+  // its guard), and one that does not ends the program here.
+  template <typename Event, typename... Args>
+  static void Raise(const Event& event, Args&... args) noexcept {
+    if (event) event(args...);
+  }
+
+ private:
+  virtual void NavigateImpl(const std::string& address) = 0;
+  virtual bool CanGoBackImpl() const = 0;
+  virtual bool CanGoForwardImpl() const = 0;
+  virtual void GoBackImpl() = 0;
+  virtual void GoForwardImpl() = 0;
+  virtual void RefreshImpl() = 0;
+  virtual Pane* ApplicationImpl() = 0;
+  virtual void PutVisibleImpl(bool visible) = 0;
+  virtual bool EngineVisibleImpl() const = 0;
+  virtual void SetMutedImpl(bool muted) = 0;
+  virtual void SetDropsPlainDownloadsImpl(bool drops) = 0;
+  virtual GtkWidget* HostImpl() const = 0;
+  virtual std::string LocationImpl() const = 0;
+  virtual void RunCommandImpl(PaneCommand command) = 0;
+  virtual void SetRetriesFailedLoadsImpl(bool retries) = 0;
 };
 
 // Makes the panes of a window; the program uses WebKit, tests the scripted engine.

@@ -1,7 +1,10 @@
 // A pane without a web engine, for tests: it records every request made of
-// it and raises the pane's events when a test tells it to.
+// it, completes its loads itself from the main loop (before-navigate, begin,
+// complete, as WebKit does), and raises the pane's events when a test tells
+// it to.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,34 +20,27 @@ class ScriptedPane : public Pane {
   explicit ScriptedPane(std::string name);
   ~ScriptedPane() override;
 
-  void Navigate(const std::string& address) override;
-  void GoBack() override;
-  void GoForward() override;
-  void Refresh() override;
-  Pane* Application() override;
-  void PutVisible(bool visible) override;
-  bool EngineVisible() const override { return engine_visible_; }
-  void SetMuted(bool muted) override { muted_ = muted; }
+  // The scripted pane behind `pane`, or null when another engine made it.
+  static ScriptedPane* Of(Pane* pane);
+
   bool muted() const { return muted_; }
-  void SetDropsPlainDownloads(bool drops) override { drops_plain_downloads_ = drops; }
   bool drops_plain_downloads() const { return drops_plain_downloads_; }
-  GtkWidget* Host() const override { return host_.get(); }
-  std::string Location() const override;
-  // Recorded as "Command <name>" (see CommandName).
-  void RunCommand(PaneCommand command) override;
-  void SetRetriesFailedLoads(bool retries) override { retries_failed_loads_ = retries; }
   bool retries_failed_loads() const { return retries_failed_loads_; }
 
   // --- for tests ---
   const std::string& name() const { return name_; }
-  // Every call made of the pane, in order: "Navigate <address>", "GoBack",
-  // "GoForward", "Refresh", "Application", "PutVisible 0|1", "Command Reload", ...
+  // Every call that reached the engine, in order: "Navigate <address>",
+  // "GoBack", "GoForward", "Refresh", "Application", "PutVisible 0|1",
+  // "Command Reload", ... (see CommandName).
+  // Requests the pane refused before the engine (see pane.h) are not here.
   const std::vector<std::string>& calls() const { return calls_; }
   std::vector<std::string> navigations() const;  // addresses passed to Navigate
   void ClearCalls() { calls_.clear(); }
   bool engine_created() const { return engine_created_; }
   // The widget that stands for the page: a descendant of the host window.
   GtkWidget* page() const { return page_; }
+  // True while loads are waiting for the main loop.
+  bool loading() const { return !pending_.empty(); }
 
   // Makes the next call of `what` ("Navigate", "GoBack", ...) throw.
   void RefuseNext(const std::string& what) { refuse_next_ = what; }
@@ -54,10 +50,36 @@ class ScriptedPane : public Pane {
   void RaiseDownloadBegin();
   void RaiseDownloadComplete();
   void RaiseNavigateError();
+  // A page's request for a new window: when a handler hands back a scripted
+  // pane, that pane loads the pop-up's address, as a fresh view would.
   NewWindowArgs RaiseNewWindow(const std::string& url = {});
 
  private:
+  enum class Move { Open, Back, Forward, Reload };
+  struct Load {
+    Move move;
+    std::string url;
+  };
+
+  void NavigateImpl(const std::string& address) override;
+  bool CanGoBackImpl() const override { return position_ >= 2; }
+  bool CanGoForwardImpl() const override { return position_ != 0 && position_ < history_.size(); }
+  void GoBackImpl() override;
+  void GoForwardImpl() override;
+  void RefreshImpl() override;
+  Pane* ApplicationImpl() override;
+  void PutVisibleImpl(bool visible) override;
+  bool EngineVisibleImpl() const override { return engine_visible_; }
+  void SetMutedImpl(bool muted) override { muted_ = muted; }
+  void SetDropsPlainDownloadsImpl(bool drops) override { drops_plain_downloads_ = drops; }
+  GtkWidget* HostImpl() const override { return host_.get(); }
+  std::string LocationImpl() const override;
+  void RunCommandImpl(PaneCommand command) override;
+  void SetRetriesFailedLoadsImpl(bool retries) override { retries_failed_loads_ = retries; }
+
   void Record(const std::string& call);
+  void Schedule(Load load);
+  void RunLoad(const Load& load);
 
   std::string name_;
   support::GRef<GtkWidget> host_;
@@ -65,6 +87,8 @@ class ScriptedPane : public Pane {
   std::vector<std::string> calls_;
   std::vector<std::string> history_;
   std::size_t position_ = 0;  // index into history_ + 1; 0 = no page
+  std::deque<Load> pending_;
+  unsigned source_ = 0;       // the main-loop source that runs pending_
   bool engine_created_ = false;
   bool engine_visible_ = true;
   bool muted_ = false;

@@ -43,22 +43,8 @@ class WebKitPane : public Pane {
   explicit WebKitPane(std::string name);
   ~WebKitPane() override;
 
-  void Navigate(const std::string& address) override;
-  void GoBack() override;
-  void GoForward() override;
-  void Refresh() override;
-  Pane* Application() override;
-  void PutVisible(bool visible) override;
-  bool EngineVisible() const override { return engine_visible_; }
-  GtkWidget* Host() const override { return host_.get(); }
-  std::string Location() const override;
-  void RunCommand(PaneCommand command) override;
-  void SetRetriesFailedLoads(bool retries) override;
-
-  // Silences every page this pane ever shows (the hidden pop-up catcher).
-  void SetMuted(bool muted);
-  bool muted() const { return muted_; }
-  void SetDropsPlainDownloads(bool drops) override;
+  // The WebKit pane behind `pane`, or null when another engine made it.
+  static WebKitPane* Of(Pane* pane);
 
   const std::string& name() const { return name_; }
   double zoom() const { return zoom_; }
@@ -71,6 +57,22 @@ class WebKitPane : public Pane {
 
  private:
   struct PendingDecision;
+
+  void NavigateImpl(const std::string& address) override;
+  bool CanGoBackImpl() const override;
+  bool CanGoForwardImpl() const override;
+  void GoBackImpl() override;
+  void GoForwardImpl() override;
+  void RefreshImpl() override;
+  Pane* ApplicationImpl() override;
+  void PutVisibleImpl(bool visible) override;
+  bool EngineVisibleImpl() const override { return engine_visible_; }
+  void SetMutedImpl(bool muted) override;
+  void SetDropsPlainDownloadsImpl(bool drops) override;
+  GtkWidget* HostImpl() const override { return host_.get(); }
+  std::string LocationImpl() const override;
+  void RunCommandImpl(PaneCommand command) override;
+  void SetRetriesFailedLoadsImpl(bool retries) override;
 
   WebKitWebView* EnsureView();
   support::GRef<WebKitWebView> MakeView(WebKitWebView* related);
@@ -131,5 +133,9 @@ class WebKitPane : public Pane {
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
 };
+
+// The view a WebKit pane hosts now; null before its engine exists or for a
+// pane of another engine.
+WebKitWebView* ViewOf(Pane& pane);
 
 }  // namespace browser

@@ -1,0 +1,54 @@
+// Which addresses a pane can be asked to open. The same rule for every
+// engine, so that the scripted engine refuses exactly what WebKit does.
+#pragma once
+
+#include <string_view>
+
+namespace browser {
+
+// An absolute address: a scheme (a letter, then letters, digits, '+', '-'
+// or '.') and a colon; where an authority ("//") follows, a host without
+// blanks or control characters (empty only for file:) and a port of at
+// most five digits up to 65535. Everything else (the path, the query and
+// any %-escapes, whatever encoding they stand for) is the server's business.
+inline bool IsOpenableAddress(std::string_view address) {
+  auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t colon = address.find(':');
+  if (address.empty() || !alpha(address[0]) || colon == std::string_view::npos) return false;
+  for (char c : address.substr(1, colon - 1))
+    if (!alpha(c) && !digit(c) && c != '+' && c != '-' && c != '.') return false;
+  std::string_view rest = address.substr(colon + 1);
+  if (rest.substr(0, 2) != "//") return true;
+
+  std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
+  std::string_view host = authority, port;
+  if (authority.starts_with('[')) {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) return false;
+    host = authority.substr(0, close + 1);
+    std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && !after.starts_with(':')) return false;
+    port = after.empty() ? after : after.substr(1);
+  } else if (const std::size_t sep = authority.find(':'); sep != std::string_view::npos) {
+    host = authority.substr(0, sep);
+    port = authority.substr(sep + 1);
+  }
+  std::string_view scheme = address.substr(0, colon);
+  const bool file = scheme.size() == 4 && (scheme[0] | 0x20) == 'f' && (scheme[1] | 0x20) == 'i' &&
+                    (scheme[2] | 0x20) == 'l' && (scheme[3] | 0x20) == 'e';
+  if (host.empty() && !file) return false;
+  for (char c : host)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  if (port.size() > 5) return false;
+  unsigned value = 0;
+  for (char c : port) {
+    if (!digit(c)) return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value <= 65535;
+}
+
+}  // namespace browser
