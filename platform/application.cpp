@@ -16,7 +16,10 @@ Application::Application() { instance_ = this; }
 
 Application::~Application() {
   if (deferred_source_) g_source_remove(deferred_source_);
-  if (initialized_) gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+  // Back to the toolkit's own dispatch.
+  if (initialized_)
+    gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
+                          nullptr);
   if (instance_ == this) instance_ = nullptr;
 }
 

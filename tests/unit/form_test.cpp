@@ -49,7 +49,8 @@ TEST_F(MainWindowTest, TheLayoutBuildsTheWindowAsDeclared) {
     }
   }
   EXPECT_EQ(form().url->Caption(), "");
-  EXPECT_EQ(form().nowstate->Caption(), "Velmaro--资源平台[ http://127.0.0.1:8301 ]");
+  EXPECT_EQ(form().nowstate->Caption(),
+            std::string("Velmaro--资源平台[ http://") + build_config::kSiteDisplayHost + " ]");
   EXPECT_EQ(form().nowstate->font().colour, (platform::Colour{0, 128, 128}));
   EXPECT_EQ(form().url->font().colour, (platform::Colour{0, 0, 0}));
   EXPECT_EQ(form().url->font().name, "MS Sans Serif");

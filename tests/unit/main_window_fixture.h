@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "build_config.h"
 #include "browser/scripted_pane.h"
 
 class MainWindowTest : public testing::Test {
@@ -45,9 +46,6 @@ class MainWindowTest : public testing::Test {
   std::unique_ptr<TForm1> form_;
 };
 
-inline std::string Portal(const std::string& page) {
-  return "http://127.0.0.1:8300/gaozhong/personal/" + page;
-}
-inline std::string Site(const std::string& page) {
-  return "http://127.0.0.1:8301/company/client/" + page;
-}
+// The addresses of the configuration the tests were built with.
+inline std::string Portal(const std::string& page) { return build_config::kPortalRoot + page; }
+inline std::string Site(const std::string& page) { return build_config::kSiteRoot + page; }

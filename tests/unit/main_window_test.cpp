@@ -14,33 +14,38 @@ using Handler = void (TForm1::*)(platform::Component*);
 
 // ---- Sections and Home ----
 
-TEST_F(MainWindowTest, TilesAndHomeOpenTheirPages) {
-  struct Case {
-    Handler click;
-    const char* page;
-    const char* caption;  // the current section caption afterwards
-    bool overlay_after;
-  } cases[] = {
-      {&TForm1::b1Click, "login.aspx", "点此登陆", false},
-      {&TForm1::b2Click, "showlist.aspx?c=303", "云盘资源", false},
-      {&TForm1::b3Click, "upload.aspx", "上传分享", false},
-      {&TForm1::b4Click, "ph.aspx", "今日排行", false},
-      {&TForm1::b5Click, "basic.aspx", "个人信息", false},
-      {&TForm1::b6Click, "mima.aspx", "修改密码", false},
-      {&TForm1::b7Click, "reg.aspx", "我要注册", false},
-      {&TForm1::b8Click, "loginout.aspx", "点此退出", true},
-      {&TForm1::btn_gohomeClick, "main.aspx", "", true},  // Home changes nothing else
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    (form().*c.click)(nullptr);
-    EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal(c.page)}) << c.page;
-    EXPECT_EQ(CurrentSectionCaption, c.caption) << c.page;
-    EXPECT_EQ(form().p_show->Visible(), c.overlay_after) << c.page;
-    EXPECT_EQ(form().url->Caption(), "") << "a click does not touch the label";
-    TearDown();
-  }
+struct SectionCase {
+  const char* name;
+  Handler click;
+  const char* page;
+  const char* caption;  // the current section caption afterwards
+  bool overlay_after;
+};
+
+class SectionTest : public MainWindowTest, public testing::WithParamInterface<SectionCase> {};
+
+TEST_P(SectionTest, OpensItsPage) {
+  const SectionCase& c = GetParam();
+  (form().*c.click)(nullptr);
+  EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal(c.page)});
+  EXPECT_EQ(CurrentSectionCaption, c.caption);
+  EXPECT_EQ(form().p_show->Visible(), c.overlay_after);
+  EXPECT_EQ(form().url->Caption(), "") << "a click does not touch the label";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TilesAndHome, SectionTest,
+    testing::Values(SectionCase{"LogIn", &TForm1::b1Click, "login.aspx", "点此登陆", false},
+                    SectionCase{"CloudDisk", &TForm1::b2Click, "showlist.aspx?c=303", "云盘资源", false},
+                    SectionCase{"Upload", &TForm1::b3Click, "upload.aspx", "上传分享", false},
+                    SectionCase{"Ranking", &TForm1::b4Click, "ph.aspx", "今日排行", false},
+                    SectionCase{"PersonalInfo", &TForm1::b5Click, "basic.aspx", "个人信息", false},
+                    SectionCase{"Password", &TForm1::b6Click, "mima.aspx", "修改密码", false},
+                    SectionCase{"Register", &TForm1::b7Click, "reg.aspx", "我要注册", false},
+                    SectionCase{"LogOut", &TForm1::b8Click, "loginout.aspx", "点此退出", true},
+                    // Home changes nothing else.
+                    SectionCase{"Home", &TForm1::btn_gohomeClick, "main.aspx", "", true}),
+    [](const testing::TestParamInfo<SectionCase>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, LogOutTileTakesItsFiveStepsEveryTime) {
   form().b2Click(nullptr);
@@ -141,46 +146,52 @@ TEST_F(MainWindowTest, ShowingTheWindowLoadsTheShowcaseAndTheSidePanel) {
   EXPECT_EQ(pane("w_show").navigations().size(), 1u);
 }
 
-TEST_F(MainWindowTest, OverlayAndSidePanelFollowEachSequence) {
-  enum Event { Close, Reopen, Tile, LogOut, Home };
-  struct Row {
-    std::vector<Event> events;
-    bool overlay, panel, reopen_button;
-    int width;
-  } rows[] = {
-      {{}, true, true, false, 720},
-      {{Close}, false, false, true, 928},
-      {{Close, Reopen}, false, true, false, 720},
-      {{Close, LogOut}, true, false, true, 928},
-      {{Close, LogOut, Reopen}, true, true, false, 720},
-      {{Tile}, false, true, false, 720},
-      {{Tile, Close}, false, false, true, 928},
-      {{Tile, LogOut}, true, true, false, 720},
-      {{LogOut}, true, true, false, 720},
-      {{Home}, true, true, false, 720},
-      {{Close, Reopen, Close, Reopen}, false, true, false, 720},
-      {{Close, Tile, Reopen, LogOut}, true, true, false, 720},
-  };
-  for (const auto& row : rows) {
-    SetUp();
-    for (Event e : row.events) {
-      switch (e) {
-        case Close: form().btn_guanrightClick(nullptr); break;
-        case Reopen: form().btn_show_zhuangbeiClick(nullptr); break;
-        case Tile: form().b3Click(nullptr); break;
-        case LogOut: form().b8Click(nullptr); break;
-        case Home: form().btn_gohomeClick(nullptr); break;
-      }
+enum class PanelEvent { Close, Reopen, Tile, LogOut, Home };
+
+struct PanelCase {
+  const char* name;
+  std::vector<PanelEvent> events;
+  bool overlay, panel, reopen_button;
+  int width;
+};
+
+class OverlayAndSidePanelTest : public MainWindowTest,
+                                public testing::WithParamInterface<PanelCase> {};
+
+TEST_P(OverlayAndSidePanelTest, FollowTheSequence) {
+  const PanelCase& c = GetParam();
+  for (PanelEvent e : c.events) {
+    switch (e) {
+      case PanelEvent::Close: form().btn_guanrightClick(nullptr); break;
+      case PanelEvent::Reopen: form().btn_show_zhuangbeiClick(nullptr); break;
+      case PanelEvent::Tile: form().b3Click(nullptr); break;
+      case PanelEvent::LogOut: form().b8Click(nullptr); break;
+      case PanelEvent::Home: form().btn_gohomeClick(nullptr); break;
     }
-    std::string which = std::to_string(&row - rows);
-    EXPECT_EQ(form().p_show->Visible(), row.overlay) << "row " << which;
-    EXPECT_EQ(form().p_right->Visible(), row.panel) << "row " << which;
-    EXPECT_EQ(form().btn_show_zhuangbei->Visible(), row.reopen_button) << "row " << which;
-    EXPECT_EQ(form().w->Width(), row.width) << "row " << which;
-    EXPECT_EQ(form().p_show->Bounds(), (platform::Rect{0, 152, 721, 478})) << "row " << which;
-    TearDown();
   }
+  EXPECT_EQ(form().p_show->Visible(), c.overlay);
+  EXPECT_EQ(form().p_right->Visible(), c.panel);
+  EXPECT_EQ(form().btn_show_zhuangbei->Visible(), c.reopen_button);
+  EXPECT_EQ(form().w->Width(), c.width);
+  EXPECT_EQ(form().p_show->Bounds(), (platform::Rect{0, 152, 721, 478}));
 }
+
+using enum PanelEvent;
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, OverlayAndSidePanelTest,
+    testing::Values(PanelCase{"AtStart", {}, true, true, false, 720},
+                    PanelCase{"Close", {Close}, false, false, true, 928},
+                    PanelCase{"CloseReopen", {Close, Reopen}, false, true, false, 720},
+                    PanelCase{"CloseLogOut", {Close, LogOut}, true, false, true, 928},
+                    PanelCase{"CloseLogOutReopen", {Close, LogOut, Reopen}, true, true, false, 720},
+                    PanelCase{"Tile", {Tile}, false, true, false, 720},
+                    PanelCase{"TileClose", {Tile, Close}, false, false, true, 928},
+                    PanelCase{"TileLogOut", {Tile, LogOut}, true, true, false, 720},
+                    PanelCase{"LogOut", {LogOut}, true, true, false, 720},
+                    PanelCase{"Home", {Home}, true, true, false, 720},
+                    PanelCase{"CloseReopenTwice", {Close, Reopen, Close, Reopen}, false, true, false, 720},
+                    PanelCase{"CloseTileReopenLogOut", {Close, Tile, Reopen, LogOut}, true, true, false, 720}),
+    [](const testing::TestParamInfo<PanelCase>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, WidthStepsAreRelativeToTheCurrentWidth) {
   form().w->SetWidth(700);
@@ -199,35 +210,43 @@ TEST_F(MainWindowTest, ReopeningTheSidePanelSendsNoRequest) {
 
 // ---- Load status ----
 
-TEST_F(MainWindowTest, StatusLineFollowsTheMainPanesEvents) {
-  enum Ev { Before, Begin, Complete, Failed };
-  struct Row {
-    std::vector<Ev> events;
-    const char* status;
-  } rows[] = {
-      {{Before}, "状态：正在加载..."},
-      {{Begin}, "状态：正在加载..."},
-      {{Complete}, "状态：加载完成！"},
-      {{Before, Begin, Complete}, "状态：加载完成！"},
-      {{Before, Begin, Complete, Begin}, "状态：正在加载..."},
-      {{Complete, Before}, "状态：正在加载..."},
-      // A failed load ends with the failure in place of completion.
-      {{Before, Begin, Failed}, "状态：加载失败！"},
-      {{Before, Begin, Failed, Before, Begin, Complete}, "状态：加载完成！"},
-      {{Failed, Begin}, "状态：正在加载..."},
-  };
-  for (const auto& row : rows) {
-    SetUp();
-    for (Ev e : row.events) {
-      if (e == Before) pane("w").RaiseBeforeNavigate({.url = Portal("main.aspx")});
-      if (e == Begin) pane("w").RaiseDownloadBegin();
-      if (e == Complete) pane("w").RaiseDownloadComplete();
-      if (e == Failed) pane("w").RaiseNavigateError();
+enum class LoadEvent { Before, Begin, Complete, Failed };
+
+struct StatusCase {
+  const char* name;
+  std::vector<LoadEvent> events;
+  const char* status;
+};
+
+class StatusLineTest : public MainWindowTest, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusLineTest, FollowsTheMainPanesEvents) {
+  for (LoadEvent e : GetParam().events) {
+    switch (e) {
+      case LoadEvent::Before: pane("w").RaiseBeforeNavigate({.url = Portal("main.aspx")}); break;
+      case LoadEvent::Begin: pane("w").RaiseDownloadBegin(); break;
+      case LoadEvent::Complete: pane("w").RaiseDownloadComplete(); break;
+      case LoadEvent::Failed: pane("w").RaiseNavigateError(); break;
     }
-    EXPECT_EQ(form().nowstate->Caption(), row.status);
-    TearDown();
   }
+  EXPECT_EQ(form().nowstate->Caption(), GetParam().status);
 }
+
+using enum LoadEvent;
+INSTANTIATE_TEST_SUITE_P(
+    Loads, StatusLineTest,
+    testing::Values(StatusCase{"BeforeNavigate", {Before}, "状态：正在加载..."},
+                    StatusCase{"Begin", {Begin}, "状态：正在加载..."},
+                    StatusCase{"Complete", {Complete}, "状态：加载完成！"},
+                    StatusCase{"WholeLoad", {Before, Begin, Complete}, "状态：加载完成！"},
+                    StatusCase{"NextLoadBegins", {Before, Begin, Complete, Begin}, "状态：正在加载..."},
+                    StatusCase{"CompleteThenBefore", {Complete, Before}, "状态：正在加载..."},
+                    // A failed load ends with the failure in place of completion.
+                    StatusCase{"Failed", {Before, Begin, Failed}, "状态：加载失败！"},
+                    StatusCase{"FailedThenLoaded", {Before, Begin, Failed, Before, Begin, Complete},
+                               "状态：加载完成！"},
+                    StatusCase{"FailedThenBegin", {Failed, Begin}, "状态：正在加载..."}),
+    [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, OtherPanesLeaveTheStatusLineAlone) {
   const std::string initial = form().nowstate->Caption();
@@ -445,6 +464,6 @@ TEST_F(MainWindowTest, GuardsBoxNamesTheSite) {
       handled);
   EXPECT_TRUE(handled);
   EXPECT_EQ(title, "Velmaro资源平台");
-  EXPECT_EQ(text, "Velmaro网络：127.0.0.1:8301");
+  EXPECT_EQ(text, std::string("Velmaro网络：") + build_config::kSiteDisplayHost);
   g_source_remove(id);
 }
