@@ -16,6 +16,7 @@ constexpr const char* kScript = R"JS(
                   window.webkit.messageHandlers.velmaroFrames;
   if (!handler) return;
   const post = (message) => { try { handler.postMessage(message); } catch (e) {} };
+  const MAX_ADDRESS = @MAX_ADDRESS@, MAX_BODY = @MAX_BODY@, MAX_SEEN = 1024;
   const isTop = window === window.top;
 
   // Where a link or form with target `name` opens.
@@ -47,8 +48,8 @@ constexpr const char* kScript = R"JS(
     try { if (window.top.name === name) return { top: true, name: '' }; } catch (e) {}
     return findFrame(window.top, name, 0) ? { top: false, name } : { newWindow: true };
   };
-  const intent = (url, method, body, target) => post({
-    kind: 'intent', url, method, body,
+  const intent = (url, method, body, target) => url.length <= MAX_ADDRESS && post({
+    kind: 'intent', url, method, body: body.length <= MAX_BODY ? body : '',
     top: !!target.top, newWindow: !!target.newWindow, name: target.name || '' });
 
   window.addEventListener('click', (e) => {
@@ -96,7 +97,8 @@ constexpr const char* kScript = R"JS(
   const seen = new Set();
   const reportFrame = (el) => {
     const url = el.src;
-    if (!url) return;
+    if (!url || url.length > MAX_ADDRESS) return;  // never matched: not kept
+    if (seen.size >= MAX_SEEN) seen.clear();
     const key = url + '\n' + el.name;
     if (seen.has(key)) return;
     seen.add(key);
@@ -113,7 +115,7 @@ constexpr const char* kScript = R"JS(
     }
   }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['src'] });
 
-  post({ kind: 'doc', url: location.href, top: isTop });
+  if (location.href.length <= MAX_ADDRESS) post({ kind: 'doc', url: location.href, top: isTop });
 })();
 )JS";
 
@@ -163,6 +165,16 @@ constexpr auto kFrameLifetime = std::chrono::minutes(10);
 constexpr std::size_t kMaxIntents = 64;
 constexpr std::size_t kMaxFrames = 512;
 
+std::string Script() {
+  std::string script = kScript;
+  auto put = [&](const std::string& name, std::size_t value) {
+    script.replace(script.find(name), name.size(), std::to_string(value));
+  };
+  put("@MAX_ADDRESS@", FrameReports::kMaxAddressBytes);
+  put("@MAX_BODY@", FrameReports::kMaxBodyBytes);
+  return script;
+}
+
 }  // namespace
 
 void InstallFrameScript(WebKitUserContentManager* manager) {
@@ -170,7 +182,7 @@ void InstallFrameScript(WebKitUserContentManager* manager) {
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName,
                                                                        kFrameScriptWorld);
   WebKitUserScript* script = webkit_user_script_new_for_world(
-      kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      Script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
       kFrameScriptWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
@@ -181,31 +193,54 @@ FrameReports& FrameReports::Instance() {
   return reports;
 }
 
+std::size_t FrameReports::SizeOf(const NavigationIntent& intent) {
+  return sizeof intent + intent.url.size() + intent.method.size() + intent.body.size() +
+         intent.frame_name.size();
+}
+std::size_t FrameReports::SizeOf(const Frame& frame) {
+  return sizeof frame + frame.url.size() + frame.name.size();
+}
+
 void FrameReports::Prune() {
   const auto now = std::chrono::steady_clock::now();
+  // Oldest first, by age, by count, and while all of them together are
+  // larger than the bound.
+  auto too_many = [&](std::size_t size, std::size_t max) { return size > max || kept_bytes_ > kMaxKeptBytes; };
   while (!intents_.empty() &&
-         (intents_.size() > kMaxIntents || now - intents_.front().when > kIntentLifetime))
+         (too_many(intents_.size(), kMaxIntents) || now - intents_.front().when > kIntentLifetime)) {
+    kept_bytes_ -= SizeOf(intents_.front());
     intents_.pop_front();
-  for (auto* list : {&frames_, &frame_documents_})
-    while (!list->empty() && (list->size() > kMaxFrames || now - list->front().when > kFrameLifetime))
+  }
+  for (auto* list : {&frames_, &frame_documents_}) {
+    while (!list->empty() &&
+           (too_many(list->size(), kMaxFrames) || now - list->front().when > kFrameLifetime)) {
+      kept_bytes_ -= SizeOf(list->front());
       list->pop_front();
+    }
+  }
 }
 
 void FrameReports::AddIntent(NavigationIntent intent) {
+  if (intent.url.size() > kMaxAddressBytes) return;
+  if (intent.body.size() > kMaxBodyBytes) intent.body.clear();  // "unknown", as for an upload
+  if (intent.frame_name.size() > kMaxAddressBytes) return;
   intent.when = std::chrono::steady_clock::now();
+  kept_bytes_ += SizeOf(intent);
   intents_.push_back(std::move(intent));
   Prune();
 }
 
 void FrameReports::AddFrame(const std::string& url, const std::string& name) {
-  if (url.empty()) return;
+  if (url.empty() || url.size() > kMaxAddressBytes || name.size() > kMaxAddressBytes) return;
   frames_.push_back({url, name, std::chrono::steady_clock::now()});
+  kept_bytes_ += SizeOf(frames_.back());
   Prune();
 }
 
 void FrameReports::AddDocument(const std::string& url, bool top_level) {
-  if (url.empty() || top_level) return;
+  if (url.empty() || top_level || url.size() > kMaxAddressBytes) return;
   frame_documents_.push_back({url, {}, std::chrono::steady_clock::now()});
+  kept_bytes_ += SizeOf(frame_documents_.back());
   Prune();
 }
 
@@ -215,6 +250,7 @@ std::optional<NavigationIntent> FrameReports::TakeIntent(const std::string& url,
   for (auto it = intents_.rbegin(); it != intents_.rend(); ++it) {
     if (it->url != url || (!method.empty() && it->method != method)) continue;
     NavigationIntent found = *it;
+    kept_bytes_ -= SizeOf(found);
     intents_.erase(std::next(it).base());
     return found;
   }

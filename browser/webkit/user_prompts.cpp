@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <utility>
 
 #include "support/gobject_ref.h"
 
@@ -56,7 +57,7 @@ void RunSaveDialog(const SaveQuestion& question, SaveAnswer answer) {
   gtk_widget_show(dialog);
 }
 
-void RunMessageBox(GtkWindow* parent, const std::string& text) {
+void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<void()> closed) {
   GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                           GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
   const gchar* title = g_get_application_name();
@@ -73,6 +74,16 @@ void RunMessageBox(GtkWindow* parent, const std::string& text) {
   }
   g_list_free(children);
   g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  if (closed) {
+    g_signal_connect_data(
+        box, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+          auto* call = static_cast<std::function<void()>*>(data);
+          if (*call) std::exchange(*call, nullptr)();
+        }),
+        new std::function<void()>(std::move(closed)),
+        +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
+        GConnectFlags(0));
+  }
   gtk_widget_show(box);
 }
 
@@ -96,17 +107,24 @@ void ChooseDestination(const SaveQuestion& question, SaveAnswer answer) {
     RunSaveDialog(question, std::move(answer));
 }
 
-void ShowNotice(GtkWindow* parent, const std::string& text) {
-  if (Sink())
+void ShowNotice(GtkWindow* parent, const std::string& text) { ShowNotice(parent, text, nullptr); }
+
+void ShowNotice(GtkWindow* parent, const std::string& text, std::function<void()> closed) {
+  if (Sink()) {
     Sink()(parent, text);
-  else
-    RunMessageBox(parent, text);
+    if (closed) closed();
+  } else {
+    RunMessageBox(parent, text, std::move(closed));
+  }
 }
 
 void OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
+  static bool failure_shown = false;
   std::string error;
   const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);
-  if (!opened) ShowNotice(parent, "无法用默认浏览器打开网页：\n" + uri + "\n" + error);
+  if (opened || failure_shown) return;
+  failure_shown = true;
+  ShowNotice(parent, "无法用默认浏览器打开网页：\n" + uri + "\n" + error, [] { failure_shown = false; });
 }
 
 }  // namespace browser

@@ -4,14 +4,18 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "browser/frame_script.h"
 #include "browser/downloads.h"
 #include "browser/find_bar.h"
 #include "browser/load_retry.h"
 #include "browser/navigation_placement.h"
+#include "browser/print_gate.h"
 #include "browser/request_order.h"
+#include "browser/script_dialogs.h"
 #include "browser/stopped_page.h"
+#include "browser/user_activation.h"
 #include "browser/user_prompts.h"
 #include "browser/web_engine.h"
 
@@ -50,6 +54,22 @@ GtkWindow* WindowOf(GtkWidget* widget) {
 }
 
 std::string Text(const gchar* text) { return text ? text : ""; }
+
+bool HasScheme(const std::string& uri, const char* wanted) {
+  support::GChars scheme(g_uri_parse_scheme(uri.c_str()));
+  return scheme && g_ascii_strcasecmp(scheme.get(), wanted) == 0;
+}
+
+// A response that the engine's own rule saves as a download.
+bool IsAttachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (!headers) return false;
+  char* disposition = nullptr;
+  const bool attachment = soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
+                          disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
 
 bool IsWebAddress(const std::string& uri) {
   support::GChars scheme(g_uri_parse_scheme(uri.c_str()));
@@ -172,6 +192,14 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   // A page's window.close() closes nothing: the pane, not the page, owns
   // the view. (WebKit only emits "close"; nothing happens unless we act.)
   connect("close", G_CALLBACK(+[](WebKitWebView*, gpointer) {}));
+  // window.print(): through the print gate, never the engine's own
+  // dialog-per-call.
+  connect("print", G_CALLBACK(+[](WebKitWebView* view, WebKitPrintOperation*, gpointer) {
+            PrintIfAllowed(view, PrintCause::kPageScript);
+            return gboolean(TRUE);
+          }));
+  WatchUserInput(view);
+  AnswerDialogsWhileUnseen(view);
 
   webkit_web_view_set_is_muted(view, muted_);
   webkit_web_view_set_zoom_level(view, zoom_);
@@ -305,7 +333,7 @@ void WebKitPane::SetMutedImpl(bool muted) {
 
 // --- decide-policy ---------------------------------------------------------
 
-gboolean WebKitPane::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type,
+gboolean WebKitPane::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, int type,
                                     gpointer self) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
@@ -314,9 +342,17 @@ gboolean WebKitPane::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       // A page the engine cannot show is saved instead. Attachments are
       // saved by the engine's own rule, which we leave in place (FALSE).
-      if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
-          !webkit_response_policy_decision_is_mime_type_supported(response)) {
+      const bool main_page = webkit_response_policy_decision_is_main_frame_main_resource(response);
+      if (main_page && !webkit_response_policy_decision_is_mime_type_supported(response)) {
         webkit_policy_decision_download(decision);
+        return TRUE;
+      }
+      // A frame's download that did not follow the user's input into the
+      // pane is not started: pages use hidden frames to push files (and
+      // save dialogs) at the user.
+      if (!main_page && IsAttachment(webkit_response_policy_decision_get_response(response)) &&
+          !HasUserActivation(view)) {
+        webkit_policy_decision_ignore(decision);
         return TRUE;
       }
       return FALSE;
@@ -343,6 +379,10 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
   if (failure_page_loading_ && uri == failed_address_ && type == WEBKIT_NAVIGATION_TYPE_OTHER) {
     // Our failure page for that address: not a navigation of the page's.
     return FALSE;
+  }
+  if (HasScheme(uri, "file")) {
+    RefuseFileAddress(decision);
+    return TRUE;
   }
 
   auto pending = std::make_unique<PendingDecision>();
@@ -394,12 +434,25 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
         if (!pane || !*pane || (*pane)->view_.get() != pending->view.get()) {
           // The view was replaced meanwhile; its navigation no longer matters.
           webkit_policy_decision_ignore(pending->decision.get());
+          if (pane && *pane && pending->facts.our_request) RequestOrder::Instance().Released(*pane);
           return;
         }
         (*pane)->FinishNavigation(*pending, true);
       },
       pending.release());
   return TRUE;
+}
+
+void WebKitPane::RefuseFileAddress(WebKitPolicyDecision* decision) {
+  // A file of this computer is never opened in a pane: not by the program,
+  // a pop-up or a frame. (Links and scripts of web pages to such addresses
+  // the engine refuses before asking; a server's redirect there ends the
+  // web process before it asks, see OnWebProcessTerminated.)
+  webkit_policy_decision_ignore(decision);
+  if (own_request_pending_) {
+    own_request_pending_ = false;
+    RequestOrder::Instance().Released(this);
+  }
 }
 
 void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed) {
@@ -491,14 +544,19 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
     return GTK_WIDGET(target->view_.get());
   }
   // No pane for it: an address of the web goes to the user's own browser,
-  // anything else (about:, javascript:, data:, file:, ...) is dropped.
-  if (IsWebAddress(args.url)) OpenInUserBrowser(WindowOf(host_.get()), args.url);
+  // anything else (about:, javascript:, data:, file:, ...) is dropped. At
+  // most one browser per input of the user: a page opening pop-ups by
+  // itself or by the dozen launches nothing more.
+  if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kBrowserLaunch))
+    OpenInUserBrowser(WindowOf(host_.get()), args.url);
   return nullptr;
 }
 
 // --- web-process-terminated -----------------------------------------------
 
 void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
+  // A request of ours waiting to start never will.
+  RequestOrder::Instance().Released(self);
   // Ended on purpose through the API: not a failure of the page.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   // Reloading from inside the engine's notification is not safe; do it
@@ -507,6 +565,10 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
   // WebKit forgets the view's address soon after; keep it now.
   if (pane->view_ && webkit_web_view_get_uri(pane->view_.get()))
     pane->last_address_ = webkit_web_view_get_uri(pane->view_.get());
+  // The process ended while this pane's page was on its way (a server's
+  // redirect to a file: address ends it so, before any signal of ours is
+  // asked): that load is not replayed into another end.
+  pane->ended_while_loading_ = pane->top_provisional_;
   auto weak = std::weak_ptr<WebKitPane*>(pane->self_);
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
@@ -525,8 +587,9 @@ void WebKitPane::RecoverFromCrash() {
   if (address.empty()) return;  // nothing was shown yet
   top_provisional_ = false;
   restoring_ = true;
+  const bool suspect = std::exchange(ended_while_loading_, false);
   const gint64 now = g_get_monotonic_time();
-  if (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs) {
+  if (!suspect && (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
     last_recovery_us_ = now;
     webkit_web_view_load_uri(view, address.c_str());
   } else {

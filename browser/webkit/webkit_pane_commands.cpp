@@ -4,7 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/find_bar.h"
-#include "browser/print_dialog.h"
+#include "browser/print_gate.h"
 #include "browser/webkit_pane.h"
 
 namespace browser {
@@ -53,7 +53,7 @@ void WebKitPane::RunCommandImpl(PaneCommand command) {
       if (view) find_bar_->Step(command == PaneCommand::FindNext);
       break;
     case PaneCommand::Print:
-      if (view && webkit_web_view_get_uri(view)) OpenPrintDialog(view);
+      if (view && webkit_web_view_get_uri(view)) PrintIfAllowed(view, PrintCause::kPrintKey);
       break;
     case PaneCommand::ZoomIn:
       SetZoom(NextZoomStep(zoom_, +1));

@@ -230,6 +230,19 @@ TEST_F(DownloadTest, SaveQuestionsComeOneAtATime) {
   EXPECT_EQ(files, (std::vector<std::string>{"one.dat", "three.dat", "two.dat"}));
 }
 
+TEST_F(DownloadTest, HiddenFramesStartNoDownloadTheUserDidNotAskFor) {
+  pane->Navigate(server.Url("/hidden-downloads"));
+  ASSERT_TRUE(RunUntil([&] { return server.LogStartingWith("GET /download").size() >= 20; }));
+  testing::RunFor(1.0);
+  EXPECT_TRUE(questions.empty()) << questions.size() << " save questions pushed at the user";
+  EXPECT_EQ(UnfinishedDownloads(), 0u);
+  // The user's click asks for one through a hidden frame: that one is saved.
+  testing::ClickPane(*pane, 100, 100);
+  ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0 && questions.size() == 1; }));
+  EXPECT_EQ(questions[0].suggested_name, "clicked.dat");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"clicked.dat"});
+}
+
 TEST_F(DownloadTest, CancellingTheSaveDialogCancelsTheDownload) {
   cancel = true;
   pane->Navigate(server.Url("/download"));

@@ -145,6 +145,7 @@ TEST_F(PopupTest, DefaultBehaviourHandsWebAddressesToTheUsersBrowser) {
   Open("/opener");
   for (const Case& c : cases) {
     external.clear();
+    testing::ClickPane(*main_pane);  // a pop-up that follows the user's click
     testing::RunScript(*main_pane, c.script);
     testing::RunFor(0.3);
     if (c.external)
@@ -163,10 +164,58 @@ TEST_F(PopupTest, FailureToStartTheUsersBrowserIsShown) {
   });
   main_pane->OnNewWindow2 = nullptr;
   Open("/opener");
+  testing::ClickPane(*main_pane);
   testing::RunScript(*main_pane, "window.open('/popped?nobrowser')");
   ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 5));
   EXPECT_NE(notices.front().find("/popped?nobrowser"), std::string::npos) << notices.front();
   EXPECT_NE(notices.front().find("no browser"), std::string::npos) << notices.front();
+}
+
+// The showcase's and side panel's pop-ups go to the user's browser: one
+// launch per click however many the page opens, none without a click, and
+// one failure box at a time.
+TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
+  int launches = 0;
+  SetExternalOpener([&](const std::string&, std::string* error) {
+    ++launches;
+    *error = "no browser";
+    return false;
+  });
+  SetNoticeSink({});  // real message boxes
+  auto open_boxes = [] {
+    int n = 0;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next)
+      if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) ++n;
+    g_list_free(windows);
+    return n;
+  };
+  main_pane->OnNewWindow2 = nullptr;
+  Open("/storm?n=50");
+  testing::RunScript(*main_pane, "setTimeout(() => { for (let i = 0; i < 5; ++i) window.open('/t' + i); }, 0)");
+  testing::RunFor(1.0);
+  EXPECT_EQ(launches, 0) << "pop-ups without a click launched the browser";
+  testing::ClickPane(*main_pane, 100, 100);  // the storm button
+  ASSERT_TRUE(RunUntil([&] { return open_boxes() == 1; }, 5));
+  testing::RunFor(1.0);
+  EXPECT_EQ(launches, 1);
+  EXPECT_EQ(open_boxes(), 1);
+  // Another failure while the box is open is not stacked on it.
+  OpenInUserBrowser(nullptr, "http://example.invalid/a");
+  testing::RunFor(0.3);
+  EXPECT_EQ(open_boxes(), 1);
+  // Once it is closed, the next failure is shown.
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* l = windows; l; l = l->next)
+    if (GTK_IS_MESSAGE_DIALOG(l->data)) gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
+  g_list_free(windows);
+  ASSERT_TRUE(RunUntil([&] { return open_boxes() == 0; }));
+  OpenInUserBrowser(nullptr, "http://example.invalid/b");
+  EXPECT_TRUE(RunUntil([&] { return open_boxes() == 1; }, 5));
+  windows = gtk_window_list_toplevels();
+  for (GList* l = windows; l; l = l->next)
+    if (GTK_IS_MESSAGE_DIALOG(l->data)) gtk_widget_destroy(GTK_WIDGET(l->data));
+  g_list_free(windows);
 }
 
 TEST_F(PopupTest, MutedPaneMutesEveryViewItHosts) {

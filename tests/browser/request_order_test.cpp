@@ -54,10 +54,16 @@ TEST_F(RequestOrderTest, AGonePaneOrOneThatNeverStartsHoldsNobodyUp) {
   order.Forget(&a);    // in flight, then gone
   EXPECT_EQ(log, (std::vector<std::string>{"a1", "c1"}));
 
-  // c1 never reports a start: the next request goes after the limit.
-  order.Issue(&a, Log("a2"));
+}
+
+// A slow machine: the first request takes seconds to start (or to fail);
+// the second still goes only after it.
+TEST_F(RequestOrderTest, TheOrderHoldsHoweverLongTheFirstTakesToStart) {
+  order.Issue(&a, Log("a1"));
+  order.Issue(&b, Log("b1"));
   const gint64 start = g_get_monotonic_time();
-  while (log.size() < 3 && g_get_monotonic_time() - start < 3 * G_USEC_PER_SEC)
-    g_main_context_iteration(nullptr, TRUE);
-  EXPECT_EQ(log, (std::vector<std::string>{"a1", "c1", "a2"}));
+  while (g_get_monotonic_time() - start < 2 * G_USEC_PER_SEC) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(log, (std::vector<std::string>{"a1"}));
+  order.Released(&a);  // started, refused or failed
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"}));
 }

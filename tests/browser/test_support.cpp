@@ -107,6 +107,35 @@ void PaneWindow::Put(Pane& pane, int x, int y, int width, int height) {
 }
 
 
+void ClickPane(Pane& pane, int x, int y) {
+  GtkWidget* view = GTK_WIDGET(ViewOf(pane));
+  if (!view || !RunUntil([&] { return gtk_widget_is_drawable(view); }, 10))
+    throw std::runtime_error("the pane is not on screen");
+  RunFor(0.2);  // placed and drawn
+  // Into GTK's own event dispatch, as the X server's press and release
+  // arrive (not through the shared X pointer: tests run side by side on
+  // one display).
+  GdkWindow* window = gtk_widget_get_window(view);
+  GtkAllocation at;
+  gtk_widget_get_allocation(view, &at);
+  const bool own_window = gtk_widget_get_has_window(view);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.send_event = FALSE;
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = x + (own_window ? 0 : at.x);
+    event->button.y = y + (own_window ? 0 : at.y);
+    event->button.button = 1;
+    gdk_event_set_device(event, pointer);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    RunFor(0.05);
+  }
+  RunFor(0.3);
+}
+
 namespace {
 
 struct ScriptResult {

@@ -62,6 +62,8 @@ class PaneWindow {
 using browser::ViewOf;
 // The title of the page the pane shows, read through the page's script.
 std::string PageTitle(Pane& pane);
+// Clicks the pane's page at (x, y) of its view, as the user's pointer does.
+void ClickPane(Pane& pane, int x = 5, int y = 5);
 // Runs `script` in the pane's page and waits for it to finish.
 void RunScript(Pane& pane, const std::string& script);
 // Runs `expression` in the pane's page and returns its value as text.

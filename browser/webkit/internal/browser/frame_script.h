@@ -14,6 +14,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -44,6 +45,14 @@ struct NavigationIntent {
 // does not say which view sent them), so the store is keyed by address.
 class FrameReports {
  public:
+  // Reports of addresses longer than this are not kept (no navigation is
+  // ever matched against them; pages can make them huge), form bodies
+  // longer than the other are kept as unknown, and all that is kept stays
+  // under the last.
+  static constexpr std::size_t kMaxAddressBytes = 8 * 1024;
+  static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+  static constexpr std::size_t kMaxKeptBytes = 2 * 1024 * 1024;
+
   static FrameReports& Instance();
 
   // Takes the newest unconsumed intent for `url` (and `method`, if given).
@@ -59,16 +68,22 @@ class FrameReports {
   void AddFrame(const std::string& url, const std::string& name);
   void AddDocument(const std::string& url, bool top_level);
 
+  // The bytes the kept reports take, roughly (their text and records).
+  std::size_t KeptBytes() const { return kept_bytes_; }
+
  private:
   struct Frame {
     std::string url, name;
     std::chrono::steady_clock::time_point when;
   };
   void Prune();
+  static std::size_t SizeOf(const NavigationIntent& intent);
+  static std::size_t SizeOf(const Frame& frame);
 
   std::deque<NavigationIntent> intents_;
   std::deque<Frame> frames_;
   std::deque<Frame> frame_documents_;
+  std::size_t kept_bytes_ = 0;
 };
 
 }  // namespace browser

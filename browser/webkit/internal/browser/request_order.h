@@ -4,7 +4,10 @@
 // panes told to open addresses one right after the other could reach the
 // servers in either order. A pane's request waits while the request another
 // pane was given before it has not yet started to load; it never waits for
-// a page, and never longer than a short limit.
+// a page. The earlier request releases it when it starts, is refused or
+// fails, when its pane goes away or its web process ends; however slow the
+// machine, the order holds. Only a request the engine never reports on at
+// all is given up on, after a long limit, so that nothing waits for ever.
 #pragma once
 
 #include <deque>
@@ -14,7 +17,7 @@ namespace browser {
 
 class RequestOrder {
  public:
-  static constexpr unsigned kMaxWaitMs = 500;
+  static constexpr unsigned kMaxWaitMs = 20000;
 
   static RequestOrder& Instance();
   ~RequestOrder();

@@ -35,7 +35,12 @@ void SetExternalOpener(ExternalOpener opener);
 
 void ChooseDestination(const SaveQuestion& question, SaveAnswer answer);
 void ShowNotice(GtkWindow* parent, const std::string& text);
-// Opens `uri` outside the program; a failure is shown with ShowNotice.
+// The same; `closed` runs once the user has closed it (at once for a
+// replaced sink, which closes nothing).
+void ShowNotice(GtkWindow* parent, const std::string& text, std::function<void()> closed);
+// Opens `uri` outside the program; a failure is shown with ShowNotice,
+// unless the box of an earlier failure is still open (then it is dropped:
+// pages that open pop-ups by the dozen would stack one box each).
 void OpenInUserBrowser(GtkWindow* parent, const std::string& uri);
 
 }  // namespace browser

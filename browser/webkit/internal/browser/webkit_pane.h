@@ -93,6 +93,7 @@ class WebKitPane : public Pane {
 
   bool DecideNavigation(WebKitPolicyDecision* decision);
   void FinishNavigation(PendingDecision& pending, bool reports_flushed);
+  void RefuseFileAddress(WebKitPolicyDecision* decision);
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
   void RecoverFromCrash();
   void Reload(bool bypass_cache);
@@ -130,6 +131,7 @@ class WebKitPane : public Pane {
   std::string failed_address_;      // while our failure page shows (or loads)
   bool failure_page_loading_ = false;
 
+  bool ended_while_loading_ = false;  // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
 };

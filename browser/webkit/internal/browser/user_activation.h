@@ -1,0 +1,30 @@
+// The user's own input into each view: a button press or a key. Page
+// requests that put something in front of the user (a print dialog, the
+// user's web browser for a pop-up, a download from a frame) are granted only
+// shortly after such input, as browsers grant them only to a page action
+// that follows a user's click or key.
+#pragma once
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace browser {
+
+// How long after the input a page's request still counts as following it.
+inline constexpr long long kUserActivationMs = 5000;
+
+enum class Activated { kPrint, kBrowserLaunch, kFrameDownload };
+
+// Starts recording `view`'s presses and keys.
+void WatchUserInput(WebKitWebView* view);
+
+// Records input into `view` now (the watched events do this themselves).
+void NoteUserInput(WebKitWebView* view);
+
+// Whether the user's last input into `view` is recent enough for `what`.
+bool HasUserActivation(WebKitWebView* view);
+
+// Takes the recent input's one grant of `what`: true at most once per
+// input (a click that prints twenty times gets one print dialog).
+bool ConsumeUserActivation(WebKitWebView* view, Activated what);
+
+}  // namespace browser

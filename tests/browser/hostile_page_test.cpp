@@ -1,0 +1,185 @@
+// Pages that would hang the panes, stack windows in front of the user or
+// take the engine down: script dialogs nobody can see, print loops, links
+// and redirects to files of this computer, frames with huge addresses.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "browser/frame_script.h"
+#include "browser/print_gate.h"
+#include "browser/webkit_pane_factory.h"
+#include "test_support.h"
+
+namespace browser {
+namespace {
+
+using testing::RunUntil;
+
+class HostilePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_pane = factory.Create("w");
+    catcher = factory.Create("w2");
+    window.Put(*main_pane, 0, 0, 700, 500);
+    gtk_widget_hide(catcher->Host());  // its panel is never shown
+    main_pane->OnDownloadComplete = [this] { ++main_completes; };
+    // The main window's capture: the catcher takes the pop-up, the main
+    // pane opens its address.
+    main_pane->OnNewWindow2 = [this](NewWindowArgs& a) {
+      a.browser = catcher->Application();
+      catcher->PutVisible(false);
+    };
+    catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) {
+      if (a.top_level) main_pane->Navigate(a.url);
+    };
+  }
+  void TearDown() override { ClosePrintDialogs(); }
+  // The print dialogs on screen.
+  static std::vector<GtkWidget*> PrintDialogs() {
+    std::vector<GtkWidget*> found;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next)
+      if (g_type_is_a(G_OBJECT_TYPE(l->data), g_type_from_name("GtkPrintUnixDialog")) &&
+          gtk_widget_get_visible(GTK_WIDGET(l->data)))
+        found.push_back(GTK_WIDGET(l->data));
+    g_list_free(windows);
+    return found;
+  }
+  static void ClosePrintDialogs() {
+    for (GtkWidget* dialog : PrintDialogs()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    testing::RunFor(0.2);
+  }
+  void Open(Pane& pane, const std::string& path) {
+    const int before = main_completes;
+    pane.Navigate(server.Url(path));
+    if (&pane == main_pane.get()) {
+      ASSERT_TRUE(RunUntil([&] { return main_completes > before; }));
+    }
+  }
+
+  testing::TestServer server;
+  WebKitPaneFactory factory;
+  testing::PaneWindow window;
+  std::unique_ptr<Pane> main_pane, catcher;
+  int main_completes = 0;
+};
+
+TEST_F(HostilePageTest, ScriptDialogsOfTheUnseenCatcherAreAnsweredAndNothingWaits) {
+  Open(*main_pane, "/dialog-opener");
+  testing::RunScript(*main_pane, "document.getElementById('open').click()");
+  // The catcher's copy put up alert, confirm and prompt, and got answers.
+  ASSERT_TRUE(RunUntil([&] { return !server.LogStartingWith("GET /answered").empty(); }, 10))
+      << "the catcher's page waits on a dialog nobody can see";
+  EXPECT_EQ(server.LogStartingWith("GET /answered").front().substr(0, 40),
+            "GET /answered?confirm=false&prompt=null ");
+  // The main pane shows the pop-up's page and goes on answering.
+  ASSERT_TRUE(RunUntil([&] { return main_pane->Location() == server.Url("/dialogs"); }, 10));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "dialogs"; }, 10));
+  Open(*main_pane, "/page?after");
+  EXPECT_EQ(testing::PageTitle(*main_pane), "page /page?after");
+}
+
+TEST_F(HostilePageTest, PagesPrintOnlyAfterTheUsersInputOneDialogAtATime) {
+  // From a timer, with nobody touching the page: never.
+  Open(*main_pane, "/printer#timer");
+  testing::RunFor(1.5);
+  EXPECT_EQ(PrintDialogs().size(), 0u) << "a page printed by itself";
+  // A click that prints five times: one dialog, while the timer goes on.
+  testing::ClickPane(*main_pane, 100, 100);
+  ASSERT_TRUE(RunUntil([&] { return !PrintDialogs().empty(); }, 5));
+  testing::RunFor(1.5);
+  EXPECT_EQ(PrintDialogs().size(), 1u);
+  // The print key brings that one forward rather than opening another.
+  WebKitWebView* view = testing::ViewOf(*main_pane);
+  EXPECT_TRUE(PrintIfAllowed(view, PrintCause::kPrintKey));
+  EXPECT_EQ(PrintDialogs().size(), 1u);
+  // Closed: the page's timer still cannot open one, the print key can.
+  ClosePrintDialogs();
+  testing::RunFor(5.5);  // past the click's grant
+  EXPECT_EQ(PrintDialogs().size(), 0u);
+  EXPECT_TRUE(PrintIfAllowed(view, PrintCause::kPrintKey));
+  EXPECT_EQ(PrintDialogs().size(), 1u);
+}
+
+TEST_F(HostilePageTest, TheUnseenCatcherNeverPrints) {
+  catcher->Application();
+  catcher->Navigate(server.Url("/printer#timer"));
+  testing::RunFor(1.5);
+  EXPECT_EQ(PrintDialogs().size(), 0u);
+}
+
+// WebKit ends the shared web process on a server's redirect to a file:
+// address before it asks the pane anything; links and scripts to such an
+// address it refuses itself.
+TEST_F(HostilePageTest, FileAddressesAreNeverOpenedAndARedirectThereIsNotReplayed) {
+  auto side = factory.Create("w_company");
+  window.Put(*side, 710, 0, 180, 500);
+  Open(*side, "/page?side");
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page /page?side"; }));
+
+  // A link and a script on a page of the web: the page stays.
+  Open(*main_pane, "/file-links");
+  for (const char* how : {"link", "script"}) {
+    testing::RunScript(*main_pane, std::string("document.getElementById('") + how + "').click()");
+    testing::RunFor(0.5);
+    EXPECT_EQ(main_pane->Location(), server.Url("/file-links")) << how;
+    EXPECT_EQ(testing::PageTitle(*main_pane), "file-links") << how;
+  }
+  // The server's redirect: the pane that asked for it says its page
+  // stopped, under the address asked for, and does not ask again.
+  main_pane->Navigate(server.Url("/to-file"));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "网页已停止"; }, 15));
+  EXPECT_EQ(main_pane->Location(), server.Url("/to-file"));
+  // The other pane shows its page again, once; nothing ends a second time.
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page /page?side"; }, 15));
+  testing::RunFor(2.0);
+  EXPECT_EQ(server.LogStartingWith("GET /to-file").size(), 1u) << "the redirect was replayed";
+  EXPECT_EQ(server.LogStartingWith("GET /page?side").size(), 2u);
+  EXPECT_EQ(testing::PageTitle(*side), "page /page?side") << "a second end stopped the other pane";
+  Open(*main_pane, "/page?after");
+  EXPECT_EQ(testing::PageTitle(*main_pane), "page /page?after");
+}
+
+TEST_F(HostilePageTest, FramesWithHugeAddressesKeepNoHugeReports) {
+  auto& reports = FrameReports::Instance();
+  const std::size_t before = reports.KeptBytes();
+  Open(*main_pane, "/big-frames");
+  // The ordinary frame after them is still reported as before.
+  ASSERT_TRUE(RunUntil([&] { return reports.FrameFor(server.Url("/page?last")).has_value(); }, 20));
+  EXPECT_EQ(*reports.FrameFor(server.Url("/page?last")), "last");
+  testing::RunFor(1.0);
+  EXPECT_LT(reports.KeptBytes() - before, std::size_t(256 * 1024))
+      << "kept " << reports.KeptBytes() << " bytes for 60 frames";
+}
+
+TEST(FrameReportBounds, ReportsStayUnderTheirBoundHoweverManyArrive) {
+  auto& reports = FrameReports::Instance();
+  const std::string huge(1 << 20, 'x');
+  for (int i = 0; i < 520; ++i) {
+    reports.AddFrame("http://h/" + std::to_string(i) + huge, "f");
+    reports.AddDocument("http://h/d" + std::to_string(i) + huge, false);
+    NavigationIntent intent;
+    intent.url = "http://h/i" + std::to_string(i) + huge;
+    intent.method = "GET";
+    reports.AddIntent(intent);
+    // Ordinary ones, a few KiB each, many of them.
+    const std::string url = "http://h/ok" + std::to_string(i) + "?" + std::string(3000, 'y');
+    reports.AddFrame(url, "ok");
+    reports.AddDocument(url, false);
+  }
+  EXPECT_LE(reports.KeptBytes(), FrameReports::kMaxKeptBytes);
+  const std::string newest = "http://h/ok519?" + std::string(3000, 'y');
+  EXPECT_EQ(reports.FrameFor(newest), std::optional<std::string>("ok"));
+  EXPECT_TRUE(reports.IsFrameDocument(newest));
+  NavigationIntent form;
+  form.url = "http://h/form";
+  form.method = "POST";
+  form.body = "a=1";
+  reports.AddIntent(form);
+  auto intent = reports.TakeIntent("http://h/form", "POST");
+  ASSERT_TRUE(intent);
+  EXPECT_EQ(intent->body, "a=1");
+}
+
+}  // namespace
+}  // namespace browser
