@@ -64,7 +64,10 @@ cairo_surface_t* ScaledPicture::Surface(int device_scale) {
 
 std::string ScaledResourceName(const std::string& name, int scale) {
   if (scale == 1) return name;
-  const std::string mark = "@" + std::to_string(scale) + "x";
+  // Appended piece by piece: GCC 12 at -O3 warns (wrongly) about "@" + string.
+  std::string mark = "@";
+  mark += std::to_string(scale);
+  mark += 'x';
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return name + mark;
   return name.substr(0, dot) + mark + name.substr(dot);

@@ -22,6 +22,9 @@ struct SectionCase {
   bool overlay_after;
 };
 
+// Shown by its name in test listings.
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+
 class SectionTest : public MainWindowTest, public testing::WithParamInterface<SectionCase> {};
 
 TEST_P(SectionTest, OpensItsPage) {
@@ -155,6 +158,9 @@ struct PanelCase {
   int width;
 };
 
+// Shown by its name in test listings.
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+
 class OverlayAndSidePanelTest : public MainWindowTest,
                                 public testing::WithParamInterface<PanelCase> {};
 
@@ -217,6 +223,9 @@ struct StatusCase {
   std::vector<LoadEvent> events;
   const char* status;
 };
+
+// Shown by its name in test listings.
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class StatusLineTest : public MainWindowTest, public testing::WithParamInterface<StatusCase> {};
 
