@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "browser/downloads_on_exit.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
@@ -59,6 +60,9 @@ int main() {
   app.Run();
   // The window is closed: the next start is a program of its own.
   instance.Release();
+  // Files still coming in are not thrown away: the program (not its
+  // window) stays until each download has completed or been cancelled.
+  browser::FinishDownloads();
 
   // Shutdown: the window goes with its components, then the section caption.
   form.reset();

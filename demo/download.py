@@ -5,6 +5,11 @@ from urllib.parse import quote
 FILE_NAME = "高中物理课件.pdf"
 BROKEN_FILE_NAME = "损坏的课件.pdf"
 FILE_SIZE = 300_000
+# A large file sent slowly, so that its download can be watched (and
+# interrupted): SLOW_SIZE bytes at SLOW_RATE bytes a second.
+SLOW_FILE_NAME = "高中化学实验视频.mp4"
+SLOW_SIZE = 3_000_000
+SLOW_RATE = 300_000
 
 # One period of the byte pattern: byte i is (i * 7 + 3) % 256.
 _PERIOD = bytes((i * 7 + 3) % 256 for i in range(256))

@@ -126,8 +126,10 @@ def showlist(req):
     return html_page(_key("showlist.aspx?c=303"), """<ul>
 <li><a id="file" href="download.aspx?id=1">%s</a>（%d 字节）</li>
 <li><a id="broken" href="download.aspx?id=broken">%s</a>（传输会中断）</li>
+<li><a id="slow" href="download.aspx?id=slow">%s</a>（%d 字节，慢速）</li>
 </ul>""" % (escape(download.FILE_NAME), download.FILE_SIZE,
-            escape(download.BROKEN_FILE_NAME)))
+            escape(download.BROKEN_FILE_NAME), escape(download.SLOW_FILE_NAME),
+            download.SLOW_SIZE))
 
 
 def download_file(req):
@@ -136,6 +138,11 @@ def download_file(req):
         name = download.FILE_NAME
     elif which == "broken":
         name = download.BROKEN_FILE_NAME
+    elif which == "slow":
+        return Response(200, download.body(download.SLOW_SIZE), [
+            ("Content-Type", "application/octet-stream"),
+            ("Content-Disposition", download.content_disposition(download.SLOW_FILE_NAME))],
+            pace=download.SLOW_RATE)
     else:
         return not_found(req.path + "?id=" + (which or ""))
     data = download.body()

@@ -6,6 +6,7 @@ test can make any address of either server answer with any page."""
 import socket
 import sys
 import threading
+import time
 import traceback
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
@@ -173,6 +174,13 @@ class DemoHandler(BaseHTTPRequestHandler):
             self.send_header("Cache-Control", "no-store")
             self.end_headers()
             if self.command == "HEAD":
+                return
+            if response.pace:
+                chunk = max(1, response.pace // 20)
+                for start in range(0, len(body), chunk):
+                    self.wfile.write(body[start:start + chunk])
+                    self.wfile.flush()
+                    time.sleep(chunk / response.pace)
                 return
             if response.cut_after is None:
                 self.wfile.write(body)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "browser/download_files.h"
+#include "browser/downloads_on_exit.h"
 #include "browser/download_progress.h"
 #include "browser/network_process.h"
 #include "browser/save_question_queue.h"
@@ -48,18 +49,9 @@ std::uint64_t AnnouncedLength(WebKitURIResponse* response) {
   return length;
 }
 
-void DefaultPresenter(Download& download) {
-  auto progress = std::make_shared<std::unique_ptr<DownloadProgress>>(
-      std::make_unique<DownloadProgress>(download.parent(), download.file_name()));
-  download.Watch([progress](const Download& d) {
-    if (d.ended()) {
-      progress->reset();
-      return;
-    }
-    if (!*progress) return;
-    const std::uint64_t expected = d.expected_bytes();
-    (*progress)->Update(expected ? double(d.received_bytes()) / double(expected) : -1, d.received_bytes());
-  });
+// The engine's reason is English: ours comes first.
+std::string EngineFailure(const std::string& error) {
+  return "网络连接中断，文件没有下载完。" + DetailLine(error);
 }
 
 }  // namespace
@@ -69,6 +61,10 @@ void SetDownloadStallLimit(std::chrono::milliseconds limit) { g_stall_limit = li
 
 std::size_t UnfinishedDownloads() {
   return std::count_if(Live().begin(), Live().end(), [](const auto& d) { return !d->ended(); });
+}
+
+void FinishDownloads() {
+  while (UnfinishedDownloads() > 0) g_main_context_iteration(nullptr, TRUE);
 }
 
 void Download::Start(WebKitDownload* download) {
@@ -149,7 +145,7 @@ void Download::Answered(std::optional<std::string> path) {
   std::string error;
   auto partial = CreatePartialFile(destination_, &error);
   if (!partial) {
-    End(State::kFailed, "无法在此处保存文件：\n" + destination_ + "\n" + error);
+    End(State::kFailed, "无法在此处保存文件：\n" + destination_ + DetailLine(error));
     return;
   }
   partial_ = *partial;
@@ -170,7 +166,7 @@ void Download::Answered(std::optional<std::string> path) {
   if (Presenter())
     Presenter()(*this);
   else
-    DefaultPresenter(*this);
+    DownloadProgress::Show(*this);
   Notify();
 }
 
@@ -191,11 +187,11 @@ void Download::EngineFinished() {
   engine_ended_ = true;
   if (ended()) return;
   if (engine_failed_) {
-    End(engine_cancelled_ ? State::kCancelled : State::kFailed, engine_error_);
+    End(engine_cancelled_ ? State::kCancelled : State::kFailed, EngineFailure(engine_error_));
     return;
   }
   if (state_ != State::kRunning) {
-    End(State::kFailed, engine_error_);
+    End(State::kFailed, EngineFailure(engine_error_));
     return;
   }
   // The engine reports a connection closed early as a normal end: the
@@ -209,7 +205,7 @@ void Download::EngineFinished() {
   std::string error;
   auto saved = PlaceFinishedFile(partial_, destination_, may_replace_, &error);
   if (!saved) {
-    End(State::kFailed, "下载的文件无法保存为：\n" + destination_ + "\n" + error);
+    End(State::kFailed, "下载的文件无法保存为：\n" + destination_ + DetailLine(error));
     return;
   }
   destination_ = *saved;

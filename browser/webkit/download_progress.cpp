@@ -1,54 +1,217 @@
 #include "browser/download_progress.h"
 
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
-namespace browser {
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
-DownloadProgress::DownloadProgress(GtkWindow* parent, const std::string& file_name) {
+#include "browser/download.h"
+#include "browser/user_prompts.h"
+
+namespace browser {
+namespace {
+
+// Every window open now; a window leaves once it is closed.
+std::vector<std::shared_ptr<DownloadProgress>>& Open() {
+  static std::vector<std::shared_ptr<DownloadProgress>> open;
+  return open;
+}
+
+constexpr auto kSpeedSpan = std::chrono::seconds(3);
+constexpr auto kTextInterval = std::chrono::milliseconds(200);
+
+std::string Size(std::uint64_t bytes) {
+  support::GChars text(g_format_size(bytes));
+  return text.get();
+}
+
+std::string Duration(double seconds) {
+  const long s = std::lround(std::ceil(seconds));
+  if (s < 60) return std::to_string(std::max(s, 1L)) + " 秒";
+  if (s < 3600) return std::to_string(s / 60) + " 分 " + std::to_string(s % 60) + " 秒";
+  return std::to_string(s / 3600) + " 小时 " + std::to_string(s % 3600 / 60) + " 分";
+}
+
+GtkWidget* Label(const char* css_class) {
+  GtkWidget* label = gtk_label_new("");
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 46);
+  if (css_class) gtk_style_context_add_class(gtk_widget_get_style_context(label), css_class);
+  return label;
+}
+
+std::string FileUri(const std::string& path) {
+  support::GChars uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  return uri ? uri.get() : "";
+}
+
+}  // namespace
+
+std::string DownloadProgress::AmountText(std::uint64_t received, std::uint64_t expected) {
+  if (!expected) return "已下载 " + Size(received);
+  const int percent = int(std::min<double>(100.0, std::floor(100.0 * double(received) / double(expected))));
+  return Size(received) + " / " + Size(expected) + "（" + std::to_string(percent) + "%）";
+}
+
+std::string DownloadProgress::SpeedText(std::uint64_t received, std::uint64_t expected,
+                                        double bytes_per_second) {
+  if (bytes_per_second < 0) return "速度：正在计算…";
+  std::string text = "速度：" + Size(std::uint64_t(bytes_per_second)) + "/秒";
+  if (expected > received) {
+    if (bytes_per_second > 0)
+      text += "，剩余时间：约 " + Duration(double(expected - received) / bytes_per_second);
+    else
+      text += "，剩余时间：未知";
+  }
+  return text;
+}
+
+void DownloadProgress::Show(Download& download) {
+  auto window = std::shared_ptr<DownloadProgress>(new DownloadProgress(download));
+  Open().push_back(window);
+  std::weak_ptr<DownloadProgress> weak = window;
+  download.Watch([weak](const Download& d) {
+    if (auto progress = weak.lock()) progress->Follow(d);
+  });
+}
+
+DownloadProgress::DownloadProgress(Download& download) : download_(&download) {
   window_ = support::GRef<GtkWidget>::Share(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   GtkWindow* window = GTK_WINDOW(window_.get());
   const gchar* title = g_get_application_name();
   gtk_window_set_title(window, title ? title : "");
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_window_set_resizable(window, FALSE);
-  if (parent) {
+  if (GtkWindow* parent = download.parent()) {
     gtk_window_set_transient_for(window, parent);
-    gtk_window_set_destroy_with_parent(window, TRUE);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
+    // The main window closed while the file still comes: this window stays
+    // on its own until the download ends.
+    parent_hidden_ = support::SignalConnection(
+        parent, g_signal_connect_swapped(parent, "hide", G_CALLBACK(+[](GtkWindow* self) {
+                                           gtk_window_set_transient_for(self, nullptr);
+                                         }), window));
   }
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 12);
-  GtkWidget* label = gtk_label_new(("正在下载：" + file_name).c_str());
-  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
-  gtk_label_set_max_width_chars(GTK_LABEL(label), 40);
+  heading_ = Label(nullptr);
+  gtk_label_set_text(GTK_LABEL(heading_), ("正在下载：" + download.file_name()).c_str());
   bar_ = gtk_progress_bar_new();
-  gtk_progress_bar_set_show_text(GTK_PROGRESS_BAR(bar_), TRUE);
-  gtk_widget_set_size_request(bar_, 320, -1);
-  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), bar_, FALSE, FALSE, 0);
+  gtk_widget_set_size_request(bar_, 360, -1);
+  amount_ = Label(nullptr);
+  speed_ = Label("dim-label");
+  buttons_ = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons_), GTK_BUTTONBOX_END);
+  gtk_box_set_spacing(GTK_BOX(buttons_), 6);
+  GtkWidget* cancel = gtk_button_new_with_label("取消");
+  g_signal_connect_swapped(cancel, "clicked", G_CALLBACK(+[](DownloadProgress* self) {
+                             if (self->download_) self->download_->Cancel();
+                           }), this);
+  gtk_container_add(GTK_CONTAINER(buttons_), cancel);
+  for (GtkWidget* part : {heading_, bar_, amount_, speed_}) gtk_box_pack_start(GTK_BOX(box), part, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(box), buttons_, FALSE, FALSE, 6);
   gtk_container_add(GTK_CONTAINER(window), box);
+  // Closing the window while the file comes stops the download, as 取消 does.
+  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+                     auto* progress = static_cast<DownloadProgress*>(self);
+                     if (progress->download_)
+                       progress->download_->Cancel();
+                     else
+                       progress->Close();
+                     return gboolean(TRUE);
+                   }), this);
+  // Esc closes a finished download's window (never a running one's).
+  g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) {
+                     auto* progress = static_cast<DownloadProgress*>(self);
+                     if (key->keyval != GDK_KEY_Escape || progress->download_) return gboolean(FALSE);
+                     progress->Close();
+                     return gboolean(TRUE);
+                   }), this);
+  Follow(download);
   gtk_widget_show_all(window_.get());
 }
 
 DownloadProgress::~DownloadProgress() {
-  // The window may already be gone with its parent; destroying twice is safe
-  // while we hold our reference.
+  parent_hidden_.disconnect();
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
   gtk_widget_destroy(window_.get());
 }
 
-void DownloadProgress::Update(double fraction, unsigned long long received_bytes) {
-  GtkProgressBar* bar = GTK_PROGRESS_BAR(bar_);
-  gchar* size = g_format_size(received_bytes);
-  if (fraction >= 0) {
-    gtk_progress_bar_set_fraction(bar, fraction > 1 ? 1 : fraction);
-    gchar* text = g_strdup_printf("%d%%（%s）", int(fraction * 100 + 0.5), size);
-    gtk_progress_bar_set_text(bar, text);
-    g_free(text);
-  } else {
-    gtk_progress_bar_pulse(bar);
-    gtk_progress_bar_set_text(bar, size);
+double DownloadProgress::Speed(std::uint64_t received) {
+  const auto now = Clock::now();
+  samples_.emplace_back(now, received);
+  while (samples_.size() > 2 && now - samples_.front().first > kSpeedSpan) samples_.pop_front();
+  const double span = std::chrono::duration<double>(now - samples_.front().first).count();
+  if (span < 0.5) return -1;
+  return double(received - samples_.front().second) / span;
+}
+
+void DownloadProgress::Follow(const Download& d) {
+  if (!download_) return;
+  if (d.ended()) {
+    download_ = nullptr;
+    if (d.state() == Download::State::kCompleted)
+      Completed(d.destination());
+    else
+      Close();  // a failure has its own message box; a cancel needs none
+    return;
   }
-  g_free(size);
+  const std::uint64_t received = d.received_bytes(), expected = d.expected_bytes();
+  const double speed = Speed(received);
+  const auto now = Clock::now();
+  if (now - shown_text_at_ < kTextInterval) return;
+  shown_text_at_ = now;
+  if (expected)
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar_), std::min(1.0, double(received) / double(expected)));
+  else
+    gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar_));
+  gtk_label_set_text(GTK_LABEL(amount_), AmountText(received, expected).c_str());
+  gtk_label_set_text(GTK_LABEL(speed_), SpeedText(received, expected, speed).c_str());
+}
+
+void DownloadProgress::Completed(const std::string& path) {
+  path_ = path;
+  support::GChars base(g_path_get_basename(path.c_str()));
+  gtk_label_set_text(GTK_LABEL(heading_), (std::string("下载完成：") + base.get()).c_str());
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar_), 1.0);
+  GStatBuf info;
+  const std::uint64_t size = g_stat(path.c_str(), &info) == 0 ? std::uint64_t(info.st_size) : 0;
+  gtk_label_set_text(GTK_LABEL(amount_), ("共 " + Size(size) + "，保存在：").c_str());
+  gtk_label_set_text(GTK_LABEL(speed_), path.c_str());
+  gtk_container_foreach(GTK_CONTAINER(buttons_), +[](GtkWidget* w, gpointer) { gtk_widget_destroy(w); }, nullptr);
+  auto add = [this](const char* label, GCallback clicked) {
+    GtkWidget* button = gtk_button_new_with_label(label);
+    g_signal_connect_swapped(button, "clicked", clicked, this);
+    gtk_container_add(GTK_CONTAINER(buttons_), button);
+    gtk_widget_show(button);
+    return button;
+  };
+  GtkWidget* open = add("打开文件", G_CALLBACK(+[](DownloadProgress* self) {
+    OpenWithDefaultApplication(GTK_WINDOW(self->window_.get()), FileUri(self->path_),
+                               "无法打开文件：\n" + self->path_);
+  }));
+  add("打开所在文件夹", G_CALLBACK(+[](DownloadProgress* self) {
+    support::GChars folder(g_path_get_dirname(self->path_.c_str()));
+    OpenWithDefaultApplication(GTK_WINDOW(self->window_.get()), FileUri(folder.get()),
+                               std::string("无法打开文件夹：\n") + folder.get());
+  }));
+  add("关闭", G_CALLBACK(+[](DownloadProgress* self) { self->Close(); }));
+  gtk_widget_grab_focus(open);
+}
+
+void DownloadProgress::Close() {
+  gtk_widget_hide(window_.get());
+  // Deleted once the handler that closed it has returned.
+  auto* self = this;
+  g_idle_add(+[](gpointer data) {
+    auto& open = Open();
+    open.erase(std::remove_if(open.begin(), open.end(), [&](const auto& p) { return p.get() == data; }),
+               open.end());
+    return gboolean(G_SOURCE_REMOVE);
+  }, self);
 }
 
 }  // namespace browser

@@ -96,6 +96,10 @@ bool LaunchDefault(const std::string& uri, std::string* error) {
 
 }  // namespace
 
+std::string DetailLine(const std::string& words) {
+  return words.empty() ? "" : "\n（详细信息：" + words + "）";
+}
+
 void SetDestinationChooser(DestinationChooser chooser) { Chooser() = std::move(chooser); }
 void SetNoticeSink(NoticeSink sink) { Sink() = std::move(sink); }
 void SetExternalOpener(ExternalOpener opener) { Opener() = std::move(opener); }
@@ -124,7 +128,16 @@ void OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
   const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);
   if (opened || failure_shown) return;
   failure_shown = true;
-  ShowNotice(parent, "无法用默认浏览器打开网页：\n" + uri + "\n" + error, [] { failure_shown = false; });
+  ShowNotice(parent,
+             "无法用默认浏览器打开网页：\n" + uri + "\n系统中没有设置默认浏览器，或浏览器无法启动。" +
+                 DetailLine(error),
+             [] { failure_shown = false; });
+}
+
+void OpenWithDefaultApplication(GtkWindow* parent, const std::string& uri, const std::string& what) {
+  std::string error;
+  const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);
+  if (!opened) ShowNotice(parent, what + "\n系统中没有可以打开它的程序。" + DetailLine(error));
 }
 
 }  // namespace browser

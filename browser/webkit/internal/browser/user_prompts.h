@@ -42,5 +42,11 @@ void ShowNotice(GtkWindow* parent, const std::string& text, std::function<void()
 // unless the box of an earlier failure is still open (then it is dropped:
 // pages that open pop-ups by the dozen would stack one box each).
 void OpenInUserBrowser(GtkWindow* parent, const std::string& uri);
+// The system's or the engine's own (English) words, on a line after ours:
+// "\n（详细信息：…）", or nothing when there are none.
+std::string DetailLine(const std::string& words);
+// Opens a file or folder `uri` with the desktop's default application; a
+// failure is shown with ShowNotice, `what` (Chinese) first.
+void OpenWithDefaultApplication(GtkWindow* parent, const std::string& uri, const std::string& what);
 
 }  // namespace browser
