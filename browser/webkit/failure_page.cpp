@@ -33,6 +33,7 @@ const char* FailureHeading(LoadFailure kind) {
     case LoadFailure::TimedOut: return "连接超时";
     case LoadFailure::Refused: return "服务器拒绝了连接";
     case LoadFailure::CertificateNotTrusted: return "网站的证书不受信任";
+    case LoadFailure::EngineEnded:
     case LoadFailure::Other: return "无法打开此网页";
   }
   return "无法打开此网页";
@@ -48,6 +49,8 @@ const char* Explanation(LoadFailure kind) {
     case LoadFailure::Refused: return "服务器没有接受连接，可能暂时停止了服务。请稍后重新加载。";
     case LoadFailure::CertificateNotTrusted:
       return "无法确认此网站的身份，为保护您的信息，网页没有打开。";
+    case LoadFailure::EngineEnded:
+      return "打开此网页时，显示网页的程序意外结束（例如网页要转到本机上的文件，这是不允许的）。";
     case LoadFailure::Other: return "加载网页时出错。请稍后重新加载。";
   }
   return "";

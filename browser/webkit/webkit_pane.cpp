@@ -592,6 +592,15 @@ void WebKitPane::RecoverFromCrash() {
   if (!suspect && (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
     last_recovery_us_ = now;
     webkit_web_view_load_uri(view, address.c_str());
+  } else if (suspect) {
+    // The load itself ended the engine: a failed load of that address.
+    restoring_ = false;
+    failure_ = std::make_unique<Failure>();
+    failure_->kind = LoadFailure::EngineEnded;
+    failure_->address = address;
+    failure_->before_commit = true;
+    Raise(OnNavigateError);
+    ShowFailurePage();
   } else {
     const std::string html = StoppedPageHtml(address);
     webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.c_str());

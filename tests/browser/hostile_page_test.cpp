@@ -125,10 +125,10 @@ TEST_F(HostilePageTest, FileAddressesAreNeverOpenedAndARedirectThereIsNotReplaye
     EXPECT_EQ(main_pane->Location(), server.Url("/file-links")) << how;
     EXPECT_EQ(testing::PageTitle(*main_pane), "file-links") << how;
   }
-  // The server's redirect: the pane that asked for it says its page
-  // stopped, under the address asked for, and does not ask again.
+  // The server's redirect: the pane that asked for it shows its failure
+  // page, under the address asked for, and does not ask again.
   main_pane->Navigate(server.Url("/to-file"));
-  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "网页已停止"; }, 15));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "无法打开网页"; }, 15));
   EXPECT_EQ(main_pane->Location(), server.Url("/to-file"));
   // The other pane shows its page again, once; nothing ends a second time.
   ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page /page?side"; }, 15));

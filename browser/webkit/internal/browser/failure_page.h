@@ -14,6 +14,8 @@ enum class LoadFailure {
   TimedOut,
   Refused,                // nothing listens at the address
   CertificateNotTrusted,
+  EngineEnded,            // the engine's web process ended during the load
+                          // (a server's redirect to a file: address does that)
   Other,
 };
 
