@@ -110,15 +110,20 @@ void Container::Restack() {
   }
 }
 
+void Container::SetColour(const Colour& colour) {
+  colour_ = colour;
+  InvalidateRect(ClientRect());
+}
+
 void Container::PaintBackground(cairo_t* cr) {
-  SetSource(cr, kButtonFace);
+  SetSource(cr, colour_);
   cairo_paint(cr);
 }
 
 void Panel::PaintBackground(cairo_t* cr) {
   const double w = Bounds().width;
   const double h = Bounds().height;
-  SetSource(cr, kButtonFace);
+  SetSource(cr, colour());
   cairo_paint(cr);
   cairo_set_line_width(cr, 1);
   // Raised edge: light on the top and left, dark at the bottom and right.

@@ -6,7 +6,9 @@
 #endif
 
 #include "platform/hint_window.h"
+#include "platform/system_colours.h"
 #include "platform/web_browser.h"
+#include "support/gobject_ref.h"
 
 namespace platform {
 
@@ -25,13 +27,13 @@ Form::Form(std::string name) : Container(std::move(name)) {
   gtk_window_set_decorated(window_, FALSE);
   gtk_window_set_resizable(window_, FALSE);
   gtk_container_set_border_width(GTK_CONTAINER(window_), kBorder);
-  // The border shows the window colour.
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, "window { background-color: rgb(240,240,240); }", -1,
-                                  nullptr);
+  // The border shows the window colour (SetColour).
+  auto css = support::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)),
-                                 GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
+                                 GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  border_css_ = css.get();
+  SetColour(kButtonFace);
   gtk_container_add(GTK_CONTAINER(window_), Handle());
   gtk_widget_show(Handle());
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
@@ -51,6 +53,12 @@ Form::~Form() {
   // Components go in reverse order, children before their panels.
   while (!components_.empty()) components_.pop_back();
   gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+void Form::SetColour(const Colour& colour) {
+  Container::SetColour(colour);
+  const std::string css = "window { background-color: " + CssColour(colour) + "; }";
+  gtk_css_provider_load_from_data(border_css_, css.c_str(), -1, nullptr);
 }
 
 void Form::Adopt(std::unique_ptr<Component> component) {

@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/system_colours.h"
+#include "support/gobject_ref.h"
+
 namespace platform {
 
 HintWindow::HintWindow() {
@@ -11,17 +14,17 @@ HintWindow::HintWindow() {
   label_ = gtk_label_new(nullptr);
   gtk_container_add(GTK_CONTAINER(window_), label_);
   gtk_widget_show(label_);
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css,
-                                  "#hint { background-color: rgb(255,255,225);"
-                                  " border: 1px solid rgb(0,0,0); padding: 1px 3px; }"
-                                  "#hint label { color: rgb(0,0,0); }",
-                                  -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(window_),
-                                 GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(label_), GTK_STYLE_PROVIDER(css),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
+  // The system's tooltip colours: info background, window text.
+  const std::string rules = "#hint { background-color: " + CssColour(kInfoBackground) +
+                            "; border: 1px solid " + CssColour(kWindowText) +
+                            "; padding: 1px 3px; } #hint label { color: " +
+                            CssColour(kWindowText) + "; }";
+  auto css = support::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), rules.c_str(), -1, nullptr);
+  for (GtkWidget* widget : {window_, label_})
+    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                   GTK_STYLE_PROVIDER(css.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 HintWindow::~HintWindow() { gtk_widget_destroy(window_); }

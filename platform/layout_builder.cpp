@@ -36,6 +36,15 @@ struct Wrap<std::function<void(Args...)>> {
   }
 };
 
+// One entry of the layout while its component is being built.
+struct Building {
+  const LayoutEntry& entry;
+  Component* component = nullptr;
+  Rect rect = {};               // the control's place in its parent
+  bool client_aligned = false;  // fills the parent's client area instead
+  Font font = {};               // a label's font, the form's unless it says otherwise
+};
+
 class Builder {
  public:
   Builder(Form& form, const std::string& source, const HandlerTable& handlers,
@@ -50,6 +59,140 @@ class Builder {
   }
 
  private:
+  // What one property does to the component being built.
+  using Setter = std::function<void(Builder&, Building&, const std::string& key,
+                                    const std::string& value)>;
+  using Properties = std::map<std::string, Setter, std::less<>>;
+
+  // A kind of component: how to make one, the properties it takes besides
+  // those every control has, and what to do once they are all read.
+  struct Kind {
+    std::function<std::unique_ptr<Component>(Builder&, const LayoutEntry&)> make;
+    Properties own;
+    bool control = true;  // has a parent, a place and the common properties
+    std::function<void(Building&)> finish = nullptr;
+  };
+
+  // A setter for a component of type T.
+  template <typename T, typename F>
+  static Setter On(F set) {
+    return [set](Builder& b, Building& x, const std::string& key, const std::string& value) {
+      set(b, x, static_cast<T&>(*x.component), key, value);
+    };
+  }
+  // A setter that binds the event `member` of a T to the handler named.
+  template <typename T, typename Owner, typename E>
+  static Setter Event(E Owner::*member) {
+    return On<T>([member](Builder& b, Building& x, T& c, const std::string& key,
+                          const std::string& value) { c.*member = b.Bind<E>(x.entry, key, value); });
+  }
+  // A setter that only accepts one of `allowed` (the layout's only choice
+  // the platform implements).
+  static Setter OneOf(std::initializer_list<const char*> allowed) {
+    std::vector<std::string> values(allowed.begin(), allowed.end());
+    return [values](Builder& b, Building& x, const std::string& key, const std::string& value) {
+      b.Expect(x.entry, key, value, values);
+    };
+  }
+
+  static const Properties& FormProperties() {
+    static const Properties properties = {
+        {"ClientWidth", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.width = b.Int(x.entry, k, v); }},
+        {"ClientHeight", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.height = b.Int(x.entry, k, v); }},
+        // The designer's position: the form is centred when first shown
+        // (Position), so it is checked and not applied.
+        {"Left", [](Builder& b, Building& x, auto& k, auto& v) { b.Int(x.entry, k, v); }},
+        {"Top", [](Builder& b, Building& x, auto& k, auto& v) { b.Int(x.entry, k, v); }},
+        {"Color", [](Builder& b, Building& x, auto& k, auto& v) { b.form_.SetColour(b.ColourValue(x.entry, k, v)); }},
+        {"BorderStyle", OneOf({"bsNone"})},
+        {"Position", OneOf({"poScreenCenter"})},
+        {"Caption", [](Builder& b, Building&, auto&, auto& v) { b.form_.SetCaption(v); }},
+        {"Font.Name", [](Builder& b, Building&, auto&, auto& v) { b.font_.name = v; }},
+        {"Font.Height", [](Builder& b, Building& x, auto& k, auto& v) { b.font_.height_px = b.Int(x.entry, k, v); }},
+        {"Font.Color", [](Builder& b, Building& x, auto& k, auto& v) { b.font_.colour = b.ColourValue(x.entry, k, v); }},
+        {"ShowHint", [](Builder& b, Building& x, auto& k, auto& v) { b.form_.set_show_hint(b.Bool(x.entry, k, v)); }},
+        {"OnShow", Event<Form>(&Form::OnShow)},
+    };
+    return properties;
+  }
+
+  // Properties every visual control has.
+  static const Properties& ControlProperties() {
+    static const Properties properties = {
+        {"Parent", [](Builder&, Building&, auto&, auto&) {}},  // read by ParentOf
+        {"Left", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.left = b.Int(x.entry, k, v); }},
+        {"Top", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.top = b.Int(x.entry, k, v); }},
+        {"Width", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.width = b.Int(x.entry, k, v); }},
+        {"Height", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.height = b.Int(x.entry, k, v); }},
+        {"Align", [](Builder& b, Building& x, auto& k, auto& v) {
+           b.Expect(x.entry, k, v, {"alClient", "alNone"});
+           x.client_aligned = v == "alClient";
+         }},
+        {"Visible", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) { c.SetVisible(b.Bool(x.entry, k, v)); })},
+        {"Cursor", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) {
+           b.Expect(x.entry, k, v, {"crHandPoint", "crDefault"});
+           c.set_cursor(v == "crHandPoint" ? Cursor::HandPoint : Cursor::Default);
+         })},
+        {"Hint", On<Control>([](Builder&, Building&, Control& c, auto&, auto& v) { c.set_hint(v); })},
+        {"ShowHint", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) { c.set_show_hint(b.Bool(x.entry, k, v)); })},
+    };
+    return properties;
+  }
+
+  // Kept for the keyboard's focus order among windowed controls.
+  static Setter TabOrder() {
+    return On<WinControl>([](Builder& b, Building& x, WinControl& c, auto& k, auto& v) {
+      c.set_tab_order(b.Int(x.entry, k, v));
+    });
+  }
+
+  static const std::map<std::string, Kind, std::less<>>& Kinds() {
+    static const std::map<std::string, Kind, std::less<>> kinds = {
+        {"TApplicationEvents",
+         {.make = [](Builder&, const LayoutEntry& e) -> std::unique_ptr<Component> {
+            return std::make_unique<ApplicationEvents>(e.name);
+          },
+          .own = {{"OnMessage", Event<ApplicationEvents>(&ApplicationEvents::OnMessage)}},
+          .control = false}},
+        {"TImage",
+         {.make = [](Builder&, const LayoutEntry& e) -> std::unique_ptr<Component> {
+            return std::make_unique<Image>(e.name);
+          },
+          .own = {{"Picture", On<Image>([](Builder& b, Building& x, Image& c, auto&, auto& v) {
+                     c.SetPicture(b.Picture(x.entry, v));
+                   })},
+                  {"OnClick", Event<Image>(&Image::OnClick)},
+                  {"OnMouseDown", Event<Image>(&Image::OnMouseDown)},
+                  {"OnMouseMove", Event<Image>(&Image::OnMouseMove)}}}},
+        {"TLabel",
+         {.make = [](Builder&, const LayoutEntry& e) -> std::unique_ptr<Component> {
+            return std::make_unique<Label>(e.name);
+          },
+          .own = {{"Caption", On<Label>([](Builder&, Building&, Label& c, auto&, auto& v) { c.SetCaption(v); })},
+                  {"Transparent", OneOf({"True"})},
+                  {"Font.Color", [](Builder& b, Building& x, auto& k, auto& v) { x.font.colour = b.ColourValue(x.entry, k, v); }},
+                  {"Font.Name", [](Builder&, Building& x, auto&, auto& v) { x.font.name = v; }},
+                  {"Font.Height", [](Builder& b, Building& x, auto& k, auto& v) { x.font.height_px = b.Int(x.entry, k, v); }}},
+          .finish = [](Building& x) { static_cast<Label&>(*x.component).SetFont(x.font); }}},
+        {"TPanel",
+         {.make = [](Builder&, const LayoutEntry& e) -> std::unique_ptr<Component> {
+            return std::make_unique<Panel>(e.name);
+          },
+          .own = {{"TabOrder", TabOrder()}, {"BevelOuter", OneOf({"bvRaised"})}}}},
+        {"TWebBrowser",
+         {.make = [](Builder& b, const LayoutEntry& e) -> std::unique_ptr<Component> {
+            return std::make_unique<WebBrowser>(e.name, b.panes_.Create(e.name));
+          },
+          .own = {{"TabOrder", TabOrder()},
+                  {"OnBeforeNavigate2", Event<WebBrowser>(&WebBrowser::OnBeforeNavigate2)},
+                  {"OnDownloadBegin", Event<WebBrowser>(&WebBrowser::OnDownloadBegin)},
+                  {"OnDownloadComplete", Event<WebBrowser>(&WebBrowser::OnDownloadComplete)},
+                  {"OnNewWindow2", Event<WebBrowser>(&WebBrowser::OnNewWindow2)},
+                  {"OnNavigateError", Event<WebBrowser>(&WebBrowser::OnNavigateError)}}}},
+    };
+    return kinds;
+  }
+
   [[noreturn]] void Fail(const LayoutEntry& entry, const std::string& what) const {
     throw LayoutError(source_, entry.line, what);
   }
@@ -74,11 +217,16 @@ class Builder {
     return *colour;
   }
 
+  template <typename Values>
   void Expect(const LayoutEntry& e, const std::string& key, const std::string& value,
-              std::initializer_list<const char*> allowed) const {
-    for (const char* a : allowed)
+              const Values& allowed) const {
+    for (const auto& a : allowed)
       if (value == a) return;
     Fail(e, "property '" + key + "' has an unknown value '" + value + "'");
+  }
+  void Expect(const LayoutEntry& e, const std::string& key, const std::string& value,
+              std::initializer_list<const char*> allowed) const {
+    Expect<std::initializer_list<const char*>>(e, key, value, allowed);
   }
 
   template <typename T>
@@ -90,26 +238,28 @@ class Builder {
     return Wrap<T>::Around(*handler);
   }
 
+  // Applies each of the entry's properties from the first table that has it.
+  void ReadProperties(Building& x, std::initializer_list<const Properties*> tables,
+                      const std::string& what) {
+    for (const auto& [key, value] : x.entry.properties) {
+      const Setter* setter = nullptr;
+      for (const Properties* table : tables)
+        if (auto it = table->find(key); it != table->end()) {
+          setter = &it->second;
+          break;
+        }
+      if (!setter) Fail(x.entry, "unknown property '" + key + "' for " + what);
+      (*setter)(*this, x, key, value);
+    }
+  }
+
   void BuildForm(const LayoutEntry& e) {
     if (e.kind.size() < 2 || e.kind[0] != 'T') Fail(e, "unknown kind '" + e.kind + "'");
-    int width = 0, height = 0;
-    for (const auto& [key, value] : e.properties) {
-      if (key == "ClientWidth") width = Int(e, key, value);
-      else if (key == "ClientHeight") height = Int(e, key, value);
-      else if (key == "Left" || key == "Top") Int(e, key, value);  // stored, never used
-      else if (key == "Color") ColourValue(e, key, value);
-      else if (key == "BorderStyle") Expect(e, key, value, {"bsNone"});
-      else if (key == "Position") Expect(e, key, value, {"poScreenCenter"});
-      else if (key == "Caption") form_.SetCaption(value);
-      else if (key == "Font.Name") font_.name = value;
-      else if (key == "Font.Height") font_.height_px = Int(e, key, value);
-      else if (key == "Font.Color") font_.colour = ColourValue(e, key, value);
-      else if (key == "ShowHint") form_.set_show_hint(Bool(e, key, value));
-      else if (key == "OnShow") form_.OnShow = Bind<NotifyEvent>(e, key, value);
-      else Fail(e, "unknown property '" + key + "' for the form");
-    }
-    if (width <= 0 || height <= 0) Fail(e, "the form needs ClientWidth and ClientHeight");
-    form_.SetClientSize(width, height);
+    Building x{e, &form_};
+    ReadProperties(x, {&FormProperties()}, "the form");
+    if (x.rect.width <= 0 || x.rect.height <= 0)
+      Fail(e, "the form needs ClientWidth and ClientHeight");
+    form_.SetClientSize(x.rect.width, x.rect.height);
     containers_[e.name] = &form_;
   }
 
@@ -121,101 +271,28 @@ class Builder {
     return it->second;
   }
 
-  // Properties every visual control has; false when `key` is not one of them.
-  bool ControlProperty(const LayoutEntry& e, Control& c, const std::string& key,
-                       const std::string& value, Rect& rect) {
-    if (key == "Parent") return true;
-    if (key == "Left") rect.left = Int(e, key, value);
-    else if (key == "Top") rect.top = Int(e, key, value);
-    else if (key == "Width") rect.width = Int(e, key, value);
-    else if (key == "Height") rect.height = Int(e, key, value);
-    else if (key == "Align") {
-      Expect(e, key, value, {"alClient", "alNone"});
-      if (value == "alClient") client_aligned_ = true;
-    } else if (key == "Visible") c.SetVisible(Bool(e, key, value));
-    else if (key == "Cursor") {
-      Expect(e, key, value, {"crHandPoint", "crDefault"});
-      c.set_cursor(value == "crHandPoint" ? Cursor::HandPoint : Cursor::Default);
-    } else if (key == "Hint") c.set_hint(value);
-    else if (key == "ShowHint") c.set_show_hint(Bool(e, key, value));
-    else return false;
-    return true;
-  }
-
-  template <typename T>
-  void Place(const LayoutEntry& e, std::unique_ptr<T> control, Container& parent, Rect rect) {
-    control->SetBounds(client_aligned_ ? parent.ClientRect() : rect);
-    T* raw = control.get();
-    form_.Adopt(std::move(control));
-    parent.Insert(raw);
-    if constexpr (std::is_base_of_v<Container, T>) containers_[e.name] = raw;
-  }
-
   void BuildComponent(const LayoutEntry& e) {
-    client_aligned_ = false;
-    Rect rect;
-    if (e.kind == "TApplicationEvents") {
-      auto events = std::make_unique<ApplicationEvents>(e.name);
-      for (const auto& [key, value] : e.properties) {
-        if (key == "OnMessage") events->OnMessage = Bind<MessageEvent>(e, key, value);
-        else Fail(e, "unknown property '" + key + "' for TApplicationEvents");
-      }
-      form_.Adopt(std::move(events));
+    auto kind = Kinds().find(e.kind);
+    if (kind == Kinds().end()) Fail(e, "unknown kind '" + e.kind + "'");
+    const Kind& k = kind->second;
+    Container* parent = k.control ? ParentOf(e) : nullptr;
+    std::unique_ptr<Component> component = k.make(*this, e);
+    Building x{e, component.get()};
+    x.font = font_;
+    if (k.control)
+      ReadProperties(x, {&ControlProperties(), &k.own}, e.kind);
+    else
+      ReadProperties(x, {&k.own}, e.kind);
+    if (k.finish) k.finish(x);
+    if (!parent) {
+      form_.Adopt(std::move(component));
       return;
     }
-    Container* parent = ParentOf(e);
-    if (e.kind == "TImage") {
-      auto image = std::make_unique<Image>(e.name);
-      for (const auto& [key, value] : e.properties) {
-        if (ControlProperty(e, *image, key, value, rect)) continue;
-        if (key == "Picture") image->SetPicture(Picture(e, value));
-        else if (key == "OnClick") image->OnClick = Bind<NotifyEvent>(e, key, value);
-        else if (key == "OnMouseDown") image->OnMouseDown = Bind<MouseEvent>(e, key, value);
-        else if (key == "OnMouseMove") image->OnMouseMove = Bind<MouseMoveEvent>(e, key, value);
-        else Fail(e, "unknown property '" + key + "' for TImage");
-      }
-      Place(e, std::move(image), *parent, rect);
-    } else if (e.kind == "TLabel") {
-      auto label = std::make_unique<Label>(e.name);
-      Font font = font_;
-      for (const auto& [key, value] : e.properties) {
-        if (ControlProperty(e, *label, key, value, rect)) continue;
-        if (key == "Caption") label->SetCaption(value);
-        else if (key == "Transparent") Expect(e, key, value, {"True"});
-        else if (key == "Font.Color") font.colour = ColourValue(e, key, value);
-        else if (key == "Font.Name") font.name = value;
-        else if (key == "Font.Height") font.height_px = Int(e, key, value);
-        else Fail(e, "unknown property '" + key + "' for TLabel");
-      }
-      label->SetFont(font);
-      Place(e, std::move(label), *parent, rect);
-    } else if (e.kind == "TPanel") {
-      auto panel = std::make_unique<Panel>(e.name);
-      for (const auto& [key, value] : e.properties) {
-        if (ControlProperty(e, *panel, key, value, rect)) continue;
-        if (key == "TabOrder") panel->set_tab_order(Int(e, key, value));
-        else if (key == "BevelOuter") Expect(e, key, value, {"bvRaised"});
-        else Fail(e, "unknown property '" + key + "' for TPanel");
-      }
-      Place(e, std::move(panel), *parent, rect);
-    } else if (e.kind == "TWebBrowser") {
-      auto browser = std::make_unique<WebBrowser>(e.name, panes_.Create(e.name));
-      for (const auto& [key, value] : e.properties) {
-        if (ControlProperty(e, *browser, key, value, rect)) continue;
-        if (key == "TabOrder") browser->set_tab_order(Int(e, key, value));
-        else if (key == "OnBeforeNavigate2")
-          browser->OnBeforeNavigate2 = Bind<BeforeNavigate2Event>(e, key, value);
-        else if (key == "OnDownloadBegin") browser->OnDownloadBegin = Bind<NotifyEvent>(e, key, value);
-        else if (key == "OnDownloadComplete")
-          browser->OnDownloadComplete = Bind<NotifyEvent>(e, key, value);
-        else if (key == "OnNewWindow2") browser->OnNewWindow2 = Bind<NewWindow2Event>(e, key, value);
-        else if (key == "OnNavigateError") browser->OnNavigateError = Bind<NotifyEvent>(e, key, value);
-        else Fail(e, "unknown property '" + key + "' for TWebBrowser");
-      }
-      Place(e, std::move(browser), *parent, rect);
-    } else {
-      Fail(e, "unknown kind '" + e.kind + "'");
-    }
+    auto* control = static_cast<Control*>(component.get());
+    control->SetBounds(x.client_aligned ? parent->ClientRect() : x.rect);
+    form_.Adopt(std::move(component));
+    parent->Insert(control);
+    if (auto* container = dynamic_cast<Container*>(control)) containers_[e.name] = container;
   }
 
   std::shared_ptr<ScaledPicture> Picture(const LayoutEntry& e, const std::string& name) {
@@ -232,7 +309,6 @@ class Builder {
   browser::PaneFactory& panes_;
   std::map<std::string, Container*> containers_;
   Font font_;
-  bool client_aligned_ = false;
 };
 
 }  // namespace

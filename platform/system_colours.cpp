@@ -12,4 +12,9 @@ std::optional<Colour> ColourByName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string CssColour(const Colour& colour) {
+  return "rgb(" + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," +
+         std::to_string(colour.b) + ")";
+}
+
 }  // namespace platform

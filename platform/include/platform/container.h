@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/graphic_control.h"
 #include "platform/mouse_router.h"
 #include "platform/win_control.h"
 
@@ -33,6 +34,11 @@ class Container : public WinControl {
   // Moves and sizes a windowed child's window to its bounds.
   void PlaceChild(WinControl* child);
 
+  // The colour of the surface where no control paints (the button face
+  // unless the layout gives another).
+  void SetColour(const Colour& colour);
+  const Colour& colour() const { return colour_; }
+
   MouseRouter& router() { return router_; }
   GtkWidget* surface() const { return surface_.get(); }
   // The form this container belongs to (itself for a form).
@@ -50,6 +56,7 @@ class Container : public WinControl {
   void HoverChanged(GraphicControl* control);
 
   WidgetRef surface_;
+  Colour colour_;
   std::vector<Control*> controls_;
   MouseRouter router_{controls_};
 };

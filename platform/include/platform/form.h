@@ -12,6 +12,7 @@
 #include "platform/hint_controller.h"
 
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkCssProvider GtkCssProvider;
 
 namespace browser {
 class PaneFactory;
@@ -52,6 +53,8 @@ class Form : public Container {
 
   void SetCaption(const std::string& caption);
   void SetClientSize(int width, int height);
+  // The window colour: the client area and the one-pixel border around it.
+  void SetColour(const Colour& colour);
 
   // Shows the form the first time: the show event runs, then the window is
   // centred and shown. Later calls only bring it back to the front.
@@ -83,6 +86,7 @@ class Form : public Container {
   static int OnFrameKey(GtkWidget*, void* key, void* self);
 
   GtkWindow* window_;
+  GtkCssProvider* border_css_;  // owned by the window's style context
   std::vector<std::unique_ptr<Component>> components_;
   std::unique_ptr<HintWindow> hint_window_;
   std::unique_ptr<HintController::Timers> hint_timers_;

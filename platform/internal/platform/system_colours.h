@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/graphic_control.h"
@@ -17,5 +18,7 @@ inline constexpr Colour kTeal{0, 128, 128};
 
 // "clBtnFace", "clTeal", ... or nothing for an unknown name.
 std::optional<Colour> ColourByName(std::string_view name);
+// The colour as CSS writes it: "rgb(240,240,240)".
+std::string CssColour(const Colour& colour);
 
 }  // namespace platform
