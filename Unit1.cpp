@@ -13,6 +13,10 @@ namespace {
 using platform::Component;
 using platform::ShiftState;
 
+// The side panel's width: the main pane gives it up while the panel is
+// shown and takes it back while it is closed.
+constexpr int kSidePanelWidth = 208;
+
 std::string PortalPage(const char* page) { return std::string(build_config::kPortalRoot) + page; }
 std::string SitePage(const char* page) { return std::string(build_config::kSiteRoot) + page; }
 
@@ -60,94 +64,15 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
 }
 
 void TForm1::FindComponents() {
-  img_main = Find<platform::Image>("img_main");
-  btn_close = Find<platform::Image>("btn_close");
-  w = Find<platform::WebBrowser>("w");
-  url = Find<platform::Label>("url");
-  b1 = Find<platform::Image>("b1");
-  b2 = Find<platform::Image>("b2");
-  nowstate = Find<platform::Label>("nowstate");
-  btn_show_zhuangbei = Find<platform::Image>("btn_show_zhuangbei");
-  btn_shuaxin = Find<platform::Image>("btn_shuaxin");
-  btn_gororword = Find<platform::Image>("btn_gororword");
-  btn_goback = Find<platform::Image>("btn_goback");
-  btn_gohome = Find<platform::Image>("btn_gohome");
-  b3 = Find<platform::Image>("b3");
-  b4 = Find<platform::Image>("b4");
-  b5 = Find<platform::Image>("b5");
-  b6 = Find<platform::Image>("b6");
-  b7 = Find<platform::Image>("b7");
-  b8 = Find<platform::Image>("b8");
-  Panel1 = Find<platform::Panel>("Panel1");
-  w2 = Find<platform::WebBrowser>("w2");
-  p_right = Find<platform::Panel>("p_right");
-  right = Find<platform::Image>("right");
-  btn_guanright = Find<platform::Image>("btn_guanright");
-  btn_zuixiaohua = Find<platform::Image>("btn_zuixiaohua");
-  w_company = Find<platform::WebBrowser>("w_company");
-  ApplicationEvents1 = Find<platform::ApplicationEvents>("ApplicationEvents1");
-  p_show = Find<platform::Panel>("p_show");
-  w_show = Find<platform::WebBrowser>("w_show");
+#define TFORM1_FIND(Kind, name) name = Find<platform::Kind>(#name);
+  TFORM1_COMPONENTS(TFORM1_FIND)
+#undef TFORM1_FIND
 }
 
 platform::HandlerTable TForm1::Handlers() {
-  auto notify = [this](void (TForm1::*m)(Component*)) -> platform::Handler {
-    return platform::NotifyEvent([this, m](Component* s) { (this->*m)(s); });
-  };
-  auto move = [this](void (TForm1::*m)(Component*, ShiftState, int, int)) -> platform::Handler {
-    return platform::MouseMoveEvent(
-        [this, m](Component* s, ShiftState sh, int x, int y) { (this->*m)(s, sh, x, y); });
-  };
-  auto new_window = [this](void (TForm1::*m)(Component*, browser::NewWindowArgs&)) {
-    return platform::Handler(platform::NewWindow2Event(
-        [this, m](Component* s, browser::NewWindowArgs& a) { (this->*m)(s, a); }));
-  };
-  auto before_navigate = [this](void (TForm1::*m)(Component*, browser::BeforeNavigateArgs&)) {
-    return platform::Handler(platform::BeforeNavigate2Event(
-        [this, m](Component* s, browser::BeforeNavigateArgs& a) { (this->*m)(s, a); }));
-  };
-  return {
-      {"FormShow", notify(&TForm1::FormShow)},
-      {"img_mainMouseDown",
-       platform::MouseEvent([this](Component* s, platform::MouseButton b, ShiftState sh, int x,
-                                   int y) { img_mainMouseDown(s, b, sh, x, y); })},
-      {"img_mainMouseMove", move(&TForm1::img_mainMouseMove)},
-      {"btn_closeClick", notify(&TForm1::btn_closeClick)},
-      {"btn_zuixiaohuaClick", notify(&TForm1::btn_zuixiaohuaClick)},
-      {"b1Click", notify(&TForm1::b1Click)},
-      {"b2Click", notify(&TForm1::b2Click)},
-      {"b3Click", notify(&TForm1::b3Click)},
-      {"b4Click", notify(&TForm1::b4Click)},
-      {"b5Click", notify(&TForm1::b5Click)},
-      {"b6Click", notify(&TForm1::b6Click)},
-      {"b7Click", notify(&TForm1::b7Click)},
-      {"b8Click", notify(&TForm1::b8Click)},
-      {"b1MouseMove", move(&TForm1::b1MouseMove)},
-      {"b2MouseMove", move(&TForm1::b2MouseMove)},
-      {"b3MouseMove", move(&TForm1::b3MouseMove)},
-      {"b4MouseMove", move(&TForm1::b4MouseMove)},
-      {"b5MouseMove", move(&TForm1::b5MouseMove)},
-      {"b6MouseMove", move(&TForm1::b6MouseMove)},
-      {"b7MouseMove", move(&TForm1::b7MouseMove)},
-      {"b8MouseMove", move(&TForm1::b8MouseMove)},
-      {"btn_gohomeClick", notify(&TForm1::btn_gohomeClick)},
-      {"btn_gobackClick", notify(&TForm1::btn_gobackClick)},
-      {"btn_gororwordClick", notify(&TForm1::btn_gororwordClick)},
-      {"btn_shuaxinClick", notify(&TForm1::btn_shuaxinClick)},
-      {"wBeforeNavigate2", before_navigate(&TForm1::wBeforeNavigate2)},
-      {"wDownloadBegin", notify(&TForm1::wDownloadBegin)},
-      {"wDownloadComplete", notify(&TForm1::wDownloadComplete)},
-      {"wNavigateError", notify(&TForm1::wNavigateError)},
-      {"wNewWindow2", new_window(&TForm1::wNewWindow2)},
-      {"w2BeforeNavigate2", before_navigate(&TForm1::w2BeforeNavigate2)},
-      {"w_showNewWindow2", new_window(&TForm1::w_showNewWindow2)},
-      {"w_companyNewWindow2", new_window(&TForm1::w_companyNewWindow2)},
-      {"btn_guanrightClick", notify(&TForm1::btn_guanrightClick)},
-      {"btn_show_zhuangbeiClick", notify(&TForm1::btn_show_zhuangbeiClick)},
-      {"ApplicationEvents1Message",
-       platform::MessageEvent(
-           [this](const platform::Message& m, bool& h) { ApplicationEvents1Message(m, h); })},
-  };
+#define TFORM1_BIND(Event, name) {#name, platform::BindMethod<platform::Event>(this, &TForm1::name)},
+  return {TFORM1_HANDLERS(TFORM1_BIND)};
+#undef TFORM1_BIND
 }
 
 // ---- Window frame ----
@@ -181,9 +106,7 @@ void TForm1::b6Click(Component*) { TileClick(b6, "mima.aspx"); }
 void TForm1::b7Click(Component*) { TileClick(b7, "reg.aspx"); }
 
 void TForm1::b8Click(Component*) {
-  HideShowcase();
-  CurrentSectionCaption = "点此退出";
-  w->Navigate(PortalPage("loginout.aspx"));
+  TileClick(b8, "loginout.aspx");
   p_show->SetVisible(true);
   w_show->Navigate(SitePage("res_main.aspx"));
 }
@@ -265,14 +188,14 @@ void TForm1::FormShow(Component*) {
 void TForm1::btn_guanrightClick(Component*) {
   p_right->SetVisible(false);
   btn_show_zhuangbei->SetVisible(true);
-  w->SetWidth(w->Width() + 208);
+  w->SetWidth(w->Width() + kSidePanelWidth);
   HideShowcase();
 }
 
 void TForm1::btn_show_zhuangbeiClick(Component*) {
   btn_show_zhuangbei->SetVisible(false);
   p_right->SetVisible(true);
-  w->SetWidth(w->Width() - 208);
+  w->SetWidth(w->Width() - kSidePanelWidth);
 }
 
 // ---- Right-button guard ----

@@ -9,6 +9,83 @@
 #include "platform/graphic_control.h"
 #include "platform/web_browser.h"
 
+// The layout's components, with their kinds: each is a member of TForm1,
+// found by its name once the layout is built.
+#define TFORM1_COMPONENTS(X)            \
+  X(Image, img_main)                    \
+  X(Image, btn_close)                   \
+  X(WebBrowser, w)                      \
+  X(Label, url)                         \
+  X(Image, b1)                          \
+  X(Image, b2)                          \
+  X(Label, nowstate)                    \
+  X(Image, btn_show_zhuangbei)          \
+  X(Image, btn_shuaxin)                 \
+  X(Image, btn_gororword)               \
+  X(Image, btn_goback)                  \
+  X(Image, btn_gohome)                  \
+  X(Image, b3)                          \
+  X(Image, b4)                          \
+  X(Image, b5)                          \
+  X(Image, b6)                          \
+  X(Image, b7)                          \
+  X(Image, b8)                          \
+  X(Panel, Panel1)                      \
+  X(WebBrowser, w2)                     \
+  X(Panel, p_right)                     \
+  X(Image, right)                       \
+  X(Image, btn_guanright)               \
+  X(Image, btn_zuixiaohua)              \
+  X(WebBrowser, w_company)              \
+  X(ApplicationEvents, ApplicationEvents1) \
+  X(Panel, p_show)                      \
+  X(WebBrowser, w_show)
+
+// The handlers the layout binds by name, with the event each serves: each
+// is a method of TForm1 (defined in Unit1.cpp).
+#define TFORM1_HANDLERS(X)                            \
+  /* Window frame */                                  \
+  X(MouseEvent, img_mainMouseDown)                    \
+  X(NotifyEvent, btn_closeClick)                      \
+  X(NotifyEvent, btn_zuixiaohuaClick)                 \
+  /* Sections, toolbar and location label */         \
+  X(NotifyEvent, b1Click)                             \
+  X(NotifyEvent, b2Click)                             \
+  X(NotifyEvent, b3Click)                             \
+  X(NotifyEvent, b4Click)                             \
+  X(NotifyEvent, b5Click)                             \
+  X(NotifyEvent, b6Click)                             \
+  X(NotifyEvent, b7Click)                             \
+  X(NotifyEvent, b8Click)                             \
+  X(MouseMoveEvent, b1MouseMove)                      \
+  X(MouseMoveEvent, b2MouseMove)                      \
+  X(MouseMoveEvent, b3MouseMove)                      \
+  X(MouseMoveEvent, b4MouseMove)                      \
+  X(MouseMoveEvent, b5MouseMove)                      \
+  X(MouseMoveEvent, b6MouseMove)                      \
+  X(MouseMoveEvent, b7MouseMove)                      \
+  X(MouseMoveEvent, b8MouseMove)                      \
+  X(MouseMoveEvent, img_mainMouseMove)                \
+  X(NotifyEvent, btn_gohomeClick)                     \
+  X(NotifyEvent, btn_gobackClick)                     \
+  X(NotifyEvent, btn_gororwordClick)                  \
+  X(NotifyEvent, btn_shuaxinClick)                    \
+  /* Load status and pop-up capture */                \
+  X(BeforeNavigate2Event, wBeforeNavigate2)           \
+  X(NotifyEvent, wDownloadBegin)                      \
+  X(NotifyEvent, wDownloadComplete)                   \
+  X(NotifyEvent, wNavigateError)                      \
+  X(NewWindow2Event, wNewWindow2)                     \
+  X(BeforeNavigate2Event, w2BeforeNavigate2)          \
+  X(NewWindow2Event, w_showNewWindow2)                \
+  X(NewWindow2Event, w_companyNewWindow2)             \
+  /* Showcase overlay and side panel */               \
+  X(NotifyEvent, FormShow)                            \
+  X(NotifyEvent, btn_guanrightClick)                  \
+  X(NotifyEvent, btn_show_zhuangbeiClick)             \
+  /* Right-button guard */                            \
+  X(MessageEvent, ApplicationEvents1Message)
+
 class TForm1 : public platform::Form {
  public:
   // Builds the window from its built-in layout; the panes come from `panes`.
@@ -16,81 +93,13 @@ class TForm1 : public platform::Form {
   // Builds it from another layout text (tests of broken layouts).
   TForm1(browser::PaneFactory& panes, std::string_view layout, const std::string& source);
 
-  platform::Image* img_main;
-  platform::Image* btn_close;
-  platform::WebBrowser* w;
-  platform::Label* url;
-  platform::Image* b1;
-  platform::Image* b2;
-  platform::Label* nowstate;
-  platform::Image* btn_show_zhuangbei;
-  platform::Image* btn_shuaxin;
-  platform::Image* btn_gororword;
-  platform::Image* btn_goback;
-  platform::Image* btn_gohome;
-  platform::Image* b3;
-  platform::Image* b4;
-  platform::Image* b5;
-  platform::Image* b6;
-  platform::Image* b7;
-  platform::Image* b8;
-  platform::Panel* Panel1;
-  platform::WebBrowser* w2;
-  platform::Panel* p_right;
-  platform::Image* right;
-  platform::Image* btn_guanright;
-  platform::Image* btn_zuixiaohua;
-  platform::WebBrowser* w_company;
-  platform::ApplicationEvents* ApplicationEvents1;
-  platform::Panel* p_show;
-  platform::WebBrowser* w_show;
+#define TFORM1_MEMBER(Kind, name) platform::Kind* name = nullptr;
+  TFORM1_COMPONENTS(TFORM1_MEMBER)
+#undef TFORM1_MEMBER
 
-  // Window frame.
-  void img_mainMouseDown(platform::Component* sender, platform::MouseButton button,
-                         platform::ShiftState shift, int x, int y);
-  void btn_closeClick(platform::Component* sender);
-  void btn_zuixiaohuaClick(platform::Component* sender);
-
-  // Sections, toolbar and location label.
-  void b1Click(platform::Component* sender);
-  void b2Click(platform::Component* sender);
-  void b3Click(platform::Component* sender);
-  void b4Click(platform::Component* sender);
-  void b5Click(platform::Component* sender);
-  void b6Click(platform::Component* sender);
-  void b7Click(platform::Component* sender);
-  void b8Click(platform::Component* sender);
-  void b1MouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void b2MouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void b3MouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void b4MouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void b5MouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void b6MouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void b7MouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void b8MouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void img_mainMouseMove(platform::Component* sender, platform::ShiftState shift, int x, int y);
-  void btn_gohomeClick(platform::Component* sender);
-  void btn_gobackClick(platform::Component* sender);
-  void btn_gororwordClick(platform::Component* sender);
-  void btn_shuaxinClick(platform::Component* sender);
-
-  // Load status and pop-up capture.
-  void wBeforeNavigate2(platform::Component* sender, browser::BeforeNavigateArgs& args);
-  void wDownloadBegin(platform::Component* sender);
-  void wDownloadComplete(platform::Component* sender);
-  void wNavigateError(platform::Component* sender);
-  void wNewWindow2(platform::Component* sender, browser::NewWindowArgs& args);
-  void w2BeforeNavigate2(platform::Component* sender, browser::BeforeNavigateArgs& args);
-  void w_showNewWindow2(platform::Component* sender, browser::NewWindowArgs& args);
-  void w_companyNewWindow2(platform::Component* sender, browser::NewWindowArgs& args);
-
-  // Showcase overlay and side panel.
-  void FormShow(platform::Component* sender);
-  void btn_guanrightClick(platform::Component* sender);
-  void btn_show_zhuangbeiClick(platform::Component* sender);
-
-  // Right-button guard.
-  void ApplicationEvents1Message(const platform::Message& msg, bool& handled);
+#define TFORM1_HANDLER(Event, name) platform::HandlerSignature<platform::Event> name;
+  TFORM1_HANDLERS(TFORM1_HANDLER)
+#undef TFORM1_HANDLER
 
  private:
   platform::HandlerTable Handlers();

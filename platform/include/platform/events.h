@@ -68,4 +68,21 @@ using Handler = std::variant<NotifyEvent, MouseEvent, MouseMoveEvent, BeforeNavi
 // The published handlers of a form, by name, for the layout to bind.
 using HandlerTable = std::map<std::string, Handler>;
 
+// The function type of a handler for the event type Event (NotifyEvent:
+// void(Component*), ...): a form declares its handlers with it.
+template <typename Event>
+struct HandlerSignatureOf;
+template <typename... Args>
+struct HandlerSignatureOf<std::function<void(Args...)>> {
+  using type = void(Args...);
+};
+template <typename Event>
+using HandlerSignature = typename HandlerSignatureOf<Event>::type;
+
+// `method` of `object` as a handler for the event type Event.
+template <typename Event, typename Object, typename... Args>
+Handler BindMethod(Object* object, void (Object::*method)(Args...)) {
+  return Event([object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); });
+}
+
 }  // namespace platform
