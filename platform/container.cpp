@@ -2,8 +2,12 @@
 
 #include <gtk/gtk.h>
 
+#include <utility>
+
+#include "platform/accessible_control.h"
 #include "platform/form.h"
 #include "platform/graphic_control.h"
+#include "platform/surface_widget.h"
 #include "platform/system_colours.h"
 
 namespace platform {
@@ -46,16 +50,22 @@ void SetSource(cairo_t* cr, Colour c) {
 }  // namespace
 
 Container::Container(std::string name) : WinControl(std::move(name), gtk_layout_new(nullptr, nullptr)) {
-  surface_ = WidgetRef::Sink(gtk_drawing_area_new());
+  surface_ = WidgetRef::Sink(NewSurfaceWidget(this));
   GtkWidget* surface = surface_.get();
   gtk_widget_set_name(surface, (Name() + "-surface").c_str());
   gtk_widget_add_events(surface, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                      GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK);
+                                      GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                      GDK_ENTER_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
+                                      GDK_FOCUS_CHANGE_MASK);
   g_signal_connect(surface, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(surface, "button-press-event", G_CALLBACK(OnButton), this);
   g_signal_connect(surface, "button-release-event", G_CALLBACK(OnButton), this);
   g_signal_connect(surface, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(surface, "leave-notify-event", G_CALLBACK(OnLeave), this);
+  g_signal_connect(surface, "enter-notify-event", G_CALLBACK(OnEnter), this);
+  g_signal_connect(surface, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(surface, "focus-in-event", G_CALLBACK(OnFocusChange), this);
+  g_signal_connect(surface, "focus-out-event", G_CALLBACK(OnFocusChange), this);
   gtk_layout_put(GTK_LAYOUT(Handle()), surface, 0, 0);
   gtk_widget_show(surface);
   router_.on_hover_changed = [this](GraphicControl* control) { HoverChanged(control); };
@@ -64,6 +74,7 @@ Container::Container(std::string name) : WinControl(std::move(name), gtk_layout_
 Container::~Container() {
   // The surface's handlers point at this object; cut them before it goes.
   g_signal_handlers_disconnect_by_data(surface_.get(), this);
+  DetachSurfaceWidget(surface_.get());
 }
 
 Form* Container::OwnerForm() { return Parent() ? Parent()->OwnerForm() : nullptr; }
@@ -78,7 +89,11 @@ void Container::Insert(Control* control) {
     PlaceChild(child);
     if (control->Visible()) gtk_widget_show(child->Handle());
   } else {
-    static_cast<GraphicControl*>(control)->Invalidate();
+    auto* graphic = static_cast<GraphicControl*>(control);
+    graphic->Invalidate();
+    // The surface takes the keyboard focus for the controls painted on it
+    // that are tab stops; the form decides when (see focus_order.h).
+    if (graphic->tab_stop()) gtk_widget_set_can_focus(surface_.get(), TRUE);
   }
 }
 
@@ -139,6 +154,79 @@ void Panel::PaintBackground(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+std::vector<GraphicControl*> Container::AccessibleControls() const {
+  std::vector<GraphicControl*> out;
+  for (Control* control : controls_) {
+    if (control->IsWindowed() || !control->Visible()) continue;
+    auto* graphic = static_cast<GraphicControl*>(control);
+    if (graphic->accessible_role() != AccessibleRole::None) out.push_back(graphic);
+  }
+  return out;
+}
+
+int Container::AccessibleIndexOf(const GraphicControl* control) const {
+  int index = 0;
+  for (Control* c : controls_) {
+    if (c == control) return index;
+    if (c->IsWindowed() || !c->Visible()) continue;
+    if (static_cast<GraphicControl*>(c)->accessible_role() != AccessibleRole::None) ++index;
+  }
+  return -1;
+}
+
+void Container::ControlVisibilityChanged(GraphicControl* control) {
+  if (control->accessible_role() != AccessibleRole::None) {
+    const int index = AccessibleIndexOf(control);
+    if (control->Visible()) AnnounceChildAdded(this, control, index);
+    else AnnounceChildRemoved(this, control, index);
+  }
+  if (!control->Visible()) {
+    if (Form* form = OwnerForm()) form->ControlHidden(control);
+  }
+}
+
+void Container::SetFocusedControl(GraphicControl* control) {
+  if (control == focused_) return;
+  GraphicControl* old = std::exchange(focused_, control);
+  SetFocusObject(this, control);
+  const bool has_focus = gtk_widget_has_focus(surface_.get());
+  if (old) {
+    old->Invalidate();
+    if (has_focus) AnnounceFocus(old->Accessible(), false);
+  }
+  if (control) {
+    control->Invalidate();
+    if (has_focus) AnnounceFocus(control->Accessible(), true);
+  }
+}
+
+bool Container::HasKeyboardFocusOn(const GraphicControl* control) const {
+  return control && control == focused_ && gtk_widget_has_focus(surface_.get());
+}
+
+// The platform's focus rectangle: a one-pixel dotted line just inside the
+// control, every other pixel inverted so that it shows on any background.
+void Container::PaintFocusRect(cairo_t* cr) {
+  const Rect& r = focused_->Bounds();
+  if (r.width < 2 || r.height < 2) return;
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  for (int x = r.left; x < r.right(); ++x) {
+    for (int y : {r.top, r.bottom() - 1}) {
+      if ((x + y) % 2 == 0) cairo_rectangle(cr, x, y, 1, 1);
+    }
+  }
+  for (int y = r.top + 1; y < r.bottom() - 1; ++y) {
+    for (int x : {r.left, r.right() - 1}) {
+      if ((x + y) % 2 == 0) cairo_rectangle(cr, x, y, 1, 1);
+    }
+  }
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 int Container::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* self = static_cast<Container*>(data);
   self->PaintBackground(cr);
@@ -157,6 +245,10 @@ int Container::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
       told = true;
     }
   }
+  Form* form = self->OwnerForm();
+  if (form && form->focus_cues_shown() && self->focused_ &&
+      self->HasKeyboardFocusOn(self->focused_) && self->focused_->Visible())
+    self->PaintFocusRect(cr);
   return FALSE;
 }
 
@@ -199,6 +291,42 @@ int Container::OnLeave(GtkWidget*, void* raw, gpointer data) {
   if (event->mode != GDK_CROSSING_NORMAL) return FALSE;
   self->router_.Leave();
   if (Form* form = self->OwnerForm()) form->hints().PointerLeft();
+  return FALSE;
+}
+
+// The pointer coming onto the surface from a pane or from outside: where it
+// lands counts as a move, as it would had it come step by step.
+int Container::OnEnter(GtkWidget*, void* raw, gpointer data) {
+  auto* self = static_cast<Container*>(data);
+  auto* event = static_cast<GdkEventCrossing*>(raw);
+  if (event->mode != GDK_CROSSING_NORMAL) return FALSE;
+  self->router_.Move(ShiftFromModifiers(event->state), static_cast<int>(event->x),
+                     static_cast<int>(event->y));
+  return FALSE;
+}
+
+int Container::OnKeyPress(GtkWidget*, void* raw, gpointer data) {
+  auto* self = static_cast<Container*>(data);
+  auto* event = static_cast<GdkEventKey*>(raw);
+  GraphicControl* control = self->focused_;
+  if (!control || !control->Visible()) return FALSE;
+  if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      control->Click();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+int Container::OnFocusChange(GtkWidget*, void*, gpointer data) {
+  auto* self = static_cast<Container*>(data);
+  if (self->focused_) self->focused_->Invalidate();
   return FALSE;
 }
 

@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include "platform/graphic_control.h"
 #include "platform/hint_window.h"
 #include "platform/system_colours.h"
 #include "platform/web_browser.h"
@@ -40,6 +41,9 @@ Form::Form(std::string name) : Container(std::move(name)) {
   // After the window's own handling: the focused widget and its parents
   // (a pane, and the page in it) have had the key.
   g_signal_connect_after(window_, "key-press-event", G_CALLBACK(OnFrameKey), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_, "set-focus", G_CALLBACK(OnSetFocus), this);
+  g_signal_connect(Handle(), "focus", G_CALLBACK(OnFocus), this);
 
   hint_window_ = std::make_unique<HintWindow>();
   hint_timers_ = std::make_unique<MainLoopTimers>();
@@ -48,7 +52,9 @@ Form::Form(std::string name) : Container(std::move(name)) {
 
 Form::~Form() {
   hints_.reset();
+  if (refocus_idle_) g_source_remove(refocus_idle_);
   g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(Handle(), this);
   gtk_widget_hide(GTK_WIDGET(window_));
   // Components go in reverse order, children before their panels.
   while (!components_.empty()) components_.pop_back();
@@ -101,7 +107,11 @@ void Form::Show() {
                                     Bounds().height + 2 * kBorder);
     gtk_window_move(window_, screen.x + at.x, screen.y + at.y);
   }
+  // The toolkit would give the focus to the first stop; it stays unset until
+  // the user moves it, so that the first Tab reaches the first stop.
+  showing_now_ = true;
   gtk_widget_show(GTK_WIDGET(window_));
+  showing_now_ = false;
   RestackTree(this);
   gtk_window_present(window_);
 }
@@ -153,5 +163,113 @@ void Form::BeginSystemMove() {
 }
 
 void Form::Minimize() { gtk_window_iconify(window_); }
+
+// ---- Keyboard focus ----
+
+FocusStop Form::StopOf(GtkWidget* widget) const {
+  if (!widget) return {};
+  for (const FocusStop& stop : FocusOrder(const_cast<Form&>(*this))) {
+    if (stop.control) {
+      if (widget == stop.owner->surface() && stop.owner->focused_control() == stop.control)
+        return stop;
+    } else if (widget == stop.window->Handle() || gtk_widget_is_ancestor(widget, stop.window->Handle())) {
+      return stop;
+    }
+  }
+  return {};
+}
+
+FocusStop Form::CurrentStop() const {
+  if (FocusStop now = StopOf(gtk_window_get_focus(window_))) return now;
+  return last_stop_;
+}
+
+bool Form::Enter(const FocusStop& stop, bool forward) {
+  if (!CanTakeFocus(stop)) return false;
+  if (stop.control) {
+    stop.owner->SetFocusedControl(stop.control);
+    gtk_widget_grab_focus(stop.owner->surface());
+    if (!gtk_widget_has_focus(stop.owner->surface())) return false;
+  } else {
+    // The window moves the focus inside itself (a page to its first or last
+    // link).
+    if (!gtk_widget_child_focus(stop.window->Handle(),
+                                forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD))
+      return false;
+  }
+  last_stop_ = stop;
+  return true;
+}
+
+void Form::FocusFrom(const FocusStop& from, bool forward) {
+  const std::vector<FocusStop> order = FocusOrder(*this);
+  const int n = static_cast<int>(order.size());
+  if (n == 0) return;
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (order[i] == from) at = i;
+  // From nowhere, forward starts at the first stop and backward at the last.
+  if (at < 0) at = forward ? n - 1 : 0;
+  for (int step = 1; step <= n; ++step) {
+    const int i = ((at + (forward ? step : -step)) % n + n) % n;
+    if (Enter(order[i], forward)) return;
+  }
+}
+
+void Form::MoveFocus(bool forward) { FocusFrom(CurrentStop(), forward); }
+
+bool Form::FocusControl(GraphicControl* control) {
+  for (const FocusStop& stop : FocusOrder(*this))
+    if (stop.control == control) return Enter(stop, true);
+  return false;
+}
+
+void Form::ControlHidden(const Control* control) {
+  // Only the frame's own buttons: a page that the mouse user left loses its
+  // focus as the toolkit decides.
+  if (!last_stop_.control || !IsWithin(last_stop_.control, control)) return;
+  GtkWidget* focus = gtk_window_get_focus(window_);
+  if (focus && focus != last_stop_.owner->surface()) return;
+  // The handler that hid it may show its replacement next; go on once it has.
+  if (!refocus_idle_) refocus_idle_ = g_idle_add(Refocus, this);
+}
+
+int Form::Refocus(gpointer data) {
+  auto* self = static_cast<Form*>(data);
+  self->refocus_idle_ = 0;
+  const FocusStop stop = self->last_stop_;
+  GtkWidget* focus = gtk_window_get_focus(self->window_);
+  const bool lost = !focus || (stop.control && focus == stop.owner->surface() &&
+                               !CanTakeFocus(stop));
+  if (stop && lost) self->FocusFrom(stop, true);
+  return G_SOURCE_REMOVE;
+}
+
+// The toolkit asks the form's client area to move the focus: Tab and
+// Shift+Tab go through the form's own order, wrapping at the ends; other
+// directions never move it between the frame's parts.
+int Form::OnFocus(GtkWidget*, int direction, gpointer data) {
+  auto* self = static_cast<Form*>(data);
+  if (self->showing_now_) return TRUE;
+  if (direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD)
+    self->MoveFocus(direction == GTK_DIR_TAB_FORWARD);
+  return TRUE;
+}
+
+int Form::OnKeyPress(GtkWidget*, void*, gpointer data) {
+  auto* self = static_cast<Form*>(data);
+  if (!self->focus_cues_) {
+    self->focus_cues_ = true;
+    for (const FocusStop& stop : FocusOrder(*self))
+      if (stop.control && stop.owner->HasKeyboardFocusOn(stop.control)) stop.control->Invalidate();
+  }
+  return FALSE;
+}
+
+// Wherever the focus goes (a click into a page included), Tab goes on from there.
+void Form::OnSetFocus(GtkWidget*, GtkWidget* widget, gpointer data) {
+  auto* self = static_cast<Form*>(data);
+  if (FocusStop stop = self->StopOf(widget)) self->last_stop_ = stop;
+}
 
 }  // namespace platform

@@ -1,14 +1,38 @@
 #include "platform/graphic_control.h"
 
+#include <glib-object.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/accessible_control.h"
 #include "platform/container.h"
 #include "platform/scaled_picture.h"
 
 namespace platform {
+
+void GraphicControl::ReleaseAccessible::operator()(AtkObject* accessible) const {
+  DetachControlAccessible(accessible);
+  g_object_unref(accessible);
+}
+
+GraphicControl::~GraphicControl() = default;
+
+std::string GraphicControl::AccessibleName() const {
+  return accessible_name_.empty() ? hint() : accessible_name_;
+}
+
+AtkObject* GraphicControl::Accessible() {
+  if (!accessible_) accessible_.reset(NewControlAccessible(this));
+  return accessible_.get();
+}
+
+void GraphicControl::VisibilityChanged() {
+  Invalidate();
+  if (Parent()) Parent()->ControlVisibilityChanged(this);
+}
 
 void GraphicControl::Invalidate() {
   if (Parent()) Parent()->InvalidateRect(Bounds());
@@ -65,9 +89,10 @@ void Label::SetFont(const Font& font) {
 
 void Label::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
-  caption_ = caption;
+  std::string old = std::exchange(caption_, caption);
   ++repaint_requests_;
   Invalidate();
+  if (AtkObject* accessible = ExistingAccessible()) AnnounceTextChanged(accessible, old, caption_);
 }
 
 void Label::Paint(cairo_t* cr) {

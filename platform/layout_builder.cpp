@@ -161,6 +161,14 @@ class Builder {
           .own = {{"Picture", On<Image>([](Builder& b, Building& x, Image& c, auto&, auto& v) {
                      c.SetPicture(b.Picture(x.entry, v));
                    })},
+                  // A hot-spot with a tab order is a keyboard stop; one
+                  // without a hint carries the name a screen reader speaks.
+                  {"TabOrder", On<Image>([](Builder& b, Building& x, Image& c, auto& k, auto& v) {
+                     c.set_tab_order(b.Int(x.entry, k, v));
+                   })},
+                  {"AccessibleName", On<Image>([](Builder&, Building&, Image& c, auto&, auto& v) {
+                     c.set_accessible_name(v);
+                   })},
                   {"OnClick", Event<Image>(&Image::OnClick)},
                   {"OnMouseDown", Event<Image>(&Image::OnMouseDown)},
                   {"OnMouseMove", Event<Image>(&Image::OnMouseMove)}}}},
@@ -170,6 +178,12 @@ class Builder {
           },
           .own = {{"Caption", On<Label>([](Builder&, Building&, Label& c, auto&, auto& v) { c.SetCaption(v); })},
                   {"Transparent", OneOf({"True"})},
+                  // A status bar is a label whose changes screen readers speak.
+                  {"AccessibleRole", On<Label>([](Builder& b, Building& x, Label& c, auto& k, auto& v) {
+                     b.Expect(x.entry, k, v, {"Label", "StatusBar"});
+                     c.set_accessible_role(v == "StatusBar" ? AccessibleRole::StatusBar
+                                                            : AccessibleRole::Label);
+                   })},
                   {"Font.Color", [](Builder& b, Building& x, auto& k, auto& v) { x.font.colour = b.ColourValue(x.entry, k, v); }},
                   {"Font.Name", [](Builder&, Building& x, auto&, auto& v) { x.font.name = v; }},
                   {"Font.Height", [](Builder& b, Building& x, auto& k, auto& v) { x.font.height_px = b.Int(x.entry, k, v); }}},

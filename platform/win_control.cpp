@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/container.h"
+#include "platform/form.h"
 
 namespace platform {
 
@@ -24,6 +24,8 @@ void WinControl::VisibilityChanged() {
     if (Parent()) Parent()->Restack();
   } else {
     gtk_widget_hide(widget_.get());
+    if (Parent())
+      if (Form* form = Parent()->OwnerForm()) form->ControlHidden(this);
   }
 }
 

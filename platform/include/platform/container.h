@@ -41,6 +41,20 @@ class Container : public WinControl {
 
   MouseRouter& router() { return router_; }
   GtkWidget* surface() const { return surface_.get(); }
+
+  // The graphic controls a screen reader sees: visible ones with a role, in
+  // layout order.
+  std::vector<GraphicControl*> AccessibleControls() const;
+  int AccessibleIndexOf(const GraphicControl* control) const;
+  // A graphic control of this container was shown or hidden.
+  void ControlVisibilityChanged(GraphicControl* control);
+
+  // The control of this surface that takes the keyboard's input while the
+  // surface has the focus; Enter and Space click it.
+  GraphicControl* focused_control() const { return focused_; }
+  void SetFocusedControl(GraphicControl* control);
+  // True when `control` is the focused control and the surface has the focus.
+  bool HasKeyboardFocusOn(const GraphicControl* control) const;
   // The form this container belongs to (itself for a form).
   virtual Form* OwnerForm();
 
@@ -53,12 +67,17 @@ class Container : public WinControl {
   static int OnButton(GtkWidget*, void* event, void* self);
   static int OnMotion(GtkWidget*, void* event, void* self);
   static int OnLeave(GtkWidget*, void* event, void* self);
+  static int OnEnter(GtkWidget*, void* event, void* self);
+  static int OnKeyPress(GtkWidget*, void* event, void* self);
+  static int OnFocusChange(GtkWidget*, void* event, void* self);
   void HoverChanged(GraphicControl* control);
+  void PaintFocusRect(cairo_t* cr);
 
   WidgetRef surface_;
   Colour colour_;
   std::vector<Control*> controls_;
   MouseRouter router_{controls_};
+  GraphicControl* focused_ = nullptr;
 };
 
 // A panel: filled with the button face and framed by a one-pixel raised edge.

@@ -9,6 +9,7 @@
 
 #include "platform/container.h"
 #include "platform/events.h"
+#include "platform/focus_order.h"
 #include "platform/hint_controller.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -76,6 +77,18 @@ class Form : public Container {
   // keys give: keys that reach the window with no pane taking them.
   void SetFramePane(WebBrowser* pane) { frame_pane_ = pane; }
 
+  // Keyboard focus. Focus cues (the focus rectangle) show only once the
+  // keyboard has been used in the window, as on the desktop the program
+  // comes from; mouse users never see them.
+  bool focus_cues_shown() const { return focus_cues_; }
+  // Gives the keyboard focus to a control painted on a surface.
+  bool FocusControl(GraphicControl* control);
+  // Moves the focus as Tab (forward) or Shift+Tab does.
+  void MoveFocus(bool forward);
+  // A control was hidden. When it held the keyboard focus, or held the
+  // control that did, the focus goes on to the next stop.
+  void ControlHidden(const Control* control);
+
   NotifyEvent OnShow;
   // Set by the application for its main form.
   std::function<void()> on_closed;
@@ -84,6 +97,15 @@ class Form : public Container {
   [[noreturn]] static void ThrowMissing(std::string_view name);
   static int OnDelete(GtkWidget*, void*, void* self);
   static int OnFrameKey(GtkWidget*, void* key, void* self);
+  static int OnFocus(GtkWidget*, int direction, void* self);
+  static int OnKeyPress(GtkWidget*, void* event, void* self);
+  static void OnSetFocus(GtkWidget*, GtkWidget* widget, void* self);
+  // The stop that holds the focus now, or else the last one that did.
+  FocusStop CurrentStop() const;
+  FocusStop StopOf(GtkWidget* widget) const;
+  bool Enter(const FocusStop& stop, bool forward);
+  void FocusFrom(const FocusStop& from, bool forward);
+  static int Refocus(void* self);
 
   GtkWindow* window_;
   GtkCssProvider* border_css_;  // owned by the window's style context
@@ -94,6 +116,10 @@ class Form : public Container {
   WebBrowser* frame_pane_ = nullptr;
   bool shown_ = false;
   bool closed_ = false;
+  bool focus_cues_ = false;
+  bool showing_now_ = false;
+  FocusStop last_stop_;
+  unsigned refocus_idle_ = 0;
 };
 
 }  // namespace platform

@@ -8,14 +8,19 @@
 #include "platform/events.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _AtkObject AtkObject;
 
 namespace platform {
 
 class ScaledPicture;
 
+// What a screen reader is told a control is; None keeps it out of its view.
+enum class AccessibleRole { None, PushButton, Label, StatusBar };
+
 class GraphicControl : public Control {
  public:
   using Control::Control;
+  ~GraphicControl() override;
   bool IsWindowed() const final { return false; }
 
   // Paints the control; `cr` is in the parent's coordinates, clipped to the
@@ -24,13 +29,44 @@ class GraphicControl : public Control {
   // Asks the parent to repaint this control's rectangle.
   void Invalidate();
 
+  // Runs the click handler: a click of the mouse, Enter or Space on the
+  // focused control and a screen reader's "click" all come here.
+  void Click() {
+    if (OnClick) OnClick(this);
+  }
+
   NotifyEvent OnClick;
   MouseEvent OnMouseDown;
   MouseMoveEvent OnMouseMove;
 
+  // What a screen reader sees: None keeps the control out of its view.
+  virtual AccessibleRole accessible_role() const { return AccessibleRole::None; }
+  // The name it speaks.
+  virtual std::string AccessibleName() const;
+  void set_accessible_name(std::string name) { accessible_name_ = std::move(name); }
+  // The control's accessible object, made the first time it is asked for.
+  AtkObject* Accessible();
+
+  // A control with a tab order takes the keyboard focus; among its
+  // container's controls the lower order comes first.
+  bool tab_stop() const { return tab_order_ >= 0; }
+  int tab_order() const { return tab_order_; }
+  void set_tab_order(int order) { tab_order_ = order; }
+
  protected:
-  void VisibilityChanged() override { Invalidate(); }
+  void VisibilityChanged() override;
   void BoundsChanged(const Rect& old_bounds) override;
+  // The accessible object if it has been made already, else nullptr.
+  AtkObject* ExistingAccessible() const { return accessible_.get(); }
+
+ private:
+  // Lets the object go, telling it that its control is gone.
+  struct ReleaseAccessible {
+    void operator()(AtkObject* accessible) const;
+  };
+  std::string accessible_name_;
+  std::unique_ptr<AtkObject, ReleaseAccessible> accessible_;
+  int tab_order_ = -1;
 };
 
 // A picture drawn unscaled from its top-left corner and cut at the control's
@@ -43,6 +79,10 @@ class Image : public GraphicControl {
   void SetPicture(std::shared_ptr<ScaledPicture> picture) { picture_ = std::move(picture); }
   const ScaledPicture* picture() const { return picture_.get(); }
   void Paint(cairo_t* cr) override;
+  // A picture that can be clicked is a push button; others are decoration.
+  AccessibleRole accessible_role() const override {
+    return OnClick ? AccessibleRole::PushButton : AccessibleRole::None;
+  }
 
  private:
   std::shared_ptr<ScaledPicture> picture_;
@@ -73,6 +113,11 @@ class Label : public GraphicControl {
   void SetCaption(const std::string& caption);
   void SetFont(const Font& font);
   const Font& font() const { return font_; }
+  // A label, or the status bar whose changes screen readers speak.
+  AccessibleRole accessible_role() const override { return role_; }
+  void set_accessible_role(AccessibleRole role) { role_ = role; }
+  // A label's name is its text.
+  std::string AccessibleName() const override { return caption_; }
   // How many times a new text asked for a repaint.
   int repaint_requests() const { return repaint_requests_; }
 
@@ -83,6 +128,7 @@ class Label : public GraphicControl {
   Font font_;
   PangoFontDescription* description_ = nullptr;
   int repaint_requests_ = 0;
+  AccessibleRole role_ = AccessibleRole::Label;
 };
 
 }  // namespace platform
