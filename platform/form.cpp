@@ -45,7 +45,7 @@ Form::Form(std::string name) : Container(std::move(name)) {
   g_signal_connect(window_, "set-focus", G_CALLBACK(OnSetFocus), this);
   g_signal_connect(Handle(), "focus", G_CALLBACK(OnFocus), this);
 
-  hint_window_ = std::make_unique<HintWindow>();
+  hint_window_ = std::make_unique<HintWindow>(window_);
   hint_timers_ = std::make_unique<MainLoopTimers>();
   hints_ = std::make_unique<HintController>(*hint_timers_, *hint_window_);
 }

@@ -1,5 +1,8 @@
-// The tooltip window that shows a control's hint near the pointer, in the
-// info-background colour.
+// The tooltip window that shows a control's hint just below the pointer, in
+// the info-background colour with a one-pixel frame. It is sized from its
+// text with the padding of the system's tooltips, and placed as a pop-up
+// against the pointer's place in its main window, which the compositor
+// honours on Wayland as the X server does.
 #pragma once
 
 #include <functional>
@@ -8,20 +11,31 @@
 #include "platform/hint_controller.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+typedef struct _cairo cairo_t;
 
 namespace platform {
 
 class HintWindow : public HintController::View {
  public:
-  HintWindow();
+  // The hints of `owner`'s controls; the hint window stays above it.
+  explicit HintWindow(GtkWindow* owner);
   ~HintWindow() override;
   void Show(const std::string& text) override;
   void Hide() override;
   GtkWidget* widget() const { return window_; }
 
+  // The rows of the pointer's image below its hot spot: the hint starts under them.
+  static constexpr int kPointerHeight = 20;
+
  private:
+  static int OnDraw(GtkWidget*, cairo_t* cr, void* self);
+
+  GtkWindow* owner_;
   GtkWidget* window_;
-  GtkWidget* label_;
+  std::string text_;
+  int text_left_ = 0;  // where the text's layout box starts, inside the frame and padding
+  int text_top_ = 0;
 };
 
 // One-shot timers on the main loop.
