@@ -7,7 +7,7 @@
 #include "platform/accessible_control.h"
 #include "platform/form.h"
 #include "platform/graphic_control.h"
-#include "platform/surface_widget.h"
+#include "platform/container_widgets.h"
 #include "platform/system_colours.h"
 
 namespace platform {
@@ -49,7 +49,7 @@ void SetSource(cairo_t* cr, Colour c) {
 
 }  // namespace
 
-Container::Container(std::string name) : WinControl(std::move(name), gtk_layout_new(nullptr, nullptr)) {
+Container::Container(std::string name) : WinControl(std::move(name), NewContainerWidget()) {
   surface_ = WidgetRef::Sink(NewSurfaceWidget(this));
   GtkWidget* surface = surface_.get();
   gtk_widget_set_name(surface, (Name() + "-surface").c_str());

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/container_widgets.h"
 #include "platform/form.h"
 
 namespace platform {
@@ -24,9 +25,12 @@ void WinControl::VisibilityChanged() {
     if (Parent()) Parent()->Restack();
   } else {
     gtk_widget_hide(widget_.get());
-    if (Parent())
-      if (Form* form = Parent()->OwnerForm()) form->ControlHidden(this);
   }
+  if (!Parent()) return;
+  if (gtk_widget_get_parent(widget_.get()) == Parent()->Handle())
+    AnnounceWindowVisibility(Parent()->Handle(), widget_.get());
+  if (!Visible())
+    if (Form* form = Parent()->OwnerForm()) form->ControlHidden(this);
 }
 
 void WinControl::BoundsChanged(const Rect&) {

@@ -91,7 +91,9 @@ E2ETestCase(unittest.TestCase)                   self.session / cls.session; on 
 Files: this module (Session, E2ETestCase, and every name above), settings.py
 (environment, timeouts), processes.py (starting and stopping), virtual_display.py,
 demo_servers.py, program.py, screenshot.py; main_window.py holds the window's
-places and colours that the tests share.
+places and colours that the tests share; accessibility_bus.py gives a test its
+own accessibility bus and a screen reader's view of the program (pyatspi, under
+/usr/bin/python3).
 
 Good habits
 -----------

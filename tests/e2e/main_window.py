@@ -113,3 +113,27 @@ def portal_colour(page):
 def centre(rect):
     left, top, width, height = rect
     return (left + width // 2, top + height // 2)
+
+
+# The toolbar's hot-spots besides Home, and the side panel's close hot-spot
+# (its rectangle as the layout gives it, partly above the panel's top).
+BACK = (56, 120, 36, 25)
+FORWARD = (106, 120, 33, 25)
+REFRESH = (685, 120, 36, 25)
+SIDE_PANEL_CLOSE = (896, 150, 34, 41)
+
+
+@dataclass(frozen=True)
+class Button:
+    name: str            # what a screen reader calls it: its hint, or its own name
+    rect: tuple
+
+
+# The frame's buttons in the order Tab visits them (the reopen button only
+# while the side panel is closed, in its place before the panel's close).
+TAB_ORDER = ([Button(t.hint, t.rect) for t in TILES] + [
+    Button("返回首页", HOME), Button("前一页", BACK), Button("后一页", FORWARD),
+    Button("刷新本页", REFRESH), Button("关闭教学装备展示", SIDE_PANEL_CLOSE)])
+REOPEN = Button("显示教学装备", REOPEN_BUTTON)
+# The title bar's buttons: a screen reader's, not on the Tab round.
+WINDOW_BUTTONS = [Button("关闭", CLOSE), Button("最小化", MINIMISE)]

@@ -1,7 +1,9 @@
-#include "platform/surface_widget.h"
+#include "platform/container_widgets.h"
 
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
+
+#include <vector>
 
 #include "platform/container.h"
 #include "platform/graphic_control.h"
@@ -17,6 +19,18 @@ struct VelmaroSurfaceAccessible {
 };
 struct VelmaroSurfaceAccessibleClass {
   GtkWidgetAccessibleClass parent_class;
+};
+struct VelmaroLayout {
+  GtkLayout parent;
+};
+struct VelmaroLayoutClass {
+  GtkLayoutClass parent_class;
+};
+struct VelmaroLayoutAccessible {
+  GtkContainerAccessible parent;
+};
+struct VelmaroLayoutAccessibleClass {
+  GtkContainerAccessibleClass parent_class;
 };
 
 namespace {
@@ -86,9 +100,87 @@ AtkObject* SurfaceAccessible(platform::Container* owner) {
   return surface ? gtk_widget_get_accessible(surface) : nullptr;
 }
 
+// ---- the container's window: only its visible children ----
+
+std::vector<GtkWidget*> VisibleChildren(GtkWidget* container) {
+  std::vector<GtkWidget*> out;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(container));
+  for (GList* l = children; l; l = l->next)
+    if (gtk_widget_get_visible(GTK_WIDGET(l->data))) out.push_back(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return out;
+}
+
+gint LayoutNChildren(AtkObject* object) {
+  GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
+  return widget ? static_cast<gint>(VisibleChildren(widget).size()) : 0;
+}
+
+AtkObject* LayoutRefChild(AtkObject* object, gint i) {
+  GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
+  if (!widget || i < 0) return nullptr;
+  const auto children = VisibleChildren(widget);
+  if (static_cast<std::size_t>(i) >= children.size()) return nullptr;
+  return ATK_OBJECT(g_object_ref(gtk_widget_get_accessible(children[i])));
+}
+
+void LayoutAccessibleClassInit(gpointer klass, gpointer) {
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_n_children = LayoutNChildren;
+  atk->ref_child = LayoutRefChild;
+}
+
+GType LayoutAccessibleType() {
+  static GType type = 0;
+  if (!type)
+    type = g_type_register_static_simple(
+        GTK_TYPE_CONTAINER_ACCESSIBLE, "VelmaroLayoutAccessible",
+        sizeof(VelmaroLayoutAccessibleClass), LayoutAccessibleClassInit,
+        sizeof(VelmaroLayoutAccessible), nullptr, GTypeFlags(0));
+  return type;
+}
+
+void LayoutClassInit(gpointer klass, gpointer) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), LayoutAccessibleType());
+}
+
+GType LayoutType() {
+  static GType type = 0;
+  if (!type)
+    type = g_type_register_static_simple(GTK_TYPE_LAYOUT, "VelmaroLayout",
+                                         sizeof(VelmaroLayoutClass), LayoutClassInit,
+                                         sizeof(VelmaroLayout), nullptr, GTypeFlags(0));
+  return type;
+}
+
 }  // namespace
 
 namespace platform {
+
+GtkWidget* NewContainerWidget() {
+  return GTK_WIDGET(g_object_new(LayoutType(), "hadjustment", nullptr, "vadjustment", nullptr,
+                                 nullptr));
+}
+
+void AnnounceWindowVisibility(GtkWidget* container, GtkWidget* child) {
+  AtkObject* accessible = gtk_widget_get_accessible(container);
+  const auto children = VisibleChildren(container);
+  if (gtk_widget_get_visible(child)) {
+    for (std::size_t i = 0; i < children.size(); ++i)
+      if (children[i] == child)
+        g_signal_emit_by_name(accessible, "children-changed::add", static_cast<gint>(i),
+                              gtk_widget_get_accessible(child));
+  } else {
+    // Where it stood among the visible ones: before the first that follows it.
+    gint index = 0;
+    GList* all = gtk_container_get_children(GTK_CONTAINER(container));
+    for (GList* l = all; l && l->data != child; l = l->next)
+      if (gtk_widget_get_visible(GTK_WIDGET(l->data))) ++index;
+    g_list_free(all);
+    g_signal_emit_by_name(accessible, "children-changed::remove", index,
+                          gtk_widget_get_accessible(child));
+  }
+}
 
 GtkWidget* NewSurfaceWidget(Container* owner) {
   GtkWidget* widget = GTK_WIDGET(g_object_new(SurfaceType(), nullptr));

@@ -1,6 +1,8 @@
-// The widget that a container paints its graphic controls on. Its accessible
-// object is a panel whose children are those controls' accessible objects,
-// so that screen readers find the buttons and labels drawn on it.
+// The widgets of a container, with the accessible objects screen readers
+// see: the container's own window, whose children are its visible windows
+// only (a hidden pane is not in the tree, as a hidden button is not), and
+// the surface it paints its graphic controls on, whose children are those
+// controls' accessible objects.
 #pragma once
 
 typedef struct _GtkWidget GtkWidget;
@@ -10,6 +12,10 @@ namespace platform {
 
 class Container;
 class GraphicControl;
+
+GtkWidget* NewContainerWidget();
+// A window of the container was shown or hidden.
+void AnnounceWindowVisibility(GtkWidget* container, GtkWidget* child);
 
 GtkWidget* NewSurfaceWidget(Container* owner);
 // The container is going away; the widget may live on a little longer.

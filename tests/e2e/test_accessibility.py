@@ -1,0 +1,154 @@
+"""What a screen reader finds in the program, through a real accessibility
+bus (at-spi) of the test's own: the frame, its buttons with their names and
+places, the location label and the status bar; the buttons' "click" action
+doing what a mouse click does; the status bar announcing the load; the
+reopen button joining the tree only while shown; Tab moving the reader's
+focus. Runs under /usr/bin/python3, which has pyatspi."""
+
+import re
+import unittest
+
+import main_window as mw
+from accessibility_bus import AccessibilityBus
+from harness import E2ETestCase, artifacts_root, pages
+
+CATCHER = (763, 265, 97, 73)        # w2 inside Panel1, in client coordinates
+SHOWCASE_PANE = (1, 153, 719, 476)  # w_show inside p_show
+
+
+BUS = None
+READER = None
+
+
+def setUpModule():
+    # One bus for the module: the reader stays connected to the first one.
+    global BUS, READER
+    BUS = AccessibilityBus().start()
+    unittest.addModuleCleanup(BUS.stop)
+    READER = BUS.reader()
+    unittest.addModuleCleanup(READER.close)
+
+
+class AccessibleFrameCase(E2ETestCase):
+    """One program run per class; `reader` and `app` for the tests."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.program_env = BUS.program_env
+        super().setUpClass()
+        cls.reader = READER
+        cls.app = cls.reader.application(cls.session.program.pid)
+
+    def frame(self):
+        return self.reader.find(self.app, role="frame")
+
+    def on_screen(self, rect):
+        """A client rectangle in screen coordinates."""
+        x, y = self.session.program.to_root(rect[0], rect[1])
+        return (x, y, rect[2], rect[3])
+
+    def button(self, name):
+        return self.reader.find(self.frame(), role="push button", name=name)
+
+    def showing(self, obj):
+        return self.reader.has_state(obj, self.reader.pyatspi.STATE_SHOWING)
+
+
+class AccessibleTreeTest(AccessibleFrameCase):
+
+    def test_tree_holds_the_frame_its_buttons_and_labels_in_place(self):
+        reader = self.reader
+        frame = self.frame()
+        # The tree as a screen reader reads it, kept beside the test's reports.
+        artifacts_root().mkdir(parents=True, exist_ok=True)
+        (artifacts_root() / "accessible-tree.txt").write_text(reader.dump(self.app) + "\n",
+                                                              "utf-8")
+        self.assertEqual(frame.name, mw.TITLE)
+        g = self.session.program.geometry()
+        self.assertEqual(reader.extents(frame), (g.x, g.y, g.width, g.height))
+
+        for button in mw.TAB_ORDER + mw.WINDOW_BUTTONS:
+            with self.subTest(button=button.name):
+                found = self.button(button.name)
+                self.assertEqual(reader.extents(found), self.on_screen(button.rect))
+                self.assertTrue(self.showing(found))
+                self.assertIn("click", [found.queryAction().getName(i)
+                                        for i in range(found.queryAction().nActions)])
+        self.assertEqual(reader.find_all(frame, name=mw.REOPEN.name), [],
+                         "the hidden reopen button is in the tree")
+
+        label = reader.find(frame, role="label")
+        self.assertEqual(reader.extents(label), self.on_screen(mw.LOCATION_LABEL))
+        self.assertEqual(label.name, "")
+        status = reader.find(frame, role="status bar")
+        self.assertEqual(reader.extents(status), self.on_screen(mw.STATUS_LINE))
+        self.assertEqual(status.name, "Velmaro--资源平台[ http://demo.velmaro.test ]")
+        self.assertEqual(status.queryText().getText(0, -1), status.name)
+        attributes = dict(a.split(":", 1) for a in status.getAttributes())
+        self.assertEqual(attributes.get("live"), "polite")
+
+        # The hidden catcher is never reported as showing.
+        for obj in reader.find_all(frame):
+            with self.subTest(object=obj.getRoleName()):
+                if self.showing(obj):
+                    self.assertNotEqual(reader.extents(obj), self.on_screen(CATCHER))
+
+    def test_tab_moves_the_readers_focus_along_the_tiles(self):
+        s = self.session
+        focused = self.reader.pyatspi.STATE_FOCUSED
+        self.reader.listen("object:state-changed:focused")
+        for i, name in enumerate(["点此登陆", "云盘资源"]):
+            with self.subTest(tab=i + 1):
+                s.program.key("Tab")
+                s.wait_until(lambda: self.reader.has_state(self.button(name), focused),
+                             f"{name} focused")
+                self.reader.wait_for_event(
+                    lambda e: e[0] == "object:state-changed:focused" and e[1] == name,
+                    f"the reader told that {name} has the focus")
+        self.assertFalse(self.reader.has_state(self.button("点此登陆"), focused))
+
+
+class AccessibleActionsTest(AccessibleFrameCase):
+
+    def test_click_on_a_tile_opens_its_page_and_the_status_bar_speaks(self):
+        s, reader = self.session, self.reader
+        reader.listen("object:text-changed:insert")
+        status = reader.find(self.frame(), role="status bar")
+        mark = s.demo.mark()
+        self.assertTrue(reader.click(self.button("云盘资源")))
+        s.demo.wait_for(re.escape(pages.PORTAL_ROOT + "showlist.aspx?c=303"), server="portal",
+                        method="GET", since=mark)
+        for text in ("状态：正在加载...", "状态：加载完成！"):
+            reader.wait_for_event(
+                lambda e, text=text: e[0] == "object:text-changed:insert" and e[2] == "status bar"
+                and e[3] == text, f"the status bar announcing {text}")
+        s.wait_until(lambda: reader.fresh(status).name == "状态：加载完成！",
+                     "the status bar's name follows its text")
+        # The tile's handler ran whole: the showcase gave way, and its pane is
+        # no longer reported as showing.
+        s.wait_for_colours([(x, y, mw.TILE["b2"].colour) for x, y in mw.MAIN_PANE_SAMPLES])
+        showing = [d.name for d in reader.find_all(self.frame(), role="document web")
+                   if self.showing(d)]
+        self.assertNotIn(pages.title(pages.SITE_ROOT + "res_main.aspx?c=303"), showing)
+
+    def test_reopen_button_is_in_the_tree_only_while_shown(self):
+        s, reader = self.session, self.reader
+        reader.click(self.button("关闭教学装备展示"))
+        reopen = s.wait_until(lambda: reader.find_all(self.frame(), "push button", mw.REOPEN.name),
+                              "the reopen button in the tree")[0]
+        self.assertEqual(reader.extents(reopen), self.on_screen(mw.REOPEN.rect))
+        self.assertTrue(self.showing(reopen))
+        # The closed side panel, with its close, has left the tree.
+        s.wait_until(lambda: not reader.find_all(self.frame(), "push button", "关闭教学装备展示"),
+                     "the side panel's close gone from the tree")
+        reader.click(reopen)
+        s.wait_until(lambda: not reader.find_all(self.frame(), "push button", mw.REOPEN.name),
+                     "the reopen button gone from the tree")
+        s.wait_until(lambda: self.showing(self.button("关闭教学装备展示")),
+                     "the side panel's close showing again")
+        s.wait_for_colours([(x, y, mw.site_colour("res_right.aspx"))
+                            for x, y in mw.SIDE_PANE_SAMPLES], what="the side panel back")
+
+
+if __name__ == "__main__":
+    unittest.main()
