@@ -36,7 +36,7 @@ AtkRole AtkRoleOf(AccessibleRole role) {
     case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
     case AccessibleRole::Label: return ATK_ROLE_LABEL;
     case AccessibleRole::StatusBar: return ATK_ROLE_STATUSBAR;
-    case AccessibleRole::None: break;
+    case AccessibleRole::Ignored: break;
   }
   return ATK_ROLE_UNKNOWN;
 }

@@ -159,7 +159,7 @@ std::vector<GraphicControl*> Container::AccessibleControls() const {
   for (Control* control : controls_) {
     if (control->IsWindowed() || !control->Visible()) continue;
     auto* graphic = static_cast<GraphicControl*>(control);
-    if (graphic->accessible_role() != AccessibleRole::None) out.push_back(graphic);
+    if (graphic->accessible_role() != AccessibleRole::Ignored) out.push_back(graphic);
   }
   return out;
 }
@@ -169,13 +169,13 @@ int Container::AccessibleIndexOf(const GraphicControl* control) const {
   for (Control* c : controls_) {
     if (c == control) return index;
     if (c->IsWindowed() || !c->Visible()) continue;
-    if (static_cast<GraphicControl*>(c)->accessible_role() != AccessibleRole::None) ++index;
+    if (static_cast<GraphicControl*>(c)->accessible_role() != AccessibleRole::Ignored) ++index;
   }
   return -1;
 }
 
 void Container::ControlVisibilityChanged(GraphicControl* control) {
-  if (control->accessible_role() != AccessibleRole::None) {
+  if (control->accessible_role() != AccessibleRole::Ignored) {
     const int index = AccessibleIndexOf(control);
     if (control->Visible()) AnnounceChildAdded(this, control, index);
     else AnnounceChildRemoved(this, control, index);

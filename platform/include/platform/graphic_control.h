@@ -14,8 +14,8 @@ namespace platform {
 
 class ScaledPicture;
 
-// What a screen reader is told a control is; None keeps it out of its view.
-enum class AccessibleRole { None, PushButton, Label, StatusBar };
+// What a screen reader is told a control is; Ignored keeps it out of its view.
+enum class AccessibleRole { Ignored, PushButton, Label, StatusBar };
 
 class GraphicControl : public Control {
  public:
@@ -40,7 +40,7 @@ class GraphicControl : public Control {
   MouseMoveEvent OnMouseMove;
 
   // What a screen reader sees: None keeps the control out of its view.
-  virtual AccessibleRole accessible_role() const { return AccessibleRole::None; }
+  virtual AccessibleRole accessible_role() const { return AccessibleRole::Ignored; }
   // The name it speaks.
   virtual std::string AccessibleName() const;
   void set_accessible_name(std::string name) { accessible_name_ = std::move(name); }
@@ -81,7 +81,7 @@ class Image : public GraphicControl {
   void Paint(cairo_t* cr) override;
   // A picture that can be clicked is a push button; others are decoration.
   AccessibleRole accessible_role() const override {
-    return OnClick ? AccessibleRole::PushButton : AccessibleRole::None;
+    return OnClick ? AccessibleRole::PushButton : AccessibleRole::Ignored;
   }
 
  private:
