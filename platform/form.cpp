@@ -251,13 +251,23 @@ int Form::Refocus(gpointer data) {
 int Form::OnFocus(GtkWidget*, int direction, gpointer data) {
   auto* self = static_cast<Form*>(data);
   if (self->showing_now_) return TRUE;
-  if (direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD)
-    self->MoveFocus(direction == GTK_DIR_TAB_FORWARD);
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return TRUE;
+  // One move per key press. A page that hands the focus back at its last
+  // link does not take the key, so the key comes here a second time.
+  guint32 key_time = self->last_key_time_;
+  if (GdkEvent* event = gtk_get_current_event()) {
+    if (event->type == GDK_KEY_PRESS) key_time = event->key.time;
+    gdk_event_free(event);
+  }
+  if (key_time != 0 && key_time == self->moved_for_key_) return TRUE;
+  self->moved_for_key_ = key_time;
+  self->MoveFocus(direction == GTK_DIR_TAB_FORWARD);
   return TRUE;
 }
 
-int Form::OnKeyPress(GtkWidget*, void*, gpointer data) {
+int Form::OnKeyPress(GtkWidget*, void* event, gpointer data) {
   auto* self = static_cast<Form*>(data);
+  self->last_key_time_ = static_cast<GdkEventKey*>(event)->time;
   if (!self->focus_cues_) {
     self->focus_cues_ = true;
     for (const FocusStop& stop : FocusOrder(*self))

@@ -77,10 +77,14 @@ class AccessibleTreeTest(AccessibleFrameCase):
         self.assertEqual(reader.find_all(frame, name=mw.REOPEN.name), [],
                          "the hidden reopen button is in the tree")
 
-        label = reader.find(frame, role="label")
-        self.assertEqual(reader.extents(label), self.on_screen(mw.LOCATION_LABEL))
-        self.assertEqual(label.name, "")
         status = reader.find(frame, role="status bar")
+        # The location label, beside the status bar on the window's surface.
+        surface = status.parent
+        labels = [surface.getChildAtIndex(i) for i in range(surface.childCount)]
+        labels = [o for o in labels if o.getRoleName() == "label"]
+        self.assertEqual(len(labels), 1)
+        self.assertEqual(reader.extents(labels[0]), self.on_screen(mw.LOCATION_LABEL))
+        self.assertEqual(labels[0].name, "")
         self.assertEqual(reader.extents(status), self.on_screen(mw.STATUS_LINE))
         self.assertEqual(status.name, "Velmaro--资源平台[ http://demo.velmaro.test ]")
         self.assertEqual(status.queryText().getText(0, -1), status.name)

@@ -120,6 +120,8 @@ class Form : public Container {
   bool showing_now_ = false;
   FocusStop last_stop_;
   unsigned refocus_idle_ = 0;
+  unsigned last_key_time_ = 0;  // of the latest key press in the window
+  unsigned moved_for_key_ = 0;  // the key press that moved the focus last
 };
 
 }  // namespace platform

@@ -39,7 +39,7 @@ class GraphicControl : public Control {
   MouseEvent OnMouseDown;
   MouseMoveEvent OnMouseMove;
 
-  // What a screen reader sees: None keeps the control out of its view.
+  // What a screen reader sees of the control.
   virtual AccessibleRole accessible_role() const { return AccessibleRole::Ignored; }
   // The name it speaks.
   virtual std::string AccessibleName() const;

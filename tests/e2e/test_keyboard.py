@@ -1,0 +1,138 @@
+"""The keyboard in the frame: Tab and Shift+Tab through the frame's buttons
+in reading order, Enter and Space clicking the focused one, and the dotted
+focus rectangle, which shows only once the keyboard has been used."""
+
+import re
+import time
+import unittest
+
+import main_window as mw
+from harness import E2ETestCase, pages
+
+CLIENT = (0, 0) + mw.CLIENT_SIZE
+
+
+def edge_pixels(rect, clip):
+    """The pixels of the rectangle's one-pixel outline that lie inside
+    `clip` (what the control's container shows), with their parity: the
+    focus rectangle inverts every other pixel."""
+    left, top, width, height = rect
+    right, bottom = left + width - 1, top + height - 1
+    points = set()
+    for x in range(left, right + 1):
+        points.update({(x, top), (x, bottom)})
+    for y in range(top, bottom + 1):
+        points.update({(left, y), (right, y)})
+    cl, ct, cw, ch = clip
+    return sorted((x, y) for x, y in points if cl <= x < cl + cw and ct <= y < ct + ch)
+
+
+def clip_of(button):
+    return mw.SIDE_PANEL if button.name == "关闭教学装备展示" else CLIENT
+
+
+def focus_mark_problem(shot, base, button):
+    """None when the button carries the focus rectangle against `base` (a
+    shot of the same place without it), else what is wrong."""
+    wrong = []
+    for x, y in edge_pixels(button.rect, clip_of(button)):
+        before, now = base.pixel(x, y), shot.pixel(x, y)
+        expected = tuple(255 - c for c in before) if (x + y) % 2 == 0 else before
+        if max(abs(a - b) for a, b in zip(now, expected)) > 24:
+            wrong.append(f"{x},{y} is {now} not {expected}")
+    return "; ".join(wrong[:4]) if wrong else None
+
+
+def unmarked(shot, base, button):
+    return all(shot.pixel(x, y) == base.pixel(x, y)
+               for x, y in edge_pixels(button.rect, clip_of(button)))
+
+
+class KeyboardTest(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        # Off the window: no hint over the pixels.
+        self.session.program.move_root(0, 0)
+
+    def tab(self, *keys):
+        self.session.program.key(*keys)
+
+    def wait_marked(self, base, button, others=()):
+        def mismatch(shot):
+            problem = focus_mark_problem(shot, base, button)
+            if problem:
+                return f"{button.name}: {problem}"
+            marked = [o.name for o in others if not unmarked(shot, base, o)]
+            return f"also marked: {marked}" if marked else None
+        return self.session.wait_for_shot(mismatch, f"the focus rectangle on {button.name}")
+
+    def test_1_tab_walks_the_frame_with_the_focus_rectangle(self):
+        s = self.session
+        base = s.snap("before any key")
+        # Nothing drawn before the keyboard is used: the skin's own pixels.
+        self.assertEqual(base.mismatches((32, 24, 73, 1), mw.TITLE_BAND, tolerance=8), [])
+        order = mw.TAB_ORDER
+        for i, button in enumerate(order):
+            with self.subTest(tab=i + 1, button=button.name):
+                self.tab("Tab")
+                self.wait_marked(base, button, [b for b in order if b is not button])
+        with self.subTest("Shift+Tab goes back"):
+            self.tab("shift+Tab")
+            self.wait_marked(base, order[-2], [order[-1]])
+
+    def test_2_enter_and_space_click_the_focused_tile(self):
+        s = self.session
+        # From the last stop Tab goes on into the panes and round to b1.
+        for key, tile in (("space", mw.TILE["b1"]), ("Return", mw.TILE["b2"])):
+            with self.subTest(key=key, tile=tile.name):
+                s.wait_until(lambda: self._focus_on(tile), f"Tab reaching {tile.name}",
+                             timeout=30)
+                mark = s.demo.mark()
+                self.tab(key)
+                s.demo.wait_for(re.escape(pages.PORTAL_ROOT + tile.page), server="portal",
+                                method="GET", since=mark)
+        s.wait_for_colours([(x, y, mw.TILE["b2"].colour) for x, y in mw.MAIN_PANE_SAMPLES],
+                           what="the main pane shows b2's page after Enter")
+
+    def _focus_on(self, tile):
+        return self._step_until(mw.Button(tile.hint, tile.rect))
+
+    def test_3_the_side_panel_closes_and_reopens_from_the_keyboard(self):
+        s = self.session
+        close = mw.TAB_ORDER[-1]
+        s.wait_until(lambda: self._step_until(close), "Tab reaching the side panel's close",
+                     timeout=40)
+        self.tab("Return")
+        s.wait_for_colours([(mw.REOPEN_LIST_GLYPH[0] + 2, mw.REOPEN_LIST_GLYPH[1] + 2,
+                             mw.REOPEN_LIST_COLOUR)], tolerance=40, what="the reopen button")
+        base = s.snap("side panel closed")
+        # The focus went on past the closed panel into the main pane; back
+        # out of its page, the step before is the reopen button, which took
+        # the panel's place in the order.
+        s.wait_until(lambda: self._step_until(mw.REOPEN, "shift+Tab", base),
+                     "Shift+Tab reaching the reopen button", timeout=30)
+        self.tab("space")
+        s.wait_for_colours([(x, y, mw.site_colour("res_right.aspx"))
+                            for x, y in mw.SIDE_PANE_SAMPLES], what="the side panel back")
+
+    def _step_until(self, button, key="Tab", base=None):
+        """One Tab; true once the button carries the focus rectangle (given
+        the frame a moment to draw it)."""
+        self.tab(key)
+        deadline = time.monotonic() + 1.5
+        while time.monotonic() < deadline:
+            shot = self.session.snap(f"looking for {button.name}")
+            if focus_mark_problem(shot, base or self._unfocused, button) is None:
+                return True
+            time.sleep(0.1)
+        return False
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls._unfocused = cls.session.snap("at start")
+
+
+if __name__ == "__main__":
+    unittest.main()
