@@ -160,13 +160,8 @@ const gchar* GetLocalizedActionName(AtkAction*, gint i) { return i == 0 ? "å•å‡
 gboolean RunClick(gpointer data) {
   VelmaroControlAccessible* self = Self(data);
   self->click_idle = 0;
-  // The same guard as every handler the message loop runs.
-  if (GraphicControl* control = self->control) {
-    if (platform::Application* app = platform::Application::Instance())
-      app->Invoke([control] { control->Click(); });
-    else
-      control->Click();
-  }
+  // The very handler a mouse click runs, bound with the application's guard.
+  if (GraphicControl* control = self->control) control->Click();
   return G_SOURCE_REMOVE;
 }
 
