@@ -26,7 +26,11 @@ namespace {
 // A temporary folder, mode 0700, removed with everything in it.
 class TempFolder {
  public:
-  TempFolder() : path_(g_dir_make_tmp("velmaro-instance-XXXXXX", nullptr)) {}
+  TempFolder() {
+    gchar* made = g_dir_make_tmp("velmaro-instance-XXXXXX", nullptr);
+    path_ = made ? made : "";
+    g_free(made);
+  }
   ~TempFolder() {
     const std::string command = "rm -rf '" + path_ + "'";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << path_;
