@@ -5,6 +5,7 @@
 
 #include "browser/downloads.h"
 #include "browser/frame_script.h"
+#include "browser/history_keys.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -63,6 +64,7 @@ WebEngine Make() {
   engine.settings = MakeSettings();
   engine.content = webkit_user_content_manager_new();
   InstallFrameScript(engine.content);
+  InstallHistoryKeys(engine.content);
   ConnectDownloads(engine.context);
   return engine;
 }

@@ -103,6 +103,11 @@ struct WebKitPane::PendingDecision {
   BeforeNavigateArgs args;
 };
 
+std::vector<WebKitPane*>& WebKitPane::Live() {
+  static std::vector<WebKitPane*> panes;
+  return panes;
+}
+
 WebKitPane::WebKitPane(std::string name)
     : name_(std::move(name)), self_(std::make_shared<WebKitPane*>(this)) {
   host_ = GRef<GtkWidget>::Sink(gtk_event_box_new());
@@ -129,10 +134,13 @@ WebKitPane::WebKitPane(std::string name)
   // Keys and wheel turns the page did not take come up to the host.
   g_signal_connect(host_.get(), "key-press-event", G_CALLBACK(OnHostKey), this);
   g_signal_connect(host_.get(), "scroll-event", G_CALLBACK(OnHostScroll), this);
+  Live().push_back(this);
+  ListenToHistoryKeys();
   cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
 }
 
 WebKitPane::~WebKitPane() {
+  Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
   *self_ = nullptr;
   RequestOrder::Instance().Forget(this);
   g_cancellable_cancel(cancellable_.get());

@@ -4,13 +4,37 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/find_bar.h"
+#include "browser/history_keys.h"
 #include "browser/print_gate.h"
 #include "browser/webkit_pane.h"
 
 namespace browser {
 
-gboolean WebKitPane::OnHostKey(GtkWidget*, GdkEventKey* event, gpointer self) {
-  return static_cast<WebKitPane*>(self)->TakeKey(KeyStrokeOf(event));
+gboolean WebKitPane::OnHostKey(GtkWidget*, GdkEventKey* event, gpointer self_ptr) {
+  auto* self = static_cast<WebKitPane*>(self_ptr);
+  const KeyStroke key = KeyStrokeOf(event);
+  const std::optional<PaneCommand> command = CommandForKey(key);
+  // From the page, history keys arrive through its report (history_keys.h),
+  // even when the engine hands them back too: taken once, from there.
+  if ((command == PaneCommand::Back || command == PaneCommand::Forward) && self->view_ &&
+      gtk_widget_is_focus(GTK_WIDGET(self->view_.get())))
+    return TRUE;
+  return self->TakeKey(key);
+}
+
+void WebKitPane::ListenToHistoryKeys() {
+  static bool listening = false;
+  if (listening) return;
+  listening = true;
+  // The report does not say which view sent it: the key went to the page
+  // that has the keyboard.
+  SetHistoryKeyListener([](int step) {
+    for (WebKitPane* pane : Live()) {
+      if (!pane->view_ || !gtk_widget_is_focus(GTK_WIDGET(pane->view_.get()))) continue;
+      pane->RunCommand(step < 0 ? PaneCommand::Back : PaneCommand::Forward);
+      return;
+    }
+  });
 }
 
 gboolean WebKitPane::OnHostScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {

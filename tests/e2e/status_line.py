@@ -15,6 +15,7 @@ CAPTIONS = {
     "initial": f"Velmaro--资源平台[ http://{DISPLAY_HOST} ]",
     "loading": "状态：正在加载...",
     "complete": "状态：加载完成！",
+    "failed": "状态：加载失败！",
 }
 FONT = "MS Sans Serif 11px"            # the label's font name and pixel height
 # Pango's rendering and the program's are pixel for pixel the same; the
@@ -50,7 +51,7 @@ def _scores(shot):
 
 def read(shot):
     """Which caption the status line shows: "initial", "loading",
-    "complete", or None if it shows none of them."""
+    "complete", "failed", or None if it shows none of them."""
     scores = _scores(shot)
     best = min(scores, key=scores.get)
     return best if scores[best] <= MATCH_LIMIT else None

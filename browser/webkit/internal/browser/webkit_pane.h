@@ -89,6 +89,9 @@ class WebKitPane : public Pane {
   static gboolean OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
                                gpointer self);
   static gboolean OnHostKey(GtkWidget*, GdkEventKey* key, gpointer self);
+  static void ListenToHistoryKeys();
+  // Every pane now in existence.
+  static std::vector<WebKitPane*>& Live();
   static gboolean OnHostScroll(GtkWidget*, GdkEventScroll* scroll, gpointer self);
 
   bool DecideNavigation(WebKitPolicyDecision* decision);

@@ -1,0 +1,82 @@
+"""What the panes' browser keys leave on the screen: the find box over the
+main pane with its match count, and the zoom of a square of known size."""
+
+import main_window as mw
+import text_rendering
+from harness import distance
+from message_boxes import BOX_FONT, BOX_TEXT_COLOUR
+
+FIND_BAR_BACKGROUND = (242, 242, 242)
+ENTRY_BACKGROUND = (255, 255, 255)
+# The find box lies at the top right of the main pane, 16 pixels in.
+FIND_BAR_RIGHT = mw.MAIN_PANE[0] + mw.MAIN_PANE[2] - 16
+FIND_BAR_TOP = mw.MAIN_PANE[1]
+FIND_BAR_HEIGHT = 36
+# A row through the text field above its text, where it is plain white.
+SCAN_ROW = FIND_BAR_TOP + 9
+ZOOM_BOX_COLOUR = (255, 255, 0)
+
+
+def find_bar_left(shot):
+    """The find box's left edge on row `SCAN_ROW`, or None when no
+    find box shows (its background is nowhere on that row)."""
+    y = SCAN_ROW
+    for x in range(mw.MAIN_PANE[0], FIND_BAR_RIGHT):
+        if distance(shot.pixel(x, y), FIND_BAR_BACKGROUND) <= 2:
+            return x
+    return None
+
+
+def count_area(shot):
+    """(left, top, width, height) of the match count: from the end of the
+    text field to the first button, over the box's height."""
+    left = find_bar_left(shot)
+    if left is None:
+        return None
+    y = SCAN_ROW
+    x = left
+    while x < FIND_BAR_RIGHT and distance(shot.pixel(x, y), ENTRY_BACKGROUND) > 2:
+        x += 1                      # up to the field
+    while x < FIND_BAR_RIGHT and distance(shot.pixel(x, y), FIND_BAR_BACKGROUND) > 2:
+        x += 1                      # through the field and its border
+    start = x
+    top, height = FIND_BAR_TOP + 2, FIND_BAR_HEIGHT - 6
+    # Up to the first button: the first column with a border's tall run of ink.
+    end = start
+    while end < FIND_BAR_RIGHT:
+        inked = sum(distance(shot.pixel(end, row), FIND_BAR_BACKGROUND) > 12
+                    for row in range(top, top + height))
+        if inked >= 18:
+            break
+        end += 1
+    return (start, top, end - start, height)
+
+
+def count_mismatch(shot, text):
+    """How many pixels of the count's ink differ from `text` as GTK draws it;
+    None when the count area shows no ink (or no find box shows)."""
+    area = count_area(shot)
+    if area is None:
+        return None
+    left, top, width, height = area
+    ink = [(x, y) for y in range(top, top + height) for x in range(left, left + width)
+           if distance(shot.pixel(x, y), FIND_BAR_BACKGROUND) > text_rendering.INK_TOLERANCE]
+    if not ink:
+        return None
+    rendering = text_rendering.render(text, BOX_FONT, BOX_TEXT_COLOUR, FIND_BAR_BACKGROUND)
+    ink_x, ink_y = rendering.ink_box()
+    first_x, first_y = min(x for x, _ in ink), min(y for _, y in ink)
+    return text_rendering.differing_pixels(shot.pixel, first_x - ink_x, first_y - ink_y, rendering)
+
+
+def zoom_box_width(shot):
+    """The width of the yellow square at the main pane's top left, in screen
+    pixels (measured along a row 10 pixels below its top)."""
+    y = mw.MAIN_PANE[1] + 10
+    x = mw.MAIN_PANE[0]
+    width = 0
+    while x < mw.MAIN_PANE[0] + mw.MAIN_PANE[2] and \
+            distance(shot.pixel(x, y), ZOOM_BOX_COLOUR) <= 8:
+        width += 1
+        x += 1
+    return width
