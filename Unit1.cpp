@@ -70,7 +70,8 @@ void TForm1::FindComponents() {
 }
 
 platform::HandlerTable TForm1::Handlers() {
-#define TFORM1_BIND(Event, name) {#name, platform::BindMethod<platform::Event>(this, &TForm1::name)},
+#define TFORM1_BIND(Event, name) \
+  {#name, platform::BindMethod<platform::Event>(this, &TForm1::name)},
   return {TFORM1_HANDLERS(TFORM1_BIND)};
 #undef TFORM1_BIND
 }
@@ -211,9 +212,9 @@ void TForm1::ApplicationEvents1Message(const platform::Message& msg, bool& handl
     // before it, which already answered; it is swallowed without a box.
     if (msg.kind == Kind::ButtonDown) {
       auto* app = platform::Application::Instance();
-      app->MessageBox(std::string(texts::kRightButtonMessagePrefix) +
-                          build_config::kSiteDisplayHost,
-                      app->Title(), platform::MessageBoxIcon::None);
+      app->MessageBox(
+          std::string(texts::kRightButtonMessagePrefix) + build_config::kSiteDisplayHost,
+          app->Title(), platform::MessageBoxIcon::None);
     }
     handled = true;
     return;

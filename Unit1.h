@@ -11,79 +11,79 @@
 
 // The layout's components, with their kinds: each is a member of TForm1,
 // found by its name once the layout is built.
-#define TFORM1_COMPONENTS(X)            \
-  X(Image, img_main)                    \
-  X(Image, btn_close)                   \
-  X(WebBrowser, w)                      \
-  X(Label, url)                         \
-  X(Image, b1)                          \
-  X(Image, b2)                          \
-  X(Label, nowstate)                    \
-  X(Image, btn_show_zhuangbei)          \
-  X(Image, btn_shuaxin)                 \
-  X(Image, btn_gororword)               \
-  X(Image, btn_goback)                  \
-  X(Image, btn_gohome)                  \
-  X(Image, b3)                          \
-  X(Image, b4)                          \
-  X(Image, b5)                          \
-  X(Image, b6)                          \
-  X(Image, b7)                          \
-  X(Image, b8)                          \
-  X(Panel, Panel1)                      \
-  X(WebBrowser, w2)                     \
-  X(Panel, p_right)                     \
-  X(Image, right)                       \
-  X(Image, btn_guanright)               \
-  X(Image, btn_zuixiaohua)              \
-  X(WebBrowser, w_company)              \
+#define TFORM1_COMPONENTS(X)               \
+  X(Image, img_main)                       \
+  X(Image, btn_close)                      \
+  X(WebBrowser, w)                         \
+  X(Label, url)                            \
+  X(Image, b1)                             \
+  X(Image, b2)                             \
+  X(Label, nowstate)                       \
+  X(Image, btn_show_zhuangbei)             \
+  X(Image, btn_shuaxin)                    \
+  X(Image, btn_gororword)                  \
+  X(Image, btn_goback)                     \
+  X(Image, btn_gohome)                     \
+  X(Image, b3)                             \
+  X(Image, b4)                             \
+  X(Image, b5)                             \
+  X(Image, b6)                             \
+  X(Image, b7)                             \
+  X(Image, b8)                             \
+  X(Panel, Panel1)                         \
+  X(WebBrowser, w2)                        \
+  X(Panel, p_right)                        \
+  X(Image, right)                          \
+  X(Image, btn_guanright)                  \
+  X(Image, btn_zuixiaohua)                 \
+  X(WebBrowser, w_company)                 \
   X(ApplicationEvents, ApplicationEvents1) \
-  X(Panel, p_show)                      \
+  X(Panel, p_show)                         \
   X(WebBrowser, w_show)
 
 // The handlers the layout binds by name, with the event each serves: each
 // is a method of TForm1 (defined in Unit1.cpp).
-#define TFORM1_HANDLERS(X)                            \
-  /* Window frame */                                  \
-  X(MouseEvent, img_mainMouseDown)                    \
-  X(NotifyEvent, btn_closeClick)                      \
-  X(NotifyEvent, btn_zuixiaohuaClick)                 \
-  /* Sections, toolbar and location label */         \
-  X(NotifyEvent, b1Click)                             \
-  X(NotifyEvent, b2Click)                             \
-  X(NotifyEvent, b3Click)                             \
-  X(NotifyEvent, b4Click)                             \
-  X(NotifyEvent, b5Click)                             \
-  X(NotifyEvent, b6Click)                             \
-  X(NotifyEvent, b7Click)                             \
-  X(NotifyEvent, b8Click)                             \
-  X(MouseMoveEvent, b1MouseMove)                      \
-  X(MouseMoveEvent, b2MouseMove)                      \
-  X(MouseMoveEvent, b3MouseMove)                      \
-  X(MouseMoveEvent, b4MouseMove)                      \
-  X(MouseMoveEvent, b5MouseMove)                      \
-  X(MouseMoveEvent, b6MouseMove)                      \
-  X(MouseMoveEvent, b7MouseMove)                      \
-  X(MouseMoveEvent, b8MouseMove)                      \
-  X(MouseMoveEvent, img_mainMouseMove)                \
-  X(NotifyEvent, btn_gohomeClick)                     \
-  X(NotifyEvent, btn_gobackClick)                     \
-  X(NotifyEvent, btn_gororwordClick)                  \
-  X(NotifyEvent, btn_shuaxinClick)                    \
-  /* Load status and pop-up capture */                \
-  X(BeforeNavigate2Event, wBeforeNavigate2)           \
-  X(NotifyEvent, wDownloadBegin)                      \
-  X(NotifyEvent, wDownloadComplete)                   \
-  X(NotifyEvent, wNavigateError)                      \
-  X(NewWindow2Event, wNewWindow2)                     \
-  X(BeforeNavigate2Event, w2BeforeNavigate2)          \
-  X(NewWindow2Event, w_showNewWindow2)                \
-  X(NewWindow2Event, w_companyNewWindow2)             \
-  /* Showcase overlay and side panel */               \
-  X(NotifyEvent, FormShow)                            \
-  X(NotifyEvent, btn_guanrightClick)                  \
-  X(NotifyEvent, btn_show_zhuangbeiClick)             \
-  /* Right-button guard */                            \
+#define TFORM1_HANDLERS(X)                   \
+  /* Window frame */                         \
+  X(MouseEvent, img_mainMouseDown)           \
+  X(NotifyEvent, btn_closeClick)             \
+  X(NotifyEvent, btn_zuixiaohuaClick)        \
+  /* Sections, toolbar and location label */ \
+  X(NotifyEvent, b1Click)                    \
+  X(NotifyEvent, b2Click)                    \
+  X(NotifyEvent, b3Click)                    \
+  X(NotifyEvent, b4Click)                    \
+  X(NotifyEvent, b5Click)                    \
+  X(NotifyEvent, b6Click)                    \
+  X(NotifyEvent, b7Click)                    \
+  X(NotifyEvent, b8Click)                    \
+  X(MouseMoveEvent, b1MouseMove)             \
+  X(MouseMoveEvent, b2MouseMove)             \
+  X(MouseMoveEvent, b3MouseMove)             \
+  X(MouseMoveEvent, b4MouseMove)             \
+  X(MouseMoveEvent, b5MouseMove)             \
+  X(MouseMoveEvent, b6MouseMove)             \
+  X(MouseMoveEvent, b7MouseMove)             \
+  X(MouseMoveEvent, b8MouseMove)             \
+  X(MouseMoveEvent, img_mainMouseMove)       \
+  X(NotifyEvent, btn_gohomeClick)            \
+  X(NotifyEvent, btn_gobackClick)            \
+  X(NotifyEvent, btn_gororwordClick)         \
+  X(NotifyEvent, btn_shuaxinClick)           \
+  /* Load status and pop-up capture */       \
+  X(BeforeNavigate2Event, wBeforeNavigate2)  \
+  X(NotifyEvent, wDownloadBegin)             \
+  X(NotifyEvent, wDownloadComplete)          \
+  X(NotifyEvent, wNavigateError)             \
+  X(NewWindow2Event, wNewWindow2)            \
+  X(BeforeNavigate2Event, w2BeforeNavigate2) \
+  X(NewWindow2Event, w_showNewWindow2)       \
+  X(NewWindow2Event, w_companyNewWindow2)    \
+  /* Showcase overlay and side panel */      \
+  X(NotifyEvent, FormShow)                   \
+  X(NotifyEvent, btn_guanrightClick)         \
+  X(NotifyEvent, btn_show_zhuangbeiClick)    \
+  /* Right-button guard */                   \
   X(MessageEvent, ApplicationEvents1Message)
 
 class TForm1 : public platform::Form {

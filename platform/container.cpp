@@ -9,6 +9,7 @@
 #include "platform/graphic_control.h"
 #include "platform/container_widgets.h"
 #include "platform/system_colours.h"
+#include "support/gobject_ref.h"
 
 namespace platform {
 
@@ -333,16 +334,13 @@ int Container::OnFocusChange(GtkWidget*, void*, gpointer data) {
 void Container::HoverChanged(GraphicControl* control) {
   if (gtk_widget_get_realized(surface_.get())) {
     GdkWindow* window = gtk_widget_get_window(surface_.get());
-    GdkCursor* cursor = nullptr;
+    support::GRef<GdkCursor> cursor;
     if (control && control->cursor() == Cursor::HandPoint)
-      cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), "pointer");
-    gdk_window_set_cursor(window, cursor);
-    if (cursor) g_object_unref(cursor);
+      cursor = support::GRef<GdkCursor>::Adopt(
+          gdk_cursor_new_from_name(gdk_window_get_display(window), "pointer"));
+    gdk_window_set_cursor(window, cursor.get());
   }
-  if (Form* form = OwnerForm()) {
-    if (control) form->hints().PointerOver(control);
-    else form->hints().PointerOver(nullptr);
-  }
+  if (Form* form = OwnerForm()) form->hints().PointerOver(control);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/accessible_control.h"
 #include "platform/container.h"
 #include "platform/scaled_picture.h"
+#include "support/gobject_ref.h"
 
 namespace platform {
 
@@ -101,14 +102,14 @@ void Label::Paint(cairo_t* cr) {
   cairo_save(cr);
   cairo_rectangle(cr, r.left, r.top, r.width, r.height);
   cairo_clip(cr);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+  auto owned = support::GRef<PangoLayout>::Adopt(pango_cairo_create_layout(cr));
+  PangoLayout* layout = owned.get();
   pango_layout_set_font_description(layout, description_);
   pango_layout_set_text(layout, caption_.c_str(), -1);
   cairo_set_source_rgb(cr, font_.colour.r / 255.0, font_.colour.g / 255.0,
                        font_.colour.b / 255.0);
   cairo_move_to(cr, r.left, r.top);
   pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
   cairo_restore(cr);
 }
 

@@ -7,9 +7,9 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/graphic_control.h"
-#include "platform/scaled_picture.h"
 #include "platform/layout_reader.h"
 #include "platform/resources.h"
+#include "platform/scaled_picture.h"
 #include "platform/system_colours.h"
 #include "platform/web_browser.h"
 
@@ -60,8 +60,8 @@ class Builder {
 
  private:
   // What one property does to the component being built.
-  using Setter = std::function<void(Builder&, Building&, const std::string& key,
-                                    const std::string& value)>;
+  using Setter =
+      std::function<void(Builder&, Building&, const std::string& key, const std::string& value)>;
   using Properties = std::map<std::string, Setter, std::less<>>;
 
   // A kind of component: how to make one, the properties it takes besides
@@ -83,8 +83,10 @@ class Builder {
   // A setter that binds the event `member` of a T to the handler named.
   template <typename T, typename Owner, typename E>
   static Setter Event(E Owner::*member) {
-    return On<T>([member](Builder& b, Building& x, T& c, const std::string& key,
-                          const std::string& value) { c.*member = b.Bind<E>(x.entry, key, value); });
+    return On<T>(
+        [member](Builder& b, Building& x, T& c, const std::string& key, const std::string& value) {
+          c.*member = b.Bind<E>(x.entry, key, value);
+        });
   }
   // A setter that only accepts one of `allowed` (the layout's only choice
   // the platform implements).
@@ -97,20 +99,26 @@ class Builder {
 
   static const Properties& FormProperties() {
     static const Properties properties = {
-        {"ClientWidth", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.width = b.Int(x.entry, k, v); }},
-        {"ClientHeight", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.height = b.Int(x.entry, k, v); }},
+        {"ClientWidth",
+         [](Builder& b, Building& x, auto& k, auto& v) { x.rect.width = b.Int(x.entry, k, v); }},
+        {"ClientHeight",
+         [](Builder& b, Building& x, auto& k, auto& v) { x.rect.height = b.Int(x.entry, k, v); }},
         // The designer's position: the form is centred when first shown
         // (Position), so it is checked and not applied.
         {"Left", [](Builder& b, Building& x, auto& k, auto& v) { b.Int(x.entry, k, v); }},
         {"Top", [](Builder& b, Building& x, auto& k, auto& v) { b.Int(x.entry, k, v); }},
-        {"Color", [](Builder& b, Building& x, auto& k, auto& v) { b.form_.SetColour(b.ColourValue(x.entry, k, v)); }},
+        {"Color", [](Builder& b, Building& x, auto& k,
+                     auto& v) { b.form_.SetColour(b.ColourValue(x.entry, k, v)); }},
         {"BorderStyle", OneOf({"bsNone"})},
         {"Position", OneOf({"poScreenCenter"})},
         {"Caption", [](Builder& b, Building&, auto&, auto& v) { b.form_.SetCaption(v); }},
         {"Font.Name", [](Builder& b, Building&, auto&, auto& v) { b.font_.name = v; }},
-        {"Font.Height", [](Builder& b, Building& x, auto& k, auto& v) { b.font_.height_px = b.Int(x.entry, k, v); }},
-        {"Font.Color", [](Builder& b, Building& x, auto& k, auto& v) { b.font_.colour = b.ColourValue(x.entry, k, v); }},
-        {"ShowHint", [](Builder& b, Building& x, auto& k, auto& v) { b.form_.set_show_hint(b.Bool(x.entry, k, v)); }},
+        {"Font.Height", [](Builder& b, Building& x, auto& k,
+                           auto& v) { b.font_.height_px = b.Int(x.entry, k, v); }},
+        {"Font.Color", [](Builder& b, Building& x, auto& k,
+                          auto& v) { b.font_.colour = b.ColourValue(x.entry, k, v); }},
+        {"ShowHint", [](Builder& b, Building& x, auto& k,
+                        auto& v) { b.form_.set_show_hint(b.Bool(x.entry, k, v)); }},
         {"OnShow", Event<Form>(&Form::OnShow)},
     };
     return properties;
@@ -120,21 +128,31 @@ class Builder {
   static const Properties& ControlProperties() {
     static const Properties properties = {
         {"Parent", [](Builder&, Building&, auto&, auto&) {}},  // read by ParentOf
-        {"Left", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.left = b.Int(x.entry, k, v); }},
-        {"Top", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.top = b.Int(x.entry, k, v); }},
-        {"Width", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.width = b.Int(x.entry, k, v); }},
-        {"Height", [](Builder& b, Building& x, auto& k, auto& v) { x.rect.height = b.Int(x.entry, k, v); }},
-        {"Align", [](Builder& b, Building& x, auto& k, auto& v) {
+        {"Left",
+         [](Builder& b, Building& x, auto& k, auto& v) { x.rect.left = b.Int(x.entry, k, v); }},
+        {"Top",
+         [](Builder& b, Building& x, auto& k, auto& v) { x.rect.top = b.Int(x.entry, k, v); }},
+        {"Width",
+         [](Builder& b, Building& x, auto& k, auto& v) { x.rect.width = b.Int(x.entry, k, v); }},
+        {"Height",
+         [](Builder& b, Building& x, auto& k, auto& v) { x.rect.height = b.Int(x.entry, k, v); }},
+        {"Align",
+         [](Builder& b, Building& x, auto& k, auto& v) {
            b.Expect(x.entry, k, v, {"alClient", "alNone"});
            x.client_aligned = v == "alClient";
          }},
-        {"Visible", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) { c.SetVisible(b.Bool(x.entry, k, v)); })},
+        {"Visible", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) {
+           c.SetVisible(b.Bool(x.entry, k, v));
+         })},
         {"Cursor", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) {
            b.Expect(x.entry, k, v, {"crHandPoint", "crDefault"});
            c.set_cursor(v == "crHandPoint" ? Cursor::HandPoint : Cursor::Default);
          })},
-        {"Hint", On<Control>([](Builder&, Building&, Control& c, auto&, auto& v) { c.set_hint(v); })},
-        {"ShowHint", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) { c.set_show_hint(b.Bool(x.entry, k, v)); })},
+        {"Hint",
+         On<Control>([](Builder&, Building&, Control& c, auto&, auto& v) { c.set_hint(v); })},
+        {"ShowHint", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) {
+           c.set_show_hint(b.Bool(x.entry, k, v));
+         })},
     };
     return properties;
   }
@@ -176,17 +194,22 @@ class Builder {
          {.make = [](Builder&, const LayoutEntry& e) -> std::unique_ptr<Component> {
             return std::make_unique<Label>(e.name);
           },
-          .own = {{"Caption", On<Label>([](Builder&, Building&, Label& c, auto&, auto& v) { c.SetCaption(v); })},
+          .own = {{"Caption", On<Label>([](Builder&, Building&, Label& c, auto&, auto& v) {
+                     c.SetCaption(v);
+                   })},
                   {"Transparent", OneOf({"True"})},
                   // A status bar is a label whose changes screen readers speak.
-                  {"AccessibleRole", On<Label>([](Builder& b, Building& x, Label& c, auto& k, auto& v) {
+                  {"AccessibleRole",
+                   On<Label>([](Builder& b, Building& x, Label& c, auto& k, auto& v) {
                      b.Expect(x.entry, k, v, {"Label", "StatusBar"});
                      c.set_accessible_role(v == "StatusBar" ? AccessibleRole::StatusBar
                                                             : AccessibleRole::Label);
                    })},
-                  {"Font.Color", [](Builder& b, Building& x, auto& k, auto& v) { x.font.colour = b.ColourValue(x.entry, k, v); }},
+                  {"Font.Color", [](Builder& b, Building& x, auto& k,
+                                    auto& v) { x.font.colour = b.ColourValue(x.entry, k, v); }},
                   {"Font.Name", [](Builder&, Building& x, auto&, auto& v) { x.font.name = v; }},
-                  {"Font.Height", [](Builder& b, Building& x, auto& k, auto& v) { x.font.height_px = b.Int(x.entry, k, v); }}},
+                  {"Font.Height", [](Builder& b, Building& x, auto& k,
+                                     auto& v) { x.font.height_px = b.Int(x.entry, k, v); }}},
           .finish = [](Building& x) { static_cast<Label&>(*x.component).SetFont(x.font); }}},
         {"TPanel",
          {.make = [](Builder&, const LayoutEntry& e) -> std::unique_ptr<Component> {

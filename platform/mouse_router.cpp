@@ -29,7 +29,7 @@ void MouseRouter::ButtonDown(MouseButton button, ShiftState shift, int x, int y)
   if (!target) return;
   if (button == MouseButton::Left) {
     captured_ = target;
-    pressed_ = (shift & ssDouble) ? nullptr : target;
+    pressed_ = target;  // until a double click unmarks it (MarkDoubleClick)
   }
   const Rect& r = target->Bounds();
   if (target->OnMouseDown) target->OnMouseDown(target, button, shift, x - r.left, y - r.top);

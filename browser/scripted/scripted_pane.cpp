@@ -36,7 +36,6 @@ void ScriptedPane::Record(const std::string& call) {
 }
 
 void ScriptedPane::NavigateImpl(const std::string& address) {
-  engine_created_ = true;
   Record("Navigate " + address);
   Schedule({Move::Open, address});
 }
@@ -97,7 +96,6 @@ void ScriptedPane::RunLoad(const Load& load) {
 
 Pane* ScriptedPane::ApplicationImpl() {
   Record("Application");
-  engine_created_ = true;
   return this;
 }
 
@@ -127,9 +125,7 @@ void ScriptedPane::RaiseDownloadBegin() { Raise(OnDownloadBegin); }
 
 void ScriptedPane::RaiseDownloadComplete() { Raise(OnDownloadComplete); }
 
-void ScriptedPane::RaiseNavigateError() {
-  Raise(OnNavigateError);
-}
+void ScriptedPane::RaiseNavigateError() { Raise(OnNavigateError); }
 
 void ScriptedPane::RunCommandImpl(PaneCommand command) {
   Record(std::string("Command ") + CommandName(command));

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "support/gobject_ref.h"
+
 namespace browser {
 namespace {
 
@@ -167,9 +169,9 @@ void FindBar::AskPosition() {
       view_.get(), kPosition, -1, g_variant_builder_end(&args), "velmaro-find", nullptr, nullptr,
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::weak_ptr<FindBar*>> asked(static_cast<std::weak_ptr<FindBar*>*>(data));
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-        const int position = value && jsc_value_is_number(value) ? jsc_value_to_int32(value) : 0;
-        if (value) g_object_unref(value);
+        auto value = support::GRef<JSCValue>::Adopt(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+        const int position = value && jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0;
         auto bar = asked->lock();
         if (!bar || !*bar || (*bar)->view_.get() != WEBKIT_WEB_VIEW(view)) return;
         FindBar* self = *bar;

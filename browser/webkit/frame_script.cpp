@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "support/gobject_ref.h"
+
 namespace browser {
 namespace {
 
@@ -120,22 +122,15 @@ constexpr const char* kScript = R"JS(
 )JS";
 
 std::string StringProperty(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  std::string out;
-  if (value && jsc_value_is_string(value)) {
-    gchar* text = jsc_value_to_string(value);
-    out = text ? text : "";
-    g_free(text);
-  }
-  if (value) g_object_unref(value);
-  return out;
+  auto value = support::GRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
+  if (!value || !jsc_value_is_string(value.get())) return {};
+  support::GChars text(jsc_value_to_string(value.get()));
+  return text ? text.get() : "";
 }
 
 bool BoolProperty(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  bool out = value && jsc_value_to_boolean(value);
-  if (value) g_object_unref(value);
-  return out;
+  auto value = support::GRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
+  return value && jsc_value_to_boolean(value.get());
 }
 
 void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {

@@ -23,13 +23,13 @@ void Relabel(GtkDialog* dialog, int response, const char* label) {
 }
 
 void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
-  GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);  // a new object
+  // A new object of our own.
+  auto settings = support::GRef<GtkPrintSettings>::Adopt(gtk_print_unix_dialog_get_settings(dialog));
   if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog))
-    gtk_print_settings_set_printer(settings, gtk_printer_get_name(printer));
+    gtk_print_settings_set_printer(settings.get(), gtk_printer_get_name(printer));
   WebKitPrintOperation* operation = webkit_print_operation_new(view);
-  webkit_print_operation_set_print_settings(operation, settings);
+  webkit_print_operation_set_print_settings(operation, settings.get());
   webkit_print_operation_set_page_setup(operation, gtk_print_unix_dialog_get_page_setup(dialog));
-  g_object_unref(settings);
   // Held until the engine has finished with it.
   g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer view) {
                      std::string text = "无法打印此网页。";
@@ -37,10 +37,10 @@ void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
                      ShowNotice(WindowOf(WEBKIT_WEB_VIEW(view)), text);
                    }), view);
   g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) {
-                     g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) {
-                       g_object_unref(data);
+                     // Dropped once the signal has returned.
+                     g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer) {
                        return gboolean(G_SOURCE_REMOVE);
-                     }, op, nullptr);
+                     }, op, g_object_unref);
                    }), nullptr);
   webkit_print_operation_print(operation);
 }

@@ -65,10 +65,9 @@ bool IsAttachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
   if (!headers) return false;
   char* disposition = nullptr;
-  const bool attachment = soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
-                          disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
-  g_free(disposition);
-  return attachment;
+  const bool known = soup_message_headers_get_content_disposition(headers, &disposition, nullptr);
+  support::GChars owned(disposition);
+  return known && owned && g_ascii_strcasecmp(owned.get(), "attachment") == 0;
 }
 
 bool IsWebAddress(const std::string& uri) {
@@ -233,15 +232,14 @@ void WebKitPane::RetireView(WebKitWebView* requesting) {
   // Destroyed once the signal that replaced it has returned. High priority,
   // ahead of the engine's own message dispatch, so that replaced views never
   // pile up while a page opens pop-ups in a loop.
+  // The source holds the reference and drops it even if it never runs.
   g_idle_add_full(
       G_PRIORITY_HIGH,
       +[](gpointer data) {
-        GtkWidget* view = GTK_WIDGET(data);
-        gtk_widget_destroy(view);
-        g_object_unref(view);
+        gtk_widget_destroy(GTK_WIDGET(data));
         return gboolean(G_SOURCE_REMOVE);
       },
-      old.release(), nullptr);
+      old.release(), g_object_unref);
 }
 
 void WebKitPane::ExpectOwnRequest(std::string uri) {
@@ -435,9 +433,8 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
       +[](GObject*, GAsyncResult* result, gpointer data) {
         std::unique_ptr<PendingDecision> pending(static_cast<PendingDecision*>(data));
         // Finish the evaluation (its value is of no interest).
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(
-            WEBKIT_WEB_VIEW(pending->view.get()), result, nullptr);
-        if (value) g_object_unref(value);
+        GRef<JSCValue>::Adopt(webkit_web_view_evaluate_javascript_finish(
+            WEBKIT_WEB_VIEW(pending->view.get()), result, nullptr));
         auto pane = pending->pane.lock();
         if (!pane || !*pane || (*pane)->view_.get() != pending->view.get()) {
           // The view was replaced meanwhile; its navigation no longer matters.
@@ -581,11 +578,12 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](gpointer data) {
-        std::unique_ptr<std::weak_ptr<WebKitPane*>> weak(static_cast<std::weak_ptr<WebKitPane*>*>(data));
+        auto* weak = static_cast<std::weak_ptr<WebKitPane*>*>(data);
         if (auto pane = weak->lock(); pane && *pane) (*pane)->RecoverFromCrash();
         return gboolean(G_SOURCE_REMOVE);
       },
-      new std::weak_ptr<WebKitPane*>(weak), nullptr);
+      new std::weak_ptr<WebKitPane*>(weak),
+      +[](gpointer data) { delete static_cast<std::weak_ptr<WebKitPane*>*>(data); });
 }
 
 void WebKitPane::RecoverFromCrash() {

@@ -53,14 +53,17 @@ class HandlerErrorTest : public ::testing::Test {
     form.Show();
     pane = &form.Find<platform::WebBrowser>("w")->pane();
     // Every box is answered from inside its own loop, its text noted.
-    answering = g_timeout_add(20, +[](gpointer data) -> gboolean {
-      auto* self = static_cast<HandlerErrorTest*>(data);
-      if (self->app.open_boxes().empty()) return G_SOURCE_CONTINUE;
-      GtkWidget* box = self->app.open_boxes().back();
-      self->boxes.push_back(LabelText(gtk_dialog_get_content_area(GTK_DIALOG(box))));
-      gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-      return G_SOURCE_CONTINUE;
-    }, this);
+    answering = g_timeout_add(
+        20,
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<HandlerErrorTest*>(data);
+          if (self->app.open_boxes().empty()) return G_SOURCE_CONTINUE;
+          GtkWidget* box = self->app.open_boxes().back();
+          self->boxes.push_back(LabelText(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+          gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+          return G_SOURCE_CONTINUE;
+        },
+        this);
   }
   void TearDown() override { g_source_remove(answering); }
 
@@ -84,7 +87,8 @@ TEST_F(HandlerErrorTest, AnErrorInsideDecidePolicyShowsOneBoxAfterTheSignal) {
   EXPECT_EQ(boxes, std::vector<std::string>{"无法打开此地址：" + server.Url("/page?refuse")});
   // The handler ended where it failed; the navigation it was asked about
   // goes ahead as the engine decided, and the pane keeps working.
-  ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?refuse") && completes == 2; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return pane->Location() == server.Url("/page?refuse") && completes == 2; }));
   pane->Navigate(server.Url("/page?after"));
   ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?after"); }));
   EXPECT_EQ(boxes.size(), 1u);

@@ -141,7 +141,9 @@ TYPED_TEST(PaneContract, ANewWindowIsHostedInThePaneHandedBack) {
 
   const std::string popup = this->engine.Url("/popped?x=1");
   this->engine.AskForNewWindow(opener, popup);
-  ASSERT_TRUE(RunUntil([&] { return catcher->Location() == popup && !caught.empty() && caught.back() == "complete"; }));
+  ASSERT_TRUE(RunUntil([&] {
+    return catcher->Location() == popup && !caught.empty() && caught.back() == "complete";
+  }));
   EXPECT_EQ(caught, this->Loaded(popup));
   EXPECT_TRUE(gtk_widget_is_ancestor(this->engine.EngineWidget(*catcher), catcher->Host()));
   EXPECT_EQ(opener.Location(), page);

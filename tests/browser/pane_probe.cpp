@@ -25,9 +25,11 @@ int main(int argc, char** argv) {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     pane->OnDownloadComplete = [&] { g_main_loop_quit(loop); };
     pane->Navigate(argv[1]);
+    // The guard stays in place once it has fired, so that removing it
+    // below is right either way.
     guint guard = g_timeout_add_seconds(30, [](gpointer l) {
       g_main_loop_quit(static_cast<GMainLoop*>(l));
-      return gboolean(G_SOURCE_REMOVE);
+      return gboolean(G_SOURCE_CONTINUE);
     }, loop);
     g_main_loop_run(loop);
     g_source_remove(guard);

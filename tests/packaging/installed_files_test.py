@@ -84,9 +84,8 @@ class InstalledFiles(unittest.TestCase):
 
     def test_validators_accept_the_desktop_entry_and_the_metainfo(self):
         result = run(["desktop-file-validate", str(self.desktop_file)])
-        # Hints are advice (two main categories are wanted); warnings and errors fail.
-        problems = [line for line in result.stdout.splitlines() if ": hint: " not in line]
-        self.assertEqual((result.returncode, problems), (0, []), result.stdout + result.stderr)
+        # Not even a hint (two main categories would list the program twice).
+        self.assertEqual((result.returncode, result.stdout.strip()), (0, ""), result.stdout + result.stderr)
         self.metainfo()
         metainfo = self.metainfo_files[0]
         for command in (["appstreamcli", "validate", "--no-net", "--pedantic", str(metainfo)],
@@ -106,7 +105,10 @@ class InstalledFiles(unittest.TestCase):
         # a capital first letter; taskbars match StartupWMClass against it.
         self.assertEqual(entry["StartupWMClass"], "Velmaro")
         self.assertEqual(entry["Terminal"], "false")
-        self.assertTrue({"Education", "Network"} <= set(entry["Categories"].strip(";").split(";")))
+        # One main category, so that menus list the program once.
+        main = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics",
+                "Network", "Office", "Science", "Settings", "System", "Utility"}
+        self.assertEqual(main & set(entry["Categories"].strip(";").split(";")), {"Education"})
 
     def test_icon_theme_holds_every_size_scaled_from_the_drawn_icon(self):
         sources = {1: cell_means(SOURCE_ICON), 2: cell_means(SOURCE_ICON_2X)}

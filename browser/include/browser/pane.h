@@ -37,15 +37,15 @@ struct BeforeNavigateArgs {
   bool top_level = true;          // false when a frame inside the page navigates
   std::string target_frame = {};  // the frame's name, empty for the top page
   std::string method = "GET";
-  std::string post_data = {};     // the request body, if any
-  std::string headers = {};       // extra request headers, "Name: value\r\n" each
-  bool cancel = false;            // in/out: set to stop this navigation
+  std::string post_data = {};  // the request body, if any
+  std::string headers = {};    // extra request headers, "Name: value\r\n" each
+  bool cancel = false;         // in/out: set to stop this navigation
 };
 
 struct NewWindowArgs {
-  std::string url = {};    // the address the new window asks for (may be empty)
-  Pane* browser = nullptr; // out: the pane that shall host the new window
-  bool cancel = false;     // in/out: set to refuse the new window outright
+  std::string url = {};     // the address the new window asks for (may be empty)
+  Pane* browser = nullptr;  // out: the pane that shall host the new window
+  bool cancel = false;      // in/out: set to refuse the new window outright
 };
 
 class Pane {

@@ -44,7 +44,6 @@ class Application {
   // The first form given becomes the main form (later calls change
   // nothing): closing it ends the loop.
   void SetMainForm(Form* form);
-  Form* MainForm() const { return main_form_; }
 
   // Shows the main form and runs the message loop until the program is told
   // to end.

@@ -45,7 +45,6 @@ class Control : public Component {
   void set_cursor(Cursor cursor) { cursor_ = cursor; }
   const std::string& hint() const { return hint_; }
   void set_hint(std::string hint) { hint_ = std::move(hint); }
-  bool show_hint() const { return show_hint_; }
   void set_show_hint(bool show) { show_hint_ = show; }
   // The hint the control shows, or nullptr when it shows none.
   const std::string* ShownHint() const {

@@ -25,7 +25,6 @@ enum ShiftFlag : unsigned {
   ssLeft = 1u << 3,
   ssRight = 1u << 4,
   ssMiddle = 1u << 5,
-  ssDouble = 1u << 6,
 };
 using ShiftState = unsigned;
 

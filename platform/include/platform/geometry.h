@@ -17,14 +17,14 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// The top-left corner that centres a window of `window` size on a screen of
-// `screen` size: rounded down, never negative.
 struct Point {
   int x = 0;
   int y = 0;
   bool operator==(const Point&) const = default;
 };
 
+// The top-left corner that centres a window of `window` size on a screen of
+// `screen` size: rounded down, never negative.
 inline Point CentreOnScreen(int screen_width, int screen_height, int window_width,
                             int window_height) {
   auto half = [](int free_space) {

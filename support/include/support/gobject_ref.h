@@ -50,6 +50,23 @@ class GRef {
   T* object_ = nullptr;
 };
 
+// One reference to a GBytes (reference counted, but not a GObject).
+class BytesRef {
+ public:
+  // Takes over a reference the caller owns.
+  explicit BytesRef(GBytes* bytes = nullptr) : bytes_(bytes) {}
+  BytesRef(const BytesRef&) = delete;
+  BytesRef& operator=(const BytesRef&) = delete;
+  BytesRef(BytesRef&& other) noexcept : bytes_(std::exchange(other.bytes_, nullptr)) {}
+  ~BytesRef() {
+    if (bytes_) g_bytes_unref(bytes_);
+  }
+  GBytes* get() const { return bytes_; }
+
+ private:
+  GBytes* bytes_;
+};
+
 // A string allocated by GLib (g_free).
 class GChars {
  public:

@@ -36,7 +36,6 @@ class ScriptedPane : public Pane {
   const std::vector<std::string>& calls() const { return calls_; }
   std::vector<std::string> navigations() const;  // addresses passed to Navigate
   void ClearCalls() { calls_.clear(); }
-  bool engine_created() const { return engine_created_; }
   // The widget that stands for the page: a descendant of the host window.
   GtkWidget* page() const { return page_; }
   // True while loads are waiting for the main loop.
@@ -88,8 +87,7 @@ class ScriptedPane : public Pane {
   std::vector<std::string> history_;
   std::size_t position_ = 0;  // index into history_ + 1; 0 = no page
   std::deque<Load> pending_;
-  unsigned source_ = 0;       // the main-loop source that runs pending_
-  bool engine_created_ = false;
+  unsigned source_ = 0;  // the main-loop source that runs pending_
   bool engine_visible_ = true;
   bool muted_ = false;
   bool drops_plain_downloads_ = false;
