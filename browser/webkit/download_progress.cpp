@@ -23,6 +23,8 @@ constexpr auto kSpeedSpan = std::chrono::seconds(3);
 constexpr auto kTextInterval = std::chrono::milliseconds(200);
 
 std::string Size(std::uint64_t bytes) {
+  // GLib writes small sizes with an English word ("12 bytes").
+  if (bytes < 1000) return std::to_string(bytes) + " 字节";
   support::GChars text(g_format_size(bytes));
   return text.get();
 }

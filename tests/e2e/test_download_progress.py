@@ -1,0 +1,157 @@
+"""Downloads the user can follow, end to end: the save question, one
+progress window per download, 取消 (no file left), 下载完成 with 打开文件 and
+打开所在文件夹 (opened with the desktop's default application, here a small
+handler registered in the test's own HOME), and closing the main window
+while a file still comes: the window goes at once, the program stays until
+the file is complete and then ends with status 0."""
+
+import sys
+import time
+import unittest
+import urllib.parse
+from pathlib import Path
+
+import main_pane
+import main_window as mw
+from harness import REPO, E2ETestCase
+from message_boxes import Windows
+
+sys.path.insert(0, str(REPO))
+from demo import download  # noqa: E402
+
+SLOW_LINK = (100, 313)             # the third link of the cloud page
+SLOW_FILE = download.SLOW_FILE_NAME
+
+
+class DownloadWindowsTest(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.windows = Windows(self.session)
+        self.downloads = Path(self.session.program.home) / "Downloads"
+
+    def progress_windows(self):
+        return [w for w in self.windows.others()
+                if w.name == mw.TITLE and 300 <= w.width <= 600 and 100 <= w.height <= 260]
+
+    def start_slow_download(self, expect_windows):
+        """Clicks the slow file's link and accepts the save question."""
+        s = self.session
+        before = {w.id for w in self.windows.others()}
+        s.program.click(*SLOW_LINK)
+        dialog = s.wait_until(lambda: [w for w in self.windows.others()
+                                       if w.id not in before and w.name == "保存文件"],
+                              "the save question", timeout=20)[0]
+        s.display.run("xdotool", "windowactivate", "--sync", str(dialog.id), check=False)
+        s.program.key("Return")
+        return s.wait_until(lambda: len(self.progress_windows()) == expect_windows
+                            and self.progress_windows(), f"{expect_windows} progress windows")
+
+    def press_in(self, window, *keys):
+        s = self.session
+        s.display.run("xdotool", "windowactivate", "--sync", str(window.id), check=False)
+        s.program.key(*keys)
+
+    def register_opener(self):
+        """A default application for the file and its folder, in the test's
+        HOME: it writes the address it is given to opened.txt."""
+        home = Path(self.session.program.home)
+        record = home / "opened.txt"
+        opener = home / "opener"
+        opener.write_text(f"#!/bin/sh\necho \"$1\" >> '{record}'\n")
+        opener.chmod(0o755)
+        apps = home / ".local" / "share" / "applications"
+        apps.mkdir(parents=True, exist_ok=True)
+        (apps / "velmaro-test-opener.desktop").write_text(
+            "[Desktop Entry]\nType=Application\nName=opener\n"
+            f"Exec={opener} %u\nMimeType=video/mp4;inode/directory;\n")
+        config = home / ".config"
+        config.mkdir(parents=True, exist_ok=True)
+        (config / "mimeapps.list").write_text(
+            "[Default Applications]\nvideo/mp4=velmaro-test-opener.desktop\n"
+            "inode/directory=velmaro-test-opener.desktop\n")
+        return record
+
+    def test_1_progress_then_complete_with_open_buttons(self):
+        s = self.session
+        record = self.register_opener()
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        window = self.start_slow_download(1)[0]
+        progress_shot = s.snap("progress window")
+        target = self.downloads / SLOW_FILE
+        self.assertFalse(target.exists(), "the file is in place before it is complete")
+        s.wait_until(lambda: target.exists(), "the file in place", timeout=60)
+        self.assertEqual(target.read_bytes(), download.body(download.SLOW_SIZE))
+        time.sleep(0.5)
+        done = self.progress_windows()
+        self.assertEqual([w.id for w in done], [window.id], "the window closed on completion")
+        complete_shot = s.snap("download complete")
+        folder = s.save_artifacts(self.id())          # kept to be looked at
+        progress_shot.save_png(folder / "progress-window.png")
+        complete_shot.save_png(folder / "download-complete.png")
+        # 打开文件 has the keyboard; 打开所在文件夹 comes next.
+        self.press_in(window, "Return")
+        s.wait_until(lambda: record.exists() and record.read_text().strip(), "the file opened")
+        self.press_in(window, "Tab", "Return")
+        s.wait_until(lambda: record.exists() and len(record.read_text().split()) == 2,
+                     "the folder opened")
+        # The handler gets an address or a path, as its desktop entry lets GIO choose.
+        opened = [Path(urllib.parse.unquote(urllib.parse.urlsplit(a).path)) for a in
+                  record.read_text().split()]
+        self.assertEqual(opened, [target, self.downloads])
+        self.press_in(window, "Escape")
+        s.wait_until(lambda: not self.progress_windows(), "Esc closes the finished download's window")
+
+    def test_2_two_downloads_two_windows_and_cancel_leaves_nothing(self):
+        s = self.session
+        for left in self.downloads.glob("*"):     # the first test's file
+            left.unlink()
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        self.start_slow_download(1)
+        both = self.start_slow_download(2)
+        self.assertEqual(len({w.id for w in both}), 2)
+        for window in both:
+            with self.subTest(window=hex(window.id)):
+                self.press_in(window, "Return")        # 取消 has the keyboard
+                s.wait_until(lambda: window.id not in {w.id for w in self.progress_windows()},
+                             "取消 closes its window")
+        time.sleep(1.0)
+        self.assertEqual(sorted(p.name for p in self.downloads.iterdir()), [],
+                         "a cancelled download left a file")
+        self.assertEqual(self.windows.others(), [], "a box or window is left")
+
+
+class CloseWhileDownloadingTest(E2ETestCase):
+
+    def test_window_closes_at_once_and_the_program_ends_with_the_file_complete(self):
+        s = self.session
+        downloads = Path(s.program.home) / "Downloads"
+        windows = Windows(s)
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        before = {w.id for w in windows.others()}
+        s.program.click(*SLOW_LINK)
+        dialog = s.wait_until(lambda: [w for w in windows.others() if w.id not in before],
+                              "the save question")[0]
+        s.display.run("xdotool", "windowactivate", "--sync", str(dialog.id), check=False)
+        s.program.key("Return")
+        s.wait_until(lambda: [w for w in windows.others() if w.name == mw.TITLE],
+                     "the progress window")
+        program = s.program
+        home = program.home
+        program.click(*mw.centre(mw.CLOSE))
+        closed = time.monotonic()
+        s.wait_until(lambda: program.geometry().map_state != "IsViewable",
+                     "the main window closes at once", timeout=3)
+        self.assertTrue(program.alive(), "the program ended with the download running")
+        self.assertFalse((downloads / SLOW_FILE).exists())
+        status = program.wait_exit(timeout=60)
+        print(f"figure: the program ended {time.monotonic() - closed:.1f} s after its window "
+              "closed, with the download complete")
+        self.assertEqual(status, 0)
+        self.assertEqual((Path(home) / "Downloads" / SLOW_FILE).read_bytes(),
+                         download.body(download.SLOW_SIZE))
+        self.assertEqual([p.name for p in downloads.iterdir()], [SLOW_FILE], "a partial file is left")
+
+
+if __name__ == "__main__":
+    unittest.main()
