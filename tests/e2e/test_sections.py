@@ -98,6 +98,24 @@ class LocationLabelTest(E2ETestCase):
         self.session.program.move(*point)
         return point
 
+    def test_entry_from_a_pane_counts_as_a_move(self):
+        """A fast mouse jumps from a page straight onto a tile: the label
+        names the tile without the pointer moving on it again."""
+        s, p = self.session, self.session.program
+        b1 = mw.TILE["b1"]
+        p.move(*BACKGROUND)
+        self.wait_label_blank("at start")
+        blank = self.label(s.snap("blank label"))
+        self.hover(b1)
+        named = self.wait_label_new(blank, "the label names b1 while hovered")
+        p.move(*BACKGROUND)
+        self.wait_label_blank("on the background again")
+        # Into the showcase's page, then in one jump onto the tile.
+        p.move(360, 400)
+        p.move(361, 402)
+        self.hover(b1)
+        self.wait_label_equal(named, "the label names b1 after the jump from the page")
+
     def test_label_follows_hover_and_last_click(self):
         s, p = self.session, self.session.program
         b2, b3, b5, b8 = (mw.TILE[n] for n in ("b2", "b3", "b5", "b8"))
