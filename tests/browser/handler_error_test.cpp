@@ -12,22 +12,13 @@
 #include "platform/form.h"
 #include "platform/web_browser.h"
 #include "test_support.h"
+#include "box_text.h"
 
 namespace browser {
 namespace {
 
 using testing::RunUntil;
 
-// The text of the first label inside `widget`.
-std::string LabelText(GtkWidget* widget) {
-  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
-  if (!GTK_IS_CONTAINER(widget)) return {};
-  std::string found;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* l = children; l && found.empty(); l = l->next) found = LabelText(GTK_WIDGET(l->data));
-  g_list_free(children);
-  return found;
-}
 
 constexpr const char* kLayout =
     "Form1 TForm1 ClientWidth=640 ClientHeight=480 BorderStyle=bsNone\n"
@@ -59,7 +50,7 @@ class HandlerErrorTest : public ::testing::Test {
           auto* self = static_cast<HandlerErrorTest*>(data);
           if (self->app.open_boxes().empty()) return G_SOURCE_CONTINUE;
           GtkWidget* box = self->app.open_boxes().back();
-          self->boxes.push_back(LabelText(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+          self->boxes.push_back(box_text::Of(box));
           gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
           return G_SOURCE_CONTINUE;
         },

@@ -4,7 +4,6 @@ their request log collected by a thread."""
 import contextlib
 import re
 import subprocess
-import sys
 import threading
 import time
 import urllib.parse
@@ -12,7 +11,8 @@ import urllib.request
 from dataclasses import dataclass
 
 import processes
-from settings import DEFAULT_TIMEOUT, REPO, demo_ports, pages
+from processes import testbed
+from settings import DEFAULT_TIMEOUT, demo_ports, pages
 
 
 @dataclass(frozen=True)
@@ -55,8 +55,7 @@ class DemoServers:
         processes.exit_on_sigterm()
         processes.track(self)
         self._proc = subprocess.Popen(
-            processes.dies_with_us([sys.executable, str(REPO / "demo" / "serve"),
-                                    str(self.portal_port), str(self.site_port)]),
+            processes.dies_with_us(testbed.demo_command(self.portal_port, self.site_port)),
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             encoding="utf-8", errors="replace")
         threading.Thread(target=self._read_log, daemon=True, name="demo log").start()

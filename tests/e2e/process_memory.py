@@ -2,54 +2,19 @@
 proportional set sizes (Pss in /proc/<pid>/smaps_rollup), and a sampler
 that records it in the background."""
 
-import os
 import threading
 import time
+
+from processes import testbed
 
 MIB = 1024 * 1024
 
 
-def children_table():
-    """{parent pid: [child pids]} of every process now running."""
-    table = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", "rb") as f:
-                stat = f.read()
-        except OSError:
-            continue            # ended meanwhile
-        # The command name may hold spaces and parentheses: skip past the last ')'.
-        fields = stat[stat.rindex(b")") + 2:].split()
-        table.setdefault(int(fields[1]), []).append(int(entry))
-    return table
-
-
-def process_tree(root):
-    """root and all its descendants (the engine's processes, the sandbox's)."""
-    table, found, todo = children_table(), [], [root]
-    while todo:
-        pid = todo.pop()
-        found.append(pid)
-        todo.extend(table.get(pid, []))
-    return found
-
-
-def pss_bytes(pid):
-    """The process's proportional set size; 0 if it has gone."""
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            for line in f:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1]) * 1024
-    except (OSError, ValueError):
-        pass
-    return 0
-
-
-def tree_pss_bytes(root):
-    return sum(pss_bytes(pid) for pid in process_tree(root))
+# The walk over /proc: shared with the other tools (scripts/testbed.py).
+children_table = testbed.children_table
+process_tree = testbed.process_tree
+pss_bytes = testbed.pss_bytes
+tree_pss_bytes = testbed.tree_pss_bytes
 
 
 class PssSampler:

@@ -5,10 +5,13 @@ SIGTERM, the context managers)."""
 import atexit
 import contextlib
 import os
-import shutil
 import signal
-import subprocess
+import sys
 import threading
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+import testbed  # noqa: E402
 
 _live = []               # everything started and not yet stopped
 
@@ -46,35 +49,8 @@ def exit_on_sigterm():
         signal.signal(signal.SIGTERM, _stop_all_and_exit)
 
 
-def dies_with_us(argv):
-    """argv wrapped so that the child gets SIGTERM when this process dies,
-    even by SIGKILL (no preexec_fn: that is unsafe with threads running)."""
-    setpriv = shutil.which("setpriv")
-    return [setpriv, "--pdeathsig", "TERM", "--", *argv] if setpriv else list(argv)
-
-
-def require(tool):
-    path = shutil.which(tool)
-    if not path:
-        raise RuntimeError(f"end-to-end tests need {tool!r} on PATH")
-    return path
-
-
-def end_process(proc, group=False, grace=5.0):
-    """SIGTERM, then SIGKILL after `grace` seconds; returns the exit status.
-    With group, the signals go to the process group the child leads (the
-    program and its engine processes)."""
-    def send(sig):
-        with contextlib.suppress(ProcessLookupError, PermissionError):
-            os.killpg(proc.pid, sig) if group else proc.send_signal(sig)
-
-    if proc.poll() is None:
-        send(signal.SIGTERM)
-        try:
-            proc.wait(grace)
-        except subprocess.TimeoutExpired:
-            send(signal.SIGKILL)
-            proc.wait()
-    if group:
-        send(signal.SIGKILL)      # the leader is gone; what it started may not be
-    return proc.returncode
+# Starting and ending one process: shared with the other tools
+# (scripts/testbed.py).
+dies_with_us = testbed.dies_with_us
+require = testbed.require
+end_process = testbed.end_process

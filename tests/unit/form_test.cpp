@@ -4,6 +4,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/application.h"
+#include "box_text.h"
 
 // ---- The built-in layout ----
 
@@ -158,16 +159,6 @@ struct AnsweredBox {
   std::string text;
 };
 
-// The text of the box's label.
-std::string LabelText(GtkWidget* widget) {
-  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
-  if (!GTK_IS_CONTAINER(widget)) return {};
-  std::string found;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* l = children; l && found.empty(); l = l->next) found = LabelText(GTK_WIDGET(l->data));
-  g_list_free(children);
-  return found;
-}
 
 // Answers the next box from inside its own loop, as a user pressing Enter
 // would, and notes its caption and text.
@@ -178,7 +169,7 @@ void AnswerNextBox(AnsweredBox* answered) {
     GtkWidget* box = app->open_boxes().back();
     auto* out = static_cast<AnsweredBox*>(data);
     out->caption = gtk_window_get_title(GTK_WINDOW(box));
-    out->text = LabelText(gtk_dialog_get_content_area(GTK_DIALOG(box)));
+    out->text = box_text::Of(box);
     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     return G_SOURCE_REMOVE;
   }, answered);
@@ -225,7 +216,7 @@ class BoxAnswerer {
       if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
       GtkWidget* box = app->open_boxes().back();
       static_cast<BoxAnswerer*>(data)->texts.push_back(
-          LabelText(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+          box_text::Of(box));
       gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
       return G_SOURCE_CONTINUE;
     }, this);

@@ -1,0 +1,281 @@
+"""The virtual desktop that the tests, the benchmarks and the screenshot run
+the program in: a virtual X display (Xvfb picks a free display number
+itself, -displayfd) with openbox as window manager, the demo servers, and
+the memory (PSS) of a process and all its descendants.
+
+Used by scripts/with-display (its command line is this module's), by the
+end-to-end harness (tests/e2e), by bench/run and by packaging/make-screenshot.
+
+    scripts/with-display [--own] [--demo PORTAL SITE LOG] [--] COMMAND [ARG]...
+"""
+
+import contextlib
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+# ---------------------------------------------------------------- processes
+
+def require(tool):
+    path = shutil.which(tool)
+    if not path:
+        raise RuntimeError(f"{tool!r} is missing on PATH (scripts/install-deps installs it)")
+    return path
+
+
+def dies_with_us(argv):
+    """argv wrapped so that the child gets SIGTERM when this process dies,
+    even by SIGKILL (no preexec_fn: that is unsafe with threads running)."""
+    setpriv = shutil.which("setpriv")
+    return [setpriv, "--pdeathsig", "TERM", "--", *argv] if setpriv else list(argv)
+
+
+def end_process(proc, group=False, grace=5.0):
+    """SIGTERM, then SIGKILL after `grace` seconds; returns the exit status.
+    With group, the signals go to the process group the child leads (the
+    program and its engine processes)."""
+    def send(sig):
+        with contextlib.suppress(ProcessLookupError, PermissionError):
+            os.killpg(proc.pid, sig) if group else proc.send_signal(sig)
+
+    if proc.poll() is None:
+        send(signal.SIGTERM)
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            send(signal.SIGKILL)
+            proc.wait()
+    if group:
+        send(signal.SIGKILL)      # the leader is gone; what it started may not be
+    return proc.returncode
+
+
+# ---------------------------------------------------------------- the display
+
+class Display:
+    """Xvfb on a display number it picks itself, with openbox (minimising
+    and moving need a window manager) on an empty configuration."""
+
+    def __init__(self, width=1280, height=1024, window_manager=True):
+        self.width, self.height, self.window_manager = width, height, window_manager
+        self.name = None
+        self._xvfb = self._wm = self._xvfb_log = self._config_home = None
+
+    @property
+    def env(self):
+        """The environment for an X client of this display."""
+        env = dict(os.environ, DISPLAY=self.name, GDK_BACKEND="x11", NO_AT_BRIDGE="1")
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def start(self, timeout=10.0):
+        read_end, write_end = os.pipe()
+        # Xvfb's messages go to a file: a closed pipe would kill it (SIGPIPE)
+        # the next time it has something to say.
+        self._xvfb_log = tempfile.TemporaryFile()
+        try:
+            self._xvfb = subprocess.Popen(
+                dies_with_us([require("Xvfb"), "-displayfd", str(write_end), "-screen", "0",
+                              f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"]),
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=self._xvfb_log)
+        finally:
+            os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb", buffering=0) as pipe:
+            deadline = time.monotonic() + timeout
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([pipe], [], [], left)[0]:
+                    break
+                byte = pipe.read(1)
+                if not byte:          # Xvfb ended
+                    break
+                number += byte
+        if not number.strip().isdigit():
+            self._xvfb_log.seek(0)
+            error = self._xvfb_log.read().decode(errors="replace")[-2000:]
+            self.stop()
+            raise RuntimeError("Xvfb did not start: " + error)
+        self.name = ":" + number.decode().strip()
+        if self.window_manager:
+            self._start_openbox(timeout)
+        return self
+
+    def _start_openbox(self, timeout):
+        # An empty configuration folder: openbox takes its built-in defaults,
+        # not whatever the user running it has configured.
+        self._config_home = tempfile.mkdtemp(prefix="velmaro-openbox-")
+        self._wm = subprocess.Popen(
+            dies_with_us([require("openbox"), "--sm-disable"]),
+            env=dict(self.env, XDG_CONFIG_HOME=self._config_home),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + timeout
+        # Up once it has announced itself on the root window.
+        while "window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                          check=False):
+            if self._wm.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                raise RuntimeError(f"openbox did not come up on {self.name}")
+            time.sleep(0.05)
+
+    def run(self, *argv, check=True, timeout=20):
+        """Runs an X tool on this display; returns its standard output."""
+        done = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)} failed ({done.returncode}): "
+                               + done.stderr.decode(errors="replace").strip())
+        return done.stdout.decode("utf-8", errors="replace")
+
+    def stop(self):
+        for attr in ("_wm", "_xvfb"):
+            proc = getattr(self, attr)
+            if proc is not None:
+                end_process(proc)
+                setattr(self, attr, None)
+        if self._xvfb_log is not None:
+            self._xvfb_log.close()
+            self._xvfb_log = None
+        if self._config_home:
+            shutil.rmtree(self._config_home, ignore_errors=True)
+            self._config_home = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *_):
+        self.stop()
+
+
+def display_works(name):
+    """True when an X display of that name answers."""
+    if not name:
+        return False
+    done = subprocess.run(["xdpyinfo"], env=dict(os.environ, DISPLAY=name),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return done.returncode == 0
+
+
+# ---------------------------------------------------------------- the demo servers
+
+def demo_command(portal_port, site_port, *extra):
+    """demo/serve on these ports: it prints "ready" once both listen, then
+    one line per request."""
+    return [sys.executable, os.path.join(REPO, "demo", "serve"), *extra,
+            str(portal_port), str(site_port)]
+
+
+def start_demo_logged(portal_port, site_port, log_path, timeout=10.0):
+    """The demo servers with their output in `log_path`, once they are ready."""
+    out = open(log_path, "w", encoding="utf-8")
+    proc = subprocess.Popen(dies_with_us(demo_command(portal_port, site_port)),
+                            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+    out.close()
+    deadline = time.monotonic() + timeout
+    while True:
+        with open(log_path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        if "ready" in text.split():
+            return proc
+        if proc.poll() is not None or time.monotonic() > deadline:
+            end_process(proc)
+            raise RuntimeError(f"the demo servers did not start on ports {portal_port} and "
+                               f"{site_port} (ports in use?):\n{text.strip()}")
+        time.sleep(0.05)
+
+
+# ---------------------------------------------------------------- memory
+
+def children_table():
+    """{parent pid: [child pids]} of every process now running."""
+    table = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                stat = f.read()
+        except OSError:
+            continue            # ended meanwhile
+        # The command name may hold spaces and parentheses: skip past the last ')'.
+        fields = stat[stat.rindex(b")") + 2:].split()
+        table.setdefault(int(fields[1]), []).append(int(entry))
+    return table
+
+
+def process_tree(root):
+    """root and all its descendants (the engine's processes, the sandbox's)."""
+    table, found, todo = children_table(), [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(table.get(pid, []))
+    return found
+
+
+def pss_bytes(pid):
+    """The process's proportional set size; 0 if it has gone."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1]) * 1024
+    except (OSError, ValueError):
+        pass
+    return 0
+
+
+def tree_pss_bytes(root):
+    return sum(pss_bytes(pid) for pid in process_tree(root))
+
+
+# ---------------------------------------------------------------- command line
+
+def main(argv):
+    """Runs COMMAND on $DISPLAY when it works (and not under CI), else on a
+    display of its own; --own always starts one; --demo starts the demo
+    servers for the command's time, their output in LOG."""
+    own, demo = False, None
+    while argv and argv[0].startswith("--"):
+        flag = argv.pop(0)
+        if flag == "--":
+            break
+        if flag == "--own":
+            own = True
+        elif flag == "--demo" and len(argv) >= 3:
+            demo, argv = argv[:3], argv[3:]
+        else:
+            sys.exit(f"with-display: unknown option {flag}\n" + __doc__.strip().splitlines()[-1])
+    if not argv:
+        sys.exit(__doc__.strip().splitlines()[-1])
+    if not own and not demo and not os.environ.get("CI") and display_works(os.environ.get("DISPLAY")):
+        os.execvp(argv[0], argv)
+    display = Display() if own or os.environ.get("CI") or not display_works(
+        os.environ.get("DISPLAY")) else None
+    servers = None
+    try:
+        if display:
+            display.start()
+        env = display.env if display else dict(os.environ)
+        if demo:
+            servers = start_demo_logged(*demo)
+        # Ended by its id when we are told to end.
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+        return subprocess.run(argv, env=env).returncode
+    finally:
+        if servers:
+            end_process(servers)
+        if display:
+            display.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
