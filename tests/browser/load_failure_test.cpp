@@ -34,6 +34,25 @@ TEST(ZoomStepsTest, StepsLikeABrowserAndStopsAtTheEnds) {
     EXPECT_DOUBLE_EQ(NextZoomStep(row.from, row.direction), row.to) << row.from << " " << row.direction;
 }
 
+TEST(LoadRetryTest, TriesAtOnceWhenTheNetworkComesBackAndOnlyWhileWaiting) {
+  int attempts = 0;
+  LoadRetry retry([&] { ++attempts; });
+  GNetworkMonitor* monitor = g_network_monitor_get_default();
+  g_signal_emit_by_name(monitor, "network-changed", TRUE);
+  EXPECT_EQ(attempts, 0) << "nothing had failed";
+  retry.Failed();  // the next attempt due in 5 s
+  EXPECT_TRUE(retry.waiting());
+  g_signal_emit_by_name(monitor, "network-changed", FALSE);
+  EXPECT_EQ(attempts, 0) << "the network went away";
+  g_signal_emit_by_name(monitor, "network-changed", TRUE);
+  EXPECT_EQ(attempts, 1) << "the network came back: at once";
+  EXPECT_FALSE(retry.waiting());
+  retry.Failed();
+  retry.Stop();  // the page came
+  g_signal_emit_by_name(monitor, "network-changed", TRUE);
+  EXPECT_EQ(attempts, 1);
+}
+
 // An address on loopback where nothing listens.
 std::string RefusedAddress() {
   GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
