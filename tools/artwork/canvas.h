@@ -12,31 +12,31 @@
 namespace artwork {
 
 struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
+  int r = 0;
+  int g = 0;
+  int b = 0;
 };
 
 inline constexpr Rgb kWhite{255, 255, 255};
 
 // Inclusive pixel ranges: columns left..right, rows top..bottom.
 struct Box {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
 
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-    double centre_x() const { return (left + right + 1) / 2.0; }
-    double centre_y() const { return (top + bottom + 1) / 2.0; }
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+  double centre_x() const { return (left + right + 1) / 2.0; }
+  double centre_y() const { return (top + bottom + 1) / 2.0; }
 };
 
 struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 };
 struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using CairoContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
@@ -48,27 +48,27 @@ using CairoContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 // a canvas of scale 2 has twice the pixels each way and a device scale of 2,
 // so the same drawing code gives the same picture at twice the detail.
 class Canvas {
-public:
-    enum class Alpha { none, with_alpha };
+ public:
+  enum class Alpha { none, with_alpha };
 
-    Canvas(int width, int height, Alpha alpha, int scale = 1);
+  Canvas(int width, int height, Alpha alpha, int scale = 1);
 
-    cairo_t* cr() const { return cr_.get(); }
-    cairo_surface_t* surface() const { return surface_.get(); }
-    // The size the drawing code works in.
-    int width() const { return width_; }
-    int height() const { return height_; }
-    int scale() const { return scale_; }
-    // The size of the image the canvas becomes.
-    int pixel_width() const { return width_ * scale_; }
-    int pixel_height() const { return height_ * scale_; }
+  cairo_t* cr() const { return cr_.get(); }
+  cairo_surface_t* surface() const { return surface_.get(); }
+  // The size the drawing code works in.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int scale() const { return scale_; }
+  // The size of the image the canvas becomes.
+  int pixel_width() const { return width_ * scale_; }
+  int pixel_height() const { return height_ * scale_; }
 
-private:
-    CairoSurfacePtr surface_;
-    CairoContextPtr cr_;
-    int width_;
-    int height_;
-    int scale_;
+ private:
+  CairoSurfacePtr surface_;
+  CairoContextPtr cr_;
+  int width_;
+  int height_;
+  int scale_;
 };
 
 // The device pixels per drawing pixel of the surface `cr` draws on.
@@ -77,14 +77,14 @@ int device_scale(cairo_t* cr);
 // Saves the cairo state now and restores it at the end of the scope, so a
 // clip or transformation never leaks into the next element.
 class SavedState {
-public:
-    explicit SavedState(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
-    ~SavedState() { cairo_restore(cr_); }
-    SavedState(const SavedState&) = delete;
-    SavedState& operator=(const SavedState&) = delete;
+ public:
+  explicit SavedState(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
+  ~SavedState() { cairo_restore(cr_); }
+  SavedState(const SavedState&) = delete;
+  SavedState& operator=(const SavedState&) = delete;
 
-private:
-    cairo_t* cr_;
+ private:
+  cairo_t* cr_;
 };
 
 void set_colour(cairo_t* cr, Rgb colour, double alpha = 1.0);

@@ -11,11 +11,11 @@ namespace artwork {
 namespace {
 
 struct Tile {
-    int left;
-    int right;
-    Rgb colour;
-    TileSymbol symbol;
-    const char* caption;
+  int left;
+  int right;
+  Rgb colour;
+  TileSymbol symbol;
+  const char* caption;
 };
 
 constexpr std::array<Tile, 8> kTiles{{
@@ -39,59 +39,58 @@ constexpr int kCaptionBottom = 101;
 constexpr Rgb kFrameBlue{150, 214, 242};
 
 void draw_frame(cairo_t* cr, const Tile& tile) {
-    const double width = tile.right - tile.left + 1;
-    const double height = kTileBottom - kTileTop + 1;
-    SavedState saved(cr);
-    // A faint lighter face inside a 1-pixel light-blue rim.
-    rounded_rect(cr, tile.left + 0.5, kTileTop + 0.5, width - 1, height - 1, 6);
-    set_colour(cr, kWhite, 0.08);
-    cairo_fill_preserve(cr);
-    set_colour(cr, kFrameBlue);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+  const double width = tile.right - tile.left + 1;
+  const double height = kTileBottom - kTileTop + 1;
+  SavedState saved(cr);
+  // A faint lighter face inside a 1-pixel light-blue rim.
+  rounded_rect(cr, tile.left + 0.5, kTileTop + 0.5, width - 1, height - 1, 6);
+  set_colour(cr, kWhite, 0.08);
+  cairo_fill_preserve(cr);
+  set_colour(cr, kFrameBlue);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
 }
 
 void draw_icon(cairo_t* cr, const Tile& tile) {
-    const int width = tile.right - tile.left + 1;
-    const int left = tile.left + (width - kIconSize) / 2;
-    SavedState saved(cr);
-    cairo_translate(cr, left, kIconTop);
+  const int width = tile.right - tile.left + 1;
+  const int left = tile.left + (width - kIconSize) / 2;
+  SavedState saved(cr);
+  cairo_translate(cr, left, kIconTop);
 
+  rounded_rect(cr, 0, 0, kIconSize, kIconSize, 8);
+  set_icon_face(cr, tile.colour);
+  cairo_fill(cr);
+
+  {
+    SavedState symbol_state(cr);
     rounded_rect(cr, 0, 0, kIconSize, kIconSize, 8);
-    set_icon_face(cr, tile.colour);
-    cairo_fill(cr);
-
-    {
-        SavedState symbol_state(cr);
-        rounded_rect(cr, 0, 0, kIconSize, kIconSize, 8);
-        cairo_clip(cr);
-        draw_tile_symbol(cr, tile.symbol, tile.colour);
-    }
+    cairo_clip(cr);
+    draw_tile_symbol(cr, tile.symbol, tile.colour);
+  }
 }
 
 void draw_caption(cairo_t* cr, const Tile& tile) {
-    draw_text_centred(cr, tile.caption, {.bold = false, .colour = kWhite},
-                      {tile.left, kCaptionTop, tile.right, kCaptionBottom});
+  draw_text_centred(cr, tile.caption, {.bold = false, .colour = kWhite},
+                    {tile.left, kCaptionTop, tile.right, kCaptionBottom});
 }
 
 }  // namespace
 
 void set_icon_face(cairo_t* cr, Rgb colour) {
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, kIconSize);
-    const Rgb top = mix(colour, kWhite, 0.25);
-    cairo_pattern_add_color_stop_rgb(shade, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(shade, 1, colour.r / 255.0, colour.g / 255.0,
-                                     colour.b / 255.0);
-    cairo_set_source(cr, shade);
-    cairo_pattern_destroy(shade);  // the context holds its own reference
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, kIconSize);
+  const Rgb top = mix(colour, kWhite, 0.25);
+  cairo_pattern_add_color_stop_rgb(shade, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
+  cairo_pattern_add_color_stop_rgb(shade, 1, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
+  cairo_set_source(cr, shade);
+  cairo_pattern_destroy(shade);  // the context holds its own reference
 }
 
 void draw_tiles(cairo_t* cr) {
-    for (const Tile& tile : kTiles) {
-        draw_frame(cr, tile);
-        draw_icon(cr, tile);
-        draw_caption(cr, tile);
-    }
+  for (const Tile& tile : kTiles) {
+    draw_frame(cr, tile);
+    draw_icon(cr, tile);
+    draw_caption(cr, tile);
+  }
 }
 
 }  // namespace artwork

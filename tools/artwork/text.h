@@ -16,8 +16,8 @@ namespace artwork {
 inline constexpr char kFontFamily[] = "Noto Sans CJK SC";
 
 struct TextStyle {
-    bool bold = false;
-    Rgb colour;
+  bool bold = false;
+  Rgb colour;
 };
 
 // Fails with a clear message when fontconfig has no face for kFontFamily
