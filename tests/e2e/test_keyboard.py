@@ -95,6 +95,12 @@ class KeyboardTest(E2ETestCase):
         s.wait_for_colours([(x, y, mw.TILE["b2"].colour) for x, y in mw.MAIN_PANE_SAMPLES],
                            what="the main pane shows b2's page after Enter")
 
+    def test_4_alt_f4_closes_the_window_with_a_button_focused(self):
+        s = self.session
+        s.wait_until(lambda: self._focus_on(mw.TILE["b1"]), "Tab reaching b1", timeout=30)
+        self.tab("alt+F4")
+        self.assertEqual(s.program.wait_exit(), 0)
+
     def _focus_on(self, tile):
         return self._step_until(mw.Button(tile.hint, tile.rect))
 
