@@ -55,6 +55,8 @@ PAGES = {
     _X + "data_open": ("打开 data: 地址", (64, 192, 0)),
     _X + "blank_open": ("打开空白窗口并写入", (64, 255, 64)),
     _X + "storm": ("弹窗风暴（300 个）", (64, 255, 192)),
+    _X + "alert_open": ("打开会弹出对话框的窗口", (0, 128, 64)),
+    _X + "popup_burst": ("一次点击打开 50 个弹窗", (0, 128, 192)),
     # pop-up targets
     _X + "target_a.aspx": ("弹窗目标 A", (128, 192, 64)),
     _X + "target_b.aspx": ("弹窗目标 B", (192, 0, 255)),
@@ -65,6 +67,7 @@ PAGES = {
     _X + "target_frame.aspx": ("框架外层页", (255, 0, 192)),
     _X + "frame_inner.aspx": ("框架内层页", (64, 0, 128)),
     _X + "target_n.aspx": ("弹窗编号页", (64, 0, 192)),
+    _X + "target_alert.aspx": ("有对话框的弹窗", (0, 64, 255)),
     _X + "js_open#ran": ("javascript 已执行", (64, 128, 0)),
     _X + "data_open#data": ("data 页面", (128, 0, 0)),
     _X + "blank_open#written": ("写入的页面", (128, 0, 128)),

@@ -107,6 +107,19 @@ def target_n(req):
                      % escape(n), head=_base(req))
 
 
+def target_alert(req):
+    # Only the pop-up window itself (it has an opener) puts up the dialogs,
+    # and reports what they answered.
+    return html_page(
+        POPUP_ROOT + "target_alert.aspx",
+        "<p>作为弹窗打开时显示 alert、confirm 和 prompt。</p><script>"
+        "if (window.opener) { alert(\"提示\"); var c = confirm(\"确定吗？\");"
+        " var p = prompt(\"请输入\", \"默认\");"
+        " fetch(\"/__event?type=answered&key=\" + encodeURIComponent(c + \",\" + p) +"
+        " \"&page=\" + encodeURIComponent(location.pathname)); }</script>",
+        head=_base(req))
+
+
 def redirect_page(req):
     return redirect(302, req.portal_origin + POPUP_ROOT + "target_d.aspx")
 
@@ -145,6 +158,13 @@ ROUTES = {POPUP_ROOT + name: handler for name, handler in {
         % (STORM_SIZE, STORM_SIZE),
         "for (var i = 1; i <= %d; i++) window.open(\"target_n.aspx?n=\" + i);"
         % STORM_SIZE),
+    "alert_open": _scenario(
+        "alert_open", "点击任意处：打开 target_alert.aspx，它作为弹窗时弹出对话框。",
+        "window.open(\"target_alert.aspx\");"),
+    "popup_burst": _scenario(
+        "popup_burst", "点击任意处：连续打开 50 个弹窗。",
+        "for (var i = 1; i <= 50; i++) window.open(\"target_n.aspx?n=\" + i);"),
+    "target_alert.aspx": target_alert,
     "target_a.aspx": _target("target_a.aspx", "由 click_open 打开。"),
     "target_b.aspx": _target("target_b.aspx", "由 onload_open 打开。"),
     "target_c.aspx": _target("target_c.aspx", "由 blank_link 打开。"),
