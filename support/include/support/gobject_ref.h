@@ -50,37 +50,31 @@ class GRef {
   T* object_ = nullptr;
 };
 
-// One reference to a GBytes (reference counted, but not a GObject).
-class BytesRef {
+// One owned value that `Free` releases once: the reference or the memory
+// a GLib call handed over ("transfer full").
+template <typename T, void (*Free)(T*)>
+class Owned {
  public:
-  // Takes over a reference the caller owns.
-  explicit BytesRef(GBytes* bytes = nullptr) : bytes_(bytes) {}
-  BytesRef(const BytesRef&) = delete;
-  BytesRef& operator=(const BytesRef&) = delete;
-  BytesRef(BytesRef&& other) noexcept : bytes_(std::exchange(other.bytes_, nullptr)) {}
-  ~BytesRef() {
-    if (bytes_) g_bytes_unref(bytes_);
+  explicit Owned(T* value = nullptr) : value_(value) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  Owned(Owned&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
+  ~Owned() {
+    if (value_) Free(value_);
   }
-  GBytes* get() const { return bytes_; }
+  T* get() const { return value_; }
+  explicit operator bool() const { return value_ != nullptr; }
 
  private:
-  GBytes* bytes_;
+  T* value_;
 };
+
+inline void FreeChars(gchar* text) { g_free(text); }
 
 // A string allocated by GLib (g_free).
-class GChars {
- public:
-  explicit GChars(gchar* text = nullptr) : text_(text) {}
-  GChars(const GChars&) = delete;
-  GChars& operator=(const GChars&) = delete;
-  GChars(GChars&& other) noexcept : text_(std::exchange(other.text_, nullptr)) {}
-  ~GChars() { g_free(text_); }
-  const gchar* get() const { return text_; }
-  explicit operator bool() const { return text_ != nullptr; }
-
- private:
-  gchar* text_;
-};
+using GChars = Owned<gchar, FreeChars>;
+// One reference to a GBytes (reference counted, but not a GObject).
+using BytesRef = Owned<GBytes, g_bytes_unref>;
 
 // A GError that frees itself; pass `out()` to GLib calls.
 class GErrorPtr {
