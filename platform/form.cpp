@@ -216,7 +216,18 @@ void Form::FocusFrom(const FocusStop& from, bool forward) {
   }
 }
 
-void Form::MoveFocus(bool forward) { FocusFrom(CurrentStop(), forward); }
+void Form::MoveFocus(bool forward) {
+  const FocusStop from = CurrentStop();
+  // A window with more than one place for the focus (a pane with its find
+  // bar) moves it among them first, as the toolkit does; at its end the
+  // focus goes on to the next stop.
+  GtkWidget* focus = gtk_window_get_focus(window_);
+  if (from.window && focus && gtk_widget_is_ancestor(focus, from.window->Handle()) &&
+      gtk_widget_child_focus(from.window->Handle(),
+                             forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD))
+    return;
+  FocusFrom(from, forward);
+}
 
 bool Form::FocusControl(GraphicControl* control) {
   for (const FocusStop& stop : FocusOrder(*this))

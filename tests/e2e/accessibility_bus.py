@@ -90,6 +90,7 @@ class ScreenReader:
         from gi.repository import Atspi, GLib  # noqa: PLC0415
         self.pyatspi = pyatspi
         self._atspi = Atspi
+        self._glib = GLib
         self._context = GLib.MainContext.default()
         self.events = []
         self._listening = set()
@@ -115,13 +116,22 @@ class ScreenReader:
         return obj
 
     def walk(self, obj, depth=0, stop_at=("document web",)):
-        """(depth, object) for obj and its descendants, pages not entered."""
+        """(depth, object) for obj and its descendants, pages not entered.
+        Objects that go away while they are read (a page's, whose engine
+        process answers for it) are passed over."""
         obj = self.fresh(obj)
-        yield depth, obj
-        if obj.getRoleName() in stop_at:
+        try:
+            role, count = obj.getRoleName(), obj.childCount
+        except self._glib.Error:
             return
-        for i in range(obj.childCount):
-            child = obj.getChildAtIndex(i)
+        yield depth, obj
+        if role in stop_at:
+            return
+        for i in range(count):
+            try:
+                child = obj.getChildAtIndex(i)
+            except self._glib.Error:
+                continue
             if child is not None:
                 yield from self.walk(child, depth + 1, stop_at)
 
@@ -130,11 +140,20 @@ class ScreenReader:
         while self._context.pending():
             self._context.iteration(False)
 
+    def _role_and_name(self, obj):
+        try:
+            return obj.getRoleName(), obj.name
+        except self._glib.Error:
+            return None, None
+
     def find_all(self, root, role=None, name=None):
         self.settle()
-        return [o for _, o in self.walk(root)
-                if (role is None or o.getRoleName() == role)
-                and (name is None or o.name == name)]
+        found = []
+        for _, o in self.walk(root):
+            r, n = self._role_and_name(o)
+            if r is not None and (role is None or r == role) and (name is None or n == name):
+                found.append(o)
+        return found
 
     def find(self, root, role=None, name=None):
         found = self.find_all(root, role, name)
