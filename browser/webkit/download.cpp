@@ -126,7 +126,8 @@ void Download::Ask(const std::string& suggested) {
   // The answer may come after the download has ended (the server broke
   // off while the dialog was open): the weak flag says whether to go on.
   auto alive = alive_;
-  AskInTurn({parent_, name_, DownloadsFolder()},
+  WebKitWebView* view = webkit_download_get_web_view(download_.get());
+  AskInTurn({parent_, name_, DownloadsFolder(), support::GRef<GtkWidget>::Share(view ? GTK_WIDGET(view) : nullptr)},
             [this, alive](std::optional<std::string> path) {
               if (*alive && !ended()) Answered(std::move(path));
             },

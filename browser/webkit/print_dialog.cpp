@@ -70,6 +70,7 @@ void OpenPrintDialog(WebKitWebView* view) {
   Relabel(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL, "取消");
   Relabel(GTK_DIALOG(dialog), GTK_RESPONSE_OK, "打印");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  PlaceOverPane(GTK_WINDOW(dialog), GTK_WIDGET(view));
   if (parent) gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   g_dialog = dialog;
   g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer) {

@@ -183,6 +183,15 @@ class PaneKeysTest(E2ETestCase):
         self.assertEqual(len([w for w in self.windows.others() if w.width > 400]), 1)
         self.key("Escape")
         s.wait_until(lambda: not self.windows.others(), "Esc closes the print dialog")
+        with self.subTest("a page's own window.print()"):
+            main_pane.show(s, PANE + "prints.aspx")
+            s.program.click(*main_pane.CLICK_POINT)
+            dialog = s.wait_until(
+                lambda: [w for w in self.windows.others() if w.name == mw.TITLE and w.width > 400],
+                "the page's print opens the print dialog")[0]
+            self.assertEqual(dialog.transient_for, s.program.window)
+            self.key("Escape")
+            s.wait_until(lambda: not self.windows.others(), "Esc closes the print dialog")
 
     def test_5_zoom_steps_and_stays_across_pages(self):
         s = self.session

@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "support/gobject_ref.h"
+
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkWidget GtkWidget;
 
 namespace browser {
 
@@ -16,6 +19,9 @@ struct SaveQuestion {
   GtkWindow* parent = nullptr;  // the window of the pane that started the download
   std::string suggested_name;   // from the response, as the server sent it
   std::string folder;           // the user's Downloads folder
+  // The view of the page that asked, to place the dialog over; held, since
+  // the question may wait its turn while the pane replaces its view.
+  support::GRef<GtkWidget> pane;
 };
 
 // Answers with the chosen path, or nothing when the user cancels. May answer
@@ -42,6 +48,11 @@ void ShowNotice(GtkWindow* parent, const std::string& text, std::function<void()
 // unless the box of an earlier failure is still open (then it is dropped:
 // pages that open pop-ups by the dozen would stack one box each).
 void OpenInUserBrowser(GtkWindow* parent, const std::string& uri);
+// Places a dialog asked for by a pane's page over that pane: centred on its
+// window, its top no higher than the pane's, so that it never covers the
+// frame above the panes (the tiles). Call before the dialog is shown.
+void PlaceOverPane(GtkWindow* dialog, GtkWidget* pane);
+
 // The system's or the engine's own (English) words, on a line after ours:
 // "\n（详细信息：…）", or nothing when there are none.
 std::string DetailLine(const std::string& words);
