@@ -61,9 +61,22 @@ class SkinChecks:
         return (g.x + scale, g.y + scale)
 
     def shot_with_skin(self, origin, scale):
+        """The screen once the window has drawn a frame of its size at this
+        scale. After a change of scale the X window takes its new size at
+        once but shows the old scale's frame until the program has redrawn
+        (on a busy machine, a while later). The title band is in both; the
+        status band and the bottom line, at the window's new bottom edge,
+        are only in a frame drawn at the new size."""
+        marks = (("title band", 237, 60, mw.TITLE_BAND),   # between tiles 2 and 3
+                 ("status band", 500, 655, mw.STATUS_BAND),
+                 ("bottom line", 500, 677, mw.BOTTOM_LINE))
+
         def mismatch(shot):
-            got = shot.at(origin[0] + scale * 237, origin[1] + scale * 60)   # between tiles 2 and 3
-            return None if near(got, mw.TITLE_BAND) else f"title band is {got}"
+            for what, x, y, want in marks:
+                got = shot.at(origin[0] + scale * x, origin[1] + scale * y)
+                if not near(got, want):
+                    return f"the {what} at {x},{y} is {got}"
+            return None
         return self.session.wait_for_shot(mismatch, f"the skin drawn at scale {scale}")
 
     def check_separators(self, shot, origin, scale):
@@ -129,9 +142,9 @@ class ScaleChangeTest(SkinChecks, E2ETestCase):
             raise RuntimeError("the settings manager did not publish the scale")
 
     def check_window(self, scale):
-        self.session.wait_until(
-            lambda: self.session.program.geometry().width == scale * mw.OUTER_SIZE[0],
-            f"the window at scale {scale}")
+        size = (scale * mw.OUTER_SIZE[0], scale * mw.OUTER_SIZE[1])
+        self.session.wait_until(lambda: self.session.program.geometry().size == size,
+                                f"the window's size at scale {scale}")
         origin = self.client_origin(scale)
         shot = self.shot_with_skin(origin, scale)
         self.check_separators(shot, origin, scale)
