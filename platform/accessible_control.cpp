@@ -7,6 +7,7 @@
 #include "platform/container.h"
 #include "platform/form.h"
 #include "platform/graphic_control.h"
+#include "platform/static_type.h"
 
 // GObject types in the C way: the instance memory is GLib's, so the fields
 // are plain pointers, set and cleared by hand.
@@ -176,8 +177,8 @@ gboolean DoAction(AtkAction* action, gint i) {
   platform::Application* app = platform::Application::Instance();
   if (app && !app->open_boxes().empty()) return FALSE;
   if (self->click_idle) return FALSE;
-  self->click_idle = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunClick, g_object_ref(self),
-                                     g_object_unref);
+  self->click_idle =
+      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunClick, g_object_ref(self), g_object_unref);
   return TRUE;
 }
 
@@ -236,42 +237,28 @@ void ClassInit(gpointer klass, gpointer) {
   atk->get_attributes = GetAttributes;
 }
 
+// Every control's accessible object, with the interface of its kind.
+GType AccessibleType(GType parent, const char* name, GClassInitFunc class_init, GType interface,
+                     GInterfaceInitFunc interface_init) {
+  return platform::RegisterStaticType<VelmaroControlAccessibleClass, VelmaroControlAccessible>(
+      parent, name, class_init, interface, interface_init);
+}
+
 GType BaseType() {
-  static GType type = 0;
-  if (!type) {
-    type = g_type_register_static_simple(
-        ATK_TYPE_OBJECT, "VelmaroControlAccessible", sizeof(VelmaroControlAccessibleClass),
-        ClassInit, sizeof(VelmaroControlAccessible), nullptr, GTypeFlags(0));
-    const GInterfaceInfo component = {InitComponent,
-                                      nullptr, nullptr};
-    g_type_add_interface_static(type, ATK_TYPE_COMPONENT, &component);
-  }
+  static const GType type = AccessibleType(ATK_TYPE_OBJECT, "VelmaroControlAccessible", ClassInit,
+                                           ATK_TYPE_COMPONENT, InitComponent);
   return type;
 }
 
 GType ButtonType() {
-  static GType type = 0;
-  if (!type) {
-    type = g_type_register_static_simple(BaseType(), "VelmaroButtonAccessible",
-                                         sizeof(VelmaroControlAccessibleClass), nullptr,
-                                         sizeof(VelmaroControlAccessible), nullptr, GTypeFlags(0));
-    const GInterfaceInfo action = {InitAction, nullptr,
-                                   nullptr};
-    g_type_add_interface_static(type, ATK_TYPE_ACTION, &action);
-  }
+  static const GType type =
+      AccessibleType(BaseType(), "VelmaroButtonAccessible", nullptr, ATK_TYPE_ACTION, InitAction);
   return type;
 }
 
 GType TextType() {
-  static GType type = 0;
-  if (!type) {
-    type = g_type_register_static_simple(BaseType(), "VelmaroTextAccessible",
-                                         sizeof(VelmaroControlAccessibleClass), nullptr,
-                                         sizeof(VelmaroControlAccessible), nullptr, GTypeFlags(0));
-    const GInterfaceInfo text = {InitText, nullptr,
-                                 nullptr};
-    g_type_add_interface_static(type, ATK_TYPE_TEXT, &text);
-  }
+  static const GType type =
+      AccessibleType(BaseType(), "VelmaroTextAccessible", nullptr, ATK_TYPE_TEXT, InitText);
   return type;
 }
 
@@ -301,12 +288,10 @@ void AnnounceTextChanged(AtkObject* accessible, const std::string& old_text,
                          const std::string& new_text) {
   if (!old_text.empty())
     g_signal_emit_by_name(accessible, "text-remove", 0,
-                          static_cast<gint>(g_utf8_strlen(old_text.c_str(), -1)),
-                          old_text.c_str());
+                          static_cast<gint>(g_utf8_strlen(old_text.c_str(), -1)), old_text.c_str());
   if (!new_text.empty())
     g_signal_emit_by_name(accessible, "text-insert", 0,
-                          static_cast<gint>(g_utf8_strlen(new_text.c_str(), -1)),
-                          new_text.c_str());
+                          static_cast<gint>(g_utf8_strlen(new_text.c_str(), -1)), new_text.c_str());
   g_object_notify(G_OBJECT(accessible), "accessible-name");
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/container.h"
 #include "platform/graphic_control.h"
+#include "platform/static_type.h"
 
 struct VelmaroSurface {
   GtkDrawingArea parent;
@@ -72,26 +73,12 @@ void AccessibleClassInit(gpointer klass, gpointer) {
   atk->ref_child = RefChild;
 }
 
-GType AccessibleType() {
-  static GType type = 0;
-  if (!type)
-    type = g_type_register_static_simple(
-        GTK_TYPE_WIDGET_ACCESSIBLE, "VelmaroSurfaceAccessible",
-        sizeof(VelmaroSurfaceAccessibleClass), AccessibleClassInit,
-        sizeof(VelmaroSurfaceAccessible), nullptr, GTypeFlags(0));
-  return type;
-}
-
-void SurfaceClassInit(gpointer klass, gpointer) {
-  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), AccessibleType());
-}
-
 GType SurfaceType() {
-  static GType type = 0;
-  if (!type)
-    type = g_type_register_static_simple(GTK_TYPE_DRAWING_AREA, "VelmaroSurface",
-                                         sizeof(VelmaroSurfaceClass), SurfaceClassInit,
-                                         sizeof(VelmaroSurface), nullptr, GTypeFlags(0));
+  using platform::RegisterStaticType, platform::RegisterWidgetType;
+  static const GType type = RegisterWidgetType<VelmaroSurfaceClass, VelmaroSurface>(
+      GTK_TYPE_DRAWING_AREA, "VelmaroSurface",
+      RegisterStaticType<VelmaroSurfaceAccessibleClass, VelmaroSurfaceAccessible>(
+          GTK_TYPE_WIDGET_ACCESSIBLE, "VelmaroSurfaceAccessible", AccessibleClassInit));
   return type;
 }
 
@@ -130,26 +117,12 @@ void LayoutAccessibleClassInit(gpointer klass, gpointer) {
   atk->ref_child = LayoutRefChild;
 }
 
-GType LayoutAccessibleType() {
-  static GType type = 0;
-  if (!type)
-    type = g_type_register_static_simple(
-        GTK_TYPE_CONTAINER_ACCESSIBLE, "VelmaroLayoutAccessible",
-        sizeof(VelmaroLayoutAccessibleClass), LayoutAccessibleClassInit,
-        sizeof(VelmaroLayoutAccessible), nullptr, GTypeFlags(0));
-  return type;
-}
-
-void LayoutClassInit(gpointer klass, gpointer) {
-  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), LayoutAccessibleType());
-}
-
 GType LayoutType() {
-  static GType type = 0;
-  if (!type)
-    type = g_type_register_static_simple(GTK_TYPE_LAYOUT, "VelmaroLayout",
-                                         sizeof(VelmaroLayoutClass), LayoutClassInit,
-                                         sizeof(VelmaroLayout), nullptr, GTypeFlags(0));
+  using platform::RegisterStaticType, platform::RegisterWidgetType;
+  static const GType type = RegisterWidgetType<VelmaroLayoutClass, VelmaroLayout>(
+      GTK_TYPE_LAYOUT, "VelmaroLayout",
+      RegisterStaticType<VelmaroLayoutAccessibleClass, VelmaroLayoutAccessible>(
+          GTK_TYPE_CONTAINER_ACCESSIBLE, "VelmaroLayoutAccessible", LayoutAccessibleClassInit));
   return type;
 }
 
@@ -158,8 +131,8 @@ GType LayoutType() {
 namespace platform {
 
 GtkWidget* NewContainerWidget() {
-  return GTK_WIDGET(g_object_new(LayoutType(), "hadjustment", nullptr, "vadjustment", nullptr,
-                                 nullptr));
+  return GTK_WIDGET(
+      g_object_new(LayoutType(), "hadjustment", nullptr, "vadjustment", nullptr, nullptr));
 }
 
 void AnnounceWindowVisibility(GtkWidget* container, GtkWidget* child) {
