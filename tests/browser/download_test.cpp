@@ -13,6 +13,7 @@
 #include "browser/download_files.h"
 #include "browser/user_prompts.h"
 #include "browser/webkit_pane_factory.h"
+#include "support/gobject_ref.h"
 #include "test_support.h"
 
 namespace browser {
@@ -149,11 +150,20 @@ TEST_F(DownloadTest, DownloadThatStopsReceivingDataFails) {
 TEST_F(DownloadTest, UsersOwnPartFileAndOtherDownloadsOfTheSameNameAreLeftAlone) {
   const std::string users_part = folder + "/same.dat.part";
   WriteFile(users_part, "the user's own file");
-  // Two downloads of one name at once, with different bytes.
-  pane->Navigate(server.Url("/download?name=same.dat&size=300000&seed=1"));
+  // Two downloads of one name at once, with different bytes: the first is
+  // held half-way until the second has been answered. (Had the first
+  // completed before, the second's answer would be to replace it, as a user
+  // answers the save dialog's overwrite question.)
+  const std::string gate = std::string(g_get_home_dir()) + "/release-first-download";
+  g_unlink(gate.c_str());
+  support::GChars escaped(g_uri_escape_string(gate.c_str(), nullptr, FALSE));
+  pane->Navigate(server.Url(std::string("/download?name=same.dat&size=300000&seed=1&gate=") + escaped.get()));
+  ASSERT_TRUE(RunUntil([&] { return questions.size() == 1 && UnfinishedDownloads() == 1; }));
   auto other = factory.Create("w_company");
   window.Put(*other, 0, 0, 200, 200);
   other->Navigate(server.Url("/download?name=same.dat&size=300000&seed=2"));
+  ASSERT_TRUE(RunUntil([&] { return questions.size() == 2; }));
+  WriteFile(gate, "");
   ASSERT_TRUE(RunUntil([&] { return FilesIn(folder).size() == 3 && UnfinishedDownloads() == 0; }))
       << FilesIn(folder).size() << " files";
   EXPECT_EQ(ReadFile(users_part), "the user's own file");
