@@ -61,7 +61,8 @@ int main() {
   // The window is closed: the next start is a program of its own.
   instance.Release();
   // Files still coming in are not thrown away: the program (not its
-  // window) stays until each download has completed or been cancelled.
+  // window) stays until each download has completed or been cancelled, or
+  // its failure box has been answered.
   browser::FinishDownloads();
 
   // Shutdown: the window goes with its components, then the section caption.

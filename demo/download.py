@@ -10,6 +10,10 @@ FILE_SIZE = 300_000
 SLOW_FILE_NAME = "高中化学实验视频.mp4"
 SLOW_SIZE = 3_000_000
 SLOW_RATE = 300_000
+# The same kind of file, sent at the same rate, whose transfer breaks off
+# after SLOW_BROKEN_SENT bytes (some seconds in).
+SLOW_BROKEN_FILE_NAME = "高中生物实验视频.mp4"
+SLOW_BROKEN_SENT = 1_200_000
 
 # One period of the byte pattern: byte i is (i * 7 + 3) % 256.
 _PERIOD = bytes((i * 7 + 3) % 256 for i in range(256))

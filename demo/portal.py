@@ -127,9 +127,10 @@ def showlist(req):
 <li><a id="file" href="download.aspx?id=1">%s</a>（%d 字节）</li>
 <li><a id="broken" href="download.aspx?id=broken">%s</a>（传输会中断）</li>
 <li><a id="slow" href="download.aspx?id=slow">%s</a>（%d 字节，慢速）</li>
+<li><a id="slow-broken" href="download.aspx?id=slow-broken">%s</a>（慢速，传输会在中途中断）</li>
 </ul>""" % (escape(download.FILE_NAME), download.FILE_SIZE,
             escape(download.BROKEN_FILE_NAME), escape(download.SLOW_FILE_NAME),
-            download.SLOW_SIZE))
+            download.SLOW_SIZE, escape(download.SLOW_BROKEN_FILE_NAME)))
 
 
 def download_file(req):
@@ -143,6 +144,11 @@ def download_file(req):
             ("Content-Type", "application/octet-stream"),
             ("Content-Disposition", download.content_disposition(download.SLOW_FILE_NAME))],
             pace=download.SLOW_RATE)
+    elif which == "slow-broken":
+        return Response(200, download.body(download.SLOW_SIZE), [
+            ("Content-Type", "application/octet-stream"),
+            ("Content-Disposition", download.content_disposition(download.SLOW_BROKEN_FILE_NAME))],
+            pace=download.SLOW_RATE, cut_after=download.SLOW_BROKEN_SENT)
     else:
         return not_found(req.path + "?id=" + (which or ""))
     data = download.body()

@@ -39,7 +39,8 @@ class Response:
     # When set, only this many bytes of the body are sent, then the
     # connection is dropped although Content-Length promised the whole body.
     cut_after: int | None = None
-    # When set, the body is sent at this many bytes a second.
+    # When set, the body is sent at this many bytes a second (up to
+    # cut_after, when that is set too).
     pace: int | None = None
 
 

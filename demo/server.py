@@ -175,19 +175,19 @@ class DemoHandler(BaseHTTPRequestHandler):
             self.end_headers()
             if self.command == "HEAD":
                 return
+            sent = body if response.cut_after is None else body[:response.cut_after]
             if response.pace:
                 chunk = max(1, response.pace // 20)
-                for start in range(0, len(body), chunk):
-                    self.wfile.write(body[start:start + chunk])
+                for start in range(0, len(sent), chunk):
+                    self.wfile.write(sent[start:start + chunk])
                     self.wfile.flush()
                     time.sleep(chunk / response.pace)
-                return
+            else:
+                self.wfile.write(sent)
             if response.cut_after is None:
-                self.wfile.write(body)
                 return
             # A transfer that breaks off: part of the body, then the
             # connection ends before the promised length.
-            self.wfile.write(body[:response.cut_after])
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)

@@ -241,6 +241,19 @@ class DemoServersTest(unittest.TestCase):
         conn.close()
         self.serve.next_line()
 
+    def test_slow_broken_download_breaks_off_part_way(self):
+        conn = http.client.HTTPConnection("127.0.0.1", self.serve.port["portal"],
+                                          timeout=WAIT)
+        conn.request("GET", PORTAL_ROOT + "download.aspx?id=slow-broken")
+        reply = conn.getresponse()
+        self.assertEqual(int(reply.headers["Content-Length"]), download.SLOW_SIZE)
+        with self.assertRaises(http.client.IncompleteRead) as caught:
+            reply.read()
+        self.assertEqual(caught.exception.partial,
+                         download.body(download.SLOW_SIZE)[:download.SLOW_BROKEN_SENT])
+        conn.close()
+        self.serve.next_line()
+
     def test_upload_reports_the_file_received(self):
         boundary = "----demoBoundary"
         content = b"\x00\x01line\r\n--not-a-boundary\r\n" * 100

@@ -24,6 +24,10 @@ DownloadPresenter& Presenter() {
   return presenter;
 }
 
+// Failure boxes the user has not closed yet: the program waits for them
+// too before it ends (a failure shown after the main window closed).
+std::size_t g_failure_boxes_open = 0;
+
 // Every download not yet deleted; owns them.
 std::vector<std::unique_ptr<Download>>& Live() {
   static std::vector<std::unique_ptr<Download>> live;
@@ -64,7 +68,7 @@ std::size_t UnfinishedDownloads() {
 }
 
 void FinishDownloads() {
-  while (UnfinishedDownloads() > 0) g_main_context_iteration(nullptr, TRUE);
+  while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0) g_main_context_iteration(nullptr, TRUE);
 }
 
 void Download::Start(WebKitDownload* download) {
@@ -237,7 +241,8 @@ void Download::End(State state, std::string failure) {
     std::string text = "下载失败";
     if (!name_.empty()) text += "：" + name_;
     if (!failure_.empty()) text += "\n" + failure_;
-    ShowNotice(parent_, text);
+    ++g_failure_boxes_open;
+    ShowNotice(parent_, text, [] { --g_failure_boxes_open; });
   }
   // Deleted once the signal or timer that ended it has returned.
   g_idle_add(+[](gpointer self) {

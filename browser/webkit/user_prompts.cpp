@@ -60,10 +60,14 @@ void RunSaveDialog(const SaveQuestion& question, SaveAnswer answer) {
 }
 
 void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<void()> closed) {
+  // A box owned by a window that is no longer shown (the main window closed
+  // while a download ran) stands on its own, in the middle of the screen.
+  if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
   GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                           GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
   const gchar* title = g_get_application_name();
   if (title) gtk_window_set_title(GTK_WINDOW(box), title);
+  if (!parent) gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   // Long paths and addresses have no spaces to break at: break them
   // anywhere rather than let the box grow past the screen.
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));

@@ -3,7 +3,9 @@ progress window per download, 取消 (no file left), 下载完成 with 打开文
 打开所在文件夹 (opened with the desktop's default application, here a small
 handler registered in the test's own HOME), and closing the main window
 while a file still comes: the window goes at once, the program stays until
-the file is complete and then ends with status 0."""
+the file is complete and then ends with status 0; a download that fails
+after the window closed shows its failure box, and the program ends only
+once the user has answered it."""
 
 import sys
 import time
@@ -20,6 +22,7 @@ sys.path.insert(0, str(REPO))
 from demo import download  # noqa: E402
 
 SLOW_LINK = (100, 313)             # the third link of the cloud page
+SLOW_BROKEN_LINK = (100, 335)      # the fourth: slow, and it breaks off
 SLOW_FILE = download.SLOW_FILE_NAME
 
 
@@ -151,6 +154,48 @@ class CloseWhileDownloadingTest(E2ETestCase):
         self.assertEqual((Path(home) / "Downloads" / SLOW_FILE).read_bytes(),
                          download.body(download.SLOW_SIZE))
         self.assertEqual([p.name for p in downloads.iterdir()], [SLOW_FILE], "a partial file is left")
+
+
+
+class FailureAfterTheWindowClosedTest(E2ETestCase):
+
+    def test_the_failure_box_stays_until_answered_then_the_program_ends(self):
+        s = self.session
+        program = s.program
+        downloads = Path(program.home) / "Downloads"
+        windows = Windows(s)
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        before = {w.id for w in windows.others()}
+        program.click(*SLOW_BROKEN_LINK)
+        dialog = s.wait_until(lambda: [w for w in windows.others()
+                                       if w.id not in before and w.name == "保存文件"],
+                              "the save question", timeout=20)[0]
+        s.display.run("xdotool", "windowactivate", "--sync", str(dialog.id), check=False)
+        program.key("Return")
+        progress = s.wait_until(lambda: [w for w in windows.others() if w.name == mw.TITLE],
+                                "the progress window")[0]
+        program.click(*mw.centre(mw.CLOSE))
+        s.wait_until(lambda: program.geometry().map_state != "IsViewable",
+                     "the main window closes at once", timeout=3)
+        # The demo portal breaks the transfer off some seconds in.
+        box = s.wait_until(lambda: [w for w in windows.others()
+                                    if w.name == mw.TITLE and w.id != progress.id],
+                           "the failure box", timeout=30)[0]
+        s.wait_until(lambda: progress.id not in windows.visible_ids(),
+                     "the progress window closes on the failure")
+        time.sleep(2)
+        self.assertTrue(program.alive(), "the program ended with the failure box open")
+        self.assertEqual([w.id for w in windows.others()], [box.id], "the box went away")
+        self.assertEqual(box.transient_for, 0, "the box belongs to the closed main window")
+        width, height = self.screen
+        self.assertTrue(0 <= box.x and box.x + box.width <= width
+                        and 0 <= box.y and box.y + box.height <= height, "the box is off the screen")
+        shot = s.snap("failure box after the window closed")
+        shot.save_png(s.save_artifacts(self.id()) / "failure-box-after-close.png")
+        self.assertEqual(list(downloads.iterdir()), [], "a partial file is left")
+        s.display.run("xdotool", "windowactivate", "--sync", str(box.id), check=False)
+        program.key("Return")
+        self.assertEqual(program.wait_exit(timeout=10), 0)
 
 
 if __name__ == "__main__":
