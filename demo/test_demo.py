@@ -228,31 +228,22 @@ class DemoServersTest(unittest.TestCase):
         encoded = disposition.split("filename*=UTF-8''")[1]
         self.assertEqual(unquote(encoded), "高中物理课件.pdf")
 
-    def test_broken_download_stops_half_way(self):
-        conn = http.client.HTTPConnection("127.0.0.1", self.serve.port["portal"],
-                                          timeout=WAIT)
-        conn.request("GET", PORTAL_ROOT + "download.aspx?id=broken")
-        reply = conn.getresponse()
-        self.assertEqual(int(reply.headers["Content-Length"]), download.FILE_SIZE)
-        with self.assertRaises(http.client.IncompleteRead) as caught:
-            reply.read()
-        self.assertEqual(caught.exception.partial,
-                         download.body()[:download.FILE_SIZE // 2])
-        conn.close()
-        self.serve.next_line()
-
-    def test_slow_broken_download_breaks_off_part_way(self):
-        conn = http.client.HTTPConnection("127.0.0.1", self.serve.port["portal"],
-                                          timeout=WAIT)
-        conn.request("GET", PORTAL_ROOT + "download.aspx?id=slow-broken")
-        reply = conn.getresponse()
-        self.assertEqual(int(reply.headers["Content-Length"]), download.SLOW_SIZE)
-        with self.assertRaises(http.client.IncompleteRead) as caught:
-            reply.read()
-        self.assertEqual(caught.exception.partial,
-                         download.body(download.SLOW_SIZE)[:download.SLOW_BROKEN_SENT])
-        conn.close()
-        self.serve.next_line()
+    def test_broken_downloads_break_off_where_they_should(self):
+        # (file id, announced length, bytes sent before the connection drops)
+        cases = [("broken", download.FILE_SIZE, download.FILE_SIZE // 2),
+                 ("slow-broken", download.SLOW_SIZE, download.SLOW_BROKEN_SENT)]
+        for file_id, size, sent in cases:
+            with self.subTest(file_id):
+                conn = http.client.HTTPConnection("127.0.0.1", self.serve.port["portal"],
+                                                  timeout=WAIT)
+                conn.request("GET", PORTAL_ROOT + "download.aspx?id=" + file_id)
+                reply = conn.getresponse()
+                self.assertEqual(int(reply.headers["Content-Length"]), size)
+                with self.assertRaises(http.client.IncompleteRead) as caught:
+                    reply.read()
+                self.assertEqual(caught.exception.partial, download.body(size)[:sent])
+                conn.close()
+                self.serve.next_line()
 
     def test_upload_reports_the_file_received(self):
         boundary = "----demoBoundary"
