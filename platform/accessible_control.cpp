@@ -65,8 +65,6 @@ gint GetIndexInParent(AtkObject* object) {
   return control->Parent()->AccessibleIndexOf(control);
 }
 
-AtkStateSet* RefStateSet(AtkObject* object);
-
 AtkAttributeSet* GetAttributes(AtkObject* object) {
   GraphicControl* control = ControlOf(object);
   if (!control || control->accessible_role() != AccessibleRole::StatusBar) return nullptr;

@@ -54,7 +54,6 @@ class SingleInstance {
   struct Connection;
   enum class Handover { kDone, kRetry, kNoAnswer, kForeign };
 
-  bool TryLock(const std::string& folder, std::string& error);
   bool Listen(std::string& error);
   Handover AskRunning(const std::string& startup_id, int timeout_ms, std::string& error);
   struct Callbacks;  // the main loop's entry points, in GLib's own types
