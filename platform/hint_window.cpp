@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/system_colours.h"
-#include "support/gobject_ref.h"
 
 namespace platform {
 
@@ -52,10 +51,10 @@ void HintWindow::Show(const std::string& text) {
 
   // The text's whole ink lies inside, not only its layout box: some glyphs
   // reach past the box.
-  text_ = text;
-  auto layout = support::GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(window_, text_.c_str()));
+  // Kept for drawing, so the text drawn is the text measured.
+  layout_ = support::GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(window_, text.c_str()));
   PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+  pango_layout_get_pixel_extents(layout_.get(), &ink, &logical);
   const int left = std::min(ink.x, logical.x);
   const int top = std::min(ink.y, logical.y);
   const int right = std::max(ink.x + ink.width, logical.x + logical.width);
@@ -92,11 +91,10 @@ int HintWindow::OnDraw(GtkWidget* widget, cairo_t* cr, void* data) {
   SetSource(cr, kInfoBackground);
   cairo_rectangle(cr, kFrame, kFrame, width - 2 * kFrame, height - 2 * kFrame);
   cairo_fill(cr);
-  auto layout =
-      support::GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(widget, self->text_.c_str()));
+  if (!self->layout_) return TRUE;
   SetSource(cr, kWindowText);
   cairo_move_to(cr, self->text_left_, self->text_top_);
-  pango_cairo_show_layout(cr, layout.get());
+  pango_cairo_show_layout(cr, self->layout_.get());
   return TRUE;
 }
 

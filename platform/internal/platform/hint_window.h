@@ -9,10 +9,12 @@
 #include <map>
 
 #include "platform/hint_controller.h"
+#include "support/gobject_ref.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
 
 namespace platform {
 
@@ -33,7 +35,7 @@ class HintWindow : public HintController::View {
 
   GtkWindow* owner_;
   GtkWidget* window_;
-  std::string text_;
+  support::GRef<PangoLayout> layout_;  // the text shown, as measured by Show
   int text_left_ = 0;  // where the text's layout box starts, inside the frame and padding
   int text_top_ = 0;
 };
