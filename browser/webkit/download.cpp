@@ -34,13 +34,6 @@ std::vector<std::unique_ptr<Download>>& Live() {
   return live;
 }
 
-GtkWindow* WindowOf(WebKitDownload* download) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  if (!view) return nullptr;
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  return (top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
-}
-
 // The length the body must have on arrival, or 0 when that cannot be known:
 // a compressed body arrives decoded, longer than the length announced.
 std::uint64_t AnnouncedLength(WebKitURIResponse* response) {
@@ -77,7 +70,7 @@ void Download::Start(WebKitDownload* download) {
 
 Download::Download(WebKitDownload* download)
     : download_(support::GRef<WebKitDownload>::Share(download)) {
-  parent_ = WindowOf(download);
+  if (WebKitWebView* view = webkit_download_get_web_view(download)) parent_ = WindowOf(GTK_WIDGET(view));
   if (parent_) g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
   Connect("decide-destination", G_CALLBACK(+[](WebKitDownload*, const gchar* suggested, gpointer self) {
             static_cast<Download*>(self)->Ask(suggested ? suggested : "");

@@ -12,11 +12,6 @@ namespace {
 
 GtkWidget* g_dialog = nullptr;  // the open print dialog, if any
 
-GtkWindow* WindowOf(WebKitWebView* view) {
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  return (top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
-}
-
 void Relabel(GtkDialog* dialog, int response, const char* label) {
   if (GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, response))
     gtk_button_set_label(GTK_BUTTON(button), label);
@@ -34,7 +29,7 @@ void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
   // The view is held with the handler: the operation may fail after the
   // pane has replaced it.
   g_signal_connect_data(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer view) {
-                          ShowNotice(WindowOf(WEBKIT_WEB_VIEW(view)),
+                          ShowNotice(WindowOf(GTK_WIDGET(view)),
                                      "无法打印此网页。" + DetailLine(error && error->message ? error->message : ""));
                         }), g_object_ref(view), +[](gpointer view, GClosure*) { g_object_unref(view); },
                         GConnectFlags(0));
@@ -56,7 +51,7 @@ void OpenPrintDialog(WebKitWebView* view) {
     gtk_window_present(GTK_WINDOW(g_dialog));
     return;
   }
-  GtkWindow* parent = WindowOf(view);
+  GtkWindow* parent = WindowOf(GTK_WIDGET(view));
   const gchar* title = g_get_application_name();
   GtkWidget* dialog = gtk_print_unix_dialog_new(title ? title : "", parent);
   GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);

@@ -129,6 +129,11 @@ void PlaceNow(GtkWindow* dialog, GtkWidget* pane) {
 
 }  // namespace
 
+GtkWindow* WindowOf(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  return (top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
+}
+
 void PlaceOverPane(GtkWindow* dialog, GtkWidget* pane) {
   gtk_window_set_position(dialog, GTK_WIN_POS_NONE);
   // Its size is known once it is mapped (a file chooser restores its own).

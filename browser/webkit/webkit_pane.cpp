@@ -48,11 +48,6 @@ std::vector<std::weak_ptr<WebKitPane*>>& DeferredEngines() {
   return panes;
 }
 
-GtkWindow* WindowOf(GtkWidget* widget) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  return (top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top)) ? GTK_WINDOW(top) : nullptr;
-}
-
 std::string Text(const gchar* text) { return text ? text : ""; }
 
 bool HasScheme(const std::string& uri, const char* wanted) {

@@ -52,6 +52,8 @@ void OpenInUserBrowser(GtkWindow* parent, const std::string& uri);
 // window, its top no higher than the pane's, so that it never covers the
 // frame above the panes (the tiles). Call before the dialog is shown.
 void PlaceOverPane(GtkWindow* dialog, GtkWidget* pane);
+// The window `widget` is shown in, or null while it is in none.
+GtkWindow* WindowOf(GtkWidget* widget);
 
 // The system's or the engine's own (English) words, on a line after ours:
 // "\n（详细信息：…）", or nothing when there are none.
