@@ -155,13 +155,21 @@ void Panel::PaintBackground(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+namespace {
+
+// A child of the surface's accessible object: a visible painted control
+// that screen readers are told about.
+bool IsAccessibleChild(const Control* control) {
+  return !control->IsWindowed() && control->Visible() &&
+         static_cast<const GraphicControl*>(control)->accessible_role() != AccessibleRole::Ignored;
+}
+
+}  // namespace
+
 std::vector<GraphicControl*> Container::AccessibleControls() const {
   std::vector<GraphicControl*> out;
-  for (Control* control : controls_) {
-    if (control->IsWindowed() || !control->Visible()) continue;
-    auto* graphic = static_cast<GraphicControl*>(control);
-    if (graphic->accessible_role() != AccessibleRole::Ignored) out.push_back(graphic);
-  }
+  for (Control* control : controls_)
+    if (IsAccessibleChild(control)) out.push_back(static_cast<GraphicControl*>(control));
   return out;
 }
 
@@ -169,8 +177,7 @@ int Container::AccessibleIndexOf(const GraphicControl* control) const {
   int index = 0;
   for (Control* c : controls_) {
     if (c == control) return index;
-    if (c->IsWindowed() || !c->Visible()) continue;
-    if (static_cast<GraphicControl*>(c)->accessible_role() != AccessibleRole::Ignored) ++index;
+    if (IsAccessibleChild(c)) ++index;
   }
   return -1;
 }
