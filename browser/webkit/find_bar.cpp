@@ -133,11 +133,8 @@ void FindBar::Search() {
   matches_ = current_ = 0;
   searched_ = false;
   if (!find) return ShowCount();
-  if (text.empty()) {
-    webkit_find_controller_search_finish(find);
-    return ShowCount();
-  }
   webkit_find_controller_search_finish(find);
+  if (text.empty()) return ShowCount();
   webkit_find_controller_count_matches(find, text.c_str(), kOptions, kMaxMatches);
   webkit_find_controller_search(find, text.c_str(), kOptions, kMaxMatches);
 }

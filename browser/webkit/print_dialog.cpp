@@ -25,7 +25,6 @@ void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
   WebKitPrintOperation* operation = webkit_print_operation_new(view);
   webkit_print_operation_set_print_settings(operation, settings.get());
   webkit_print_operation_set_page_setup(operation, gtk_print_unix_dialog_get_page_setup(dialog));
-  // Held until the engine has finished with it.
   // The view is held with the handler: the operation may fail after the
   // pane has replaced it.
   g_signal_connect_data(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer view) {
@@ -33,6 +32,7 @@ void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
                                      "无法打印此网页。" + DetailLine(error && error->message ? error->message : ""));
                         }), g_object_ref(view), +[](gpointer view, GClosure*) { g_object_unref(view); },
                         GConnectFlags(0));
+  // The operation is held until the engine has finished with it.
   g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) {
                      // Dropped once the signal has returned.
                      g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer) {
