@@ -65,11 +65,7 @@ bool IsAttachment(WebKitURIResponse* response) {
   return known && owned && g_ascii_strcasecmp(owned.get(), "attachment") == 0;
 }
 
-bool IsWebAddress(const std::string& uri) {
-  support::GChars scheme(g_uri_parse_scheme(uri.c_str()));
-  return scheme && (g_ascii_strcasecmp(scheme.get(), "http") == 0 ||
-                    g_ascii_strcasecmp(scheme.get(), "https") == 0);
-}
+bool IsWebAddress(const std::string& uri) { return HasScheme(uri, "http") || HasScheme(uri, "https"); }
 
 std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   std::string out;
