@@ -30,11 +30,38 @@ bool IsPrivateFolder(const std::string& path, bool follow_link, std::string& why
   return true;
 }
 
-std::string PrivateRuntimeFolder(const std::string& name, std::string& problem) {
-  return PrivateRuntimeFolder(g_getenv("XDG_RUNTIME_DIR"), g_get_tmp_dir(), name, problem);
+namespace {
+
+// The folder the fallback is made in: this user's, and no one else may
+// add, rename or remove what is in it (the user's own link to it counts).
+bool IsOwnParentFolder(const std::string& path, std::string& why) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    why = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    why = path + " 不是文件夹";
+    return false;
+  }
+  if (info.st_uid != getuid()) {
+    why = path + " 属于另一个用户";
+    return false;
+  }
+  if ((info.st_mode & 022) != 0) {
+    why = path + " 其他用户也能写入";
+    return false;
+  }
+  return true;
 }
 
-std::string PrivateRuntimeFolder(const char* runtime, const std::string& tmp_dir, const std::string& name,
+}  // namespace
+
+std::string PrivateRuntimeFolder(const std::string& name, std::string& problem) {
+  return PrivateRuntimeFolder(g_getenv("XDG_RUNTIME_DIR"), g_get_user_cache_dir(), name, problem);
+}
+
+std::string PrivateRuntimeFolder(const char* runtime, const std::string& cache_dir, const std::string& name,
                                  std::string& problem) {
   problem.clear();
   if (runtime && runtime[0] != '\0' && runtime[0] != '/') {
@@ -45,19 +72,21 @@ std::string PrivateRuntimeFolder(const char* runtime, const std::string& tmp_dir
     if (IsPrivateFolder(runtime, true, why)) return runtime;
     problem = "XDG_RUNTIME_DIR 不能用（" + why + "）";
   }
-  // The fallback lies in a folder everyone can write to: it may have been
-  // made, or replaced by a link, by someone else, so it is checked after
-  // the attempt to make it and used only when it is ours alone.
-  const std::string folder = tmp_dir + "/" + name + "-" + std::to_string(getuid());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    problem += (problem.empty() ? "" : "；") + folder + ": " + std::strerror(errno);
-    return "";
-  }
-  std::string why;
-  if (!IsPrivateFolder(folder, false, why)) {
+  const auto fail = [&problem](const std::string& why) {
     problem += (problem.empty() ? "" : "；") + why;
-    return "";
-  }
+    return std::string();
+  };
+  // The fallback lies in the user's own cache folder, not in the temporary
+  // folder: there any user could make the folder first and so keep this
+  // user's later starts apart. It is still checked after the attempt to
+  // make it, and used only when it is a real folder of ours alone.
+  if (cache_dir.empty() || cache_dir[0] != '/') return fail("没有可用的缓存文件夹（" + cache_dir + "）");
+  if (g_mkdir_with_parents(cache_dir.c_str(), 0700) != 0) return fail(cache_dir + ": " + std::strerror(errno));
+  std::string why;
+  if (!IsOwnParentFolder(cache_dir, why)) return fail(why);
+  const std::string folder = cache_dir + "/" + name + "-runtime";
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(folder + ": " + std::strerror(errno));
+  if (!IsPrivateFolder(folder, false, why)) return fail(why);
   return folder;
 }
 

@@ -1,7 +1,8 @@
 """One window per user: a second start brings the running window to the
 front with the focus and ends with status 0; a program killed with -9
 leaves nothing that stops the next start; without $XDG_RUNTIME_DIR the
-program falls back to a private folder of its own."""
+program falls back to a private folder in the user's own cache folder,
+which no other user can make first."""
 
 import os
 import signal
@@ -94,17 +95,22 @@ class OneWindowTest(E2ETestCase):
         self.assertEqual(self.main_windows_on_screen(), [after.window])
 
     def test_without_a_runtime_folder_the_program_uses_a_private_one(self):
+        # What another user could do before this user's first start: make
+        # the folder in the shared temporary folder, open to all.
         tmp = tempfile.mkdtemp(prefix="velmaro-e2e-tmp-")
-        alone = Program(self.session.display, env={"XDG_RUNTIME_DIR": None, "TMPDIR": tmp})
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", tmp]))
+        planted = Path(tmp) / f"velmaro-{os.getuid()}"
+        planted.mkdir()
+        planted.chmod(0o777)
+        alone = Program(self.session.display, env={"XDG_RUNTIME_DIR": None, "TMPDIR": tmp})
         self.addCleanup(alone.stop)
         alone.start()
-        folder = Path(tmp) / f"velmaro-{os.getuid()}"
+        folder = Path(alone.env["XDG_CACHE_HOME"]) / "velmaro-runtime"
         self.assertEqual(folder.stat().st_mode & 0o777, 0o700)
-        self.assertTrue((folder / "velmaro.socket").exists())
+        self.assertTrue((folder / "velmaro.socket").exists(), alone.output())
+        self.assertEqual(list(planted.iterdir()), [], "nothing of the program's in the planted folder")
         self.start_again(alone.env)
         self.session.wait_until(lambda: self.active_window() == alone.window, "its window has the focus")
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -61,11 +61,11 @@ Outcome ClaimWhileRunning(SingleInstance& later, const std::string& folder, cons
 }  // namespace
 
 TEST(RuntimeFolder, TakesOnlyAFolderNoOneElseCanEnter) {
-  TempFolder runtime, tmp;
-  const std::string fallback = tmp / ("velmaro-" + std::to_string(getuid()));
+  TempFolder runtime, cache;
+  const std::string fallback = cache / "velmaro-runtime";
   std::string problem;
 
-  EXPECT_EQ(platform::PrivateRuntimeFolder(runtime.path().c_str(), tmp.path(), "velmaro", problem),
+  EXPECT_EQ(platform::PrivateRuntimeFolder(runtime.path().c_str(), cache.path(), "velmaro", problem),
             runtime.path());
   EXPECT_EQ(problem, "");
 
@@ -75,36 +75,54 @@ TEST(RuntimeFolder, TakesOnlyAFolderNoOneElseCanEnter) {
     bool warned;
   };
   for (const Case& c : {Case{"unset", nullptr, false}, Case{"relative", "run/user", true}}) {
-    EXPECT_EQ(platform::PrivateRuntimeFolder(c.runtime, tmp.path(), "velmaro", problem), fallback) << c.what;
+    EXPECT_EQ(platform::PrivateRuntimeFolder(c.runtime, cache.path(), "velmaro", problem), fallback) << c.what;
     EXPECT_EQ(!problem.empty(), c.warned) << c.what << ": " << problem;
     EXPECT_EQ(Mode(fallback), 0700) << c.what;
   }
 
   chmod(runtime.path().c_str(), 0755);  // others may look in: not private
-  EXPECT_EQ(platform::PrivateRuntimeFolder(runtime.path().c_str(), tmp.path(), "velmaro", problem), fallback);
+  EXPECT_EQ(platform::PrivateRuntimeFolder(runtime.path().c_str(), cache.path(), "velmaro", problem), fallback);
   EXPECT_NE(problem.find("XDG_RUNTIME_DIR"), std::string::npos) << problem;
+
+  // A cache folder not made yet is made, for this user alone.
+  const std::string fresh = cache / "not/yet";
+  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, fresh, "velmaro", problem), fresh + "/velmaro-runtime")
+      << problem;
+  EXPECT_EQ(Mode(fresh), 0700);
 }
 
 TEST(RuntimeFolder, RefusesAFallbackSomeoneElseCouldHavePrepared) {
-  TempFolder tmp, elsewhere;
-  const std::string fallback = tmp / ("velmaro-" + std::to_string(getuid()));
+  TempFolder cache, elsewhere;
+  const std::string fallback = cache / "velmaro-runtime";
   std::string problem;
+
+  // A cache folder that others may write to: anyone could have made the fallback.
+  chmod(cache.path().c_str(), 01777);
+  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, cache.path(), "velmaro", problem), "");
+  EXPECT_NE(problem.find(cache.path()), std::string::npos) << problem;
+  chmod(cache.path().c_str(), 0700);
 
   ASSERT_EQ(mkdir(fallback.c_str(), 0777), 0);
   chmod(fallback.c_str(), 0777);
-  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, tmp.path(), "velmaro", problem), "");
+  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, cache.path(), "velmaro", problem), "");
   EXPECT_NE(problem, "");
 
   rmdir(fallback.c_str());
   ASSERT_EQ(symlink(elsewhere.path().c_str(), fallback.c_str()), 0);  // a private folder, through a link
-  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, tmp.path(), "velmaro", problem), "");
+  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, cache.path(), "velmaro", problem), "");
+  EXPECT_NE(problem, "");
+
+  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, "", "velmaro", problem), "");  // no home at all
   EXPECT_NE(problem, "");
 
   if (getuid() == 0) {  // only root can hand a folder to another user
     unlink(fallback.c_str());
     ASSERT_EQ(mkdir(fallback.c_str(), 0700), 0);
     ASSERT_EQ(chown(fallback.c_str(), 54321, 54321), 0);
-    EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, tmp.path(), "velmaro", problem), "");
+    EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, cache.path(), "velmaro", problem), "");
+    EXPECT_NE(problem.find("另一个用户"), std::string::npos) << problem;
+    ASSERT_EQ(chown(cache.path().c_str(), 54321, 54321), 0);
+    EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, cache.path(), "velmaro", problem), "");
     EXPECT_NE(problem.find("另一个用户"), std::string::npos) << problem;
   }
 }
