@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,6 +28,10 @@ constexpr char kClosing[] = "closing";   // no window; the claim is given up
 constexpr std::size_t kMaxLine = 512;
 // How long the running program waits for a request once a start has connected.
 constexpr unsigned kRequestTimeoutMs = 2000;
+// Pauses after a failed accept: the first short, each next one twice as
+// long, up to the longest, until an accept works again.
+constexpr unsigned kFirstPauseMs = 50;
+constexpr unsigned kLongestPauseMs = 1600;
 
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -91,6 +96,12 @@ struct SingleInstance::Callbacks {
   static gboolean Incoming(gint, GIOCondition, gpointer self) {
     static_cast<SingleInstance*>(self)->AcceptAll();
     return G_SOURCE_CONTINUE;
+  }
+  static gboolean Resume(gpointer self) {
+    auto* instance = static_cast<SingleInstance*>(self);
+    instance->resume_source_ = 0;  // ends with this call
+    instance->ResumeAccepting();
+    return G_SOURCE_REMOVE;
   }
   static gboolean Readable(gint, GIOCondition, gpointer data) {
     auto* c = static_cast<Connection*>(data);
@@ -231,9 +242,15 @@ void SingleInstance::AcceptAll() {
     const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) g_printerr("%s\n", Reason("accept").c_str());
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      // The connection stays in the queue, so the socket stays readable:
+      // without a pause the loop would try again at once, for ever. Said
+      // once, not for every try, until accepting works again.
+      if (pause_ms_ == 0) g_printerr("%s（暂停接受新的连接，稍后再试）\n", Reason("accept").c_str());
+      PauseAccepting();
       return;
     }
+    pause_ms_ = 0;
     if (!SameUser(fd)) {
       g_printerr("%s: 拒绝了另一个用户的连接\n", socket_path_.c_str());
       close(fd);
@@ -248,6 +265,17 @@ void SingleInstance::AcceptAll() {
     c->timeout_source = g_timeout_add(kRequestTimeoutMs, &Callbacks::TimedOut, c);
     connections_.push_back(std::move(connection));
   }
+}
+
+void SingleInstance::PauseAccepting() {
+  pause_ms_ = pause_ms_ == 0 ? kFirstPauseMs : std::min(pause_ms_ * 2, kLongestPauseMs);
+  if (listen_source_) g_source_remove(std::exchange(listen_source_, 0u));
+  if (!resume_source_) resume_source_ = g_timeout_add(pause_ms_, &Callbacks::Resume, this);
+}
+
+void SingleInstance::ResumeAccepting() {
+  if (listen_fd_ >= 0 && !listen_source_)
+    listen_source_ = g_unix_fd_add(listen_fd_, G_IO_IN, &Callbacks::Incoming, this);
 }
 
 bool SingleInstance::ReadFrom(Connection* c) {
@@ -297,6 +325,8 @@ void SingleInstance::Drop(Connection* c) {
 void SingleInstance::Release() {
   while (!connections_.empty()) Drop(connections_.front().get());
   if (listen_source_) g_source_remove(std::exchange(listen_source_, 0u));
+  if (resume_source_) g_source_remove(std::exchange(resume_source_, 0u));
+  pause_ms_ = 0;
   if (listen_fd_ >= 0) {
     close(std::exchange(listen_fd_, -1));
     // Still under the lock: no other program's socket can be here yet.

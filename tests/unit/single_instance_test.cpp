@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -216,4 +217,53 @@ TEST(SingleInstance, AFolderWhoseSocketPathIsTooLongRunsAlone) {
   std::string error;
   EXPECT_EQ(alone.Claim(deep, "", error), Outcome::kAlone);
   EXPECT_NE(error.find("velmaro.socket"), std::string::npos) << error;
+}
+
+TEST(SingleInstance, OutOfDescriptorsItPausesQuietlyAndAnswersOnceTheyFreeUp) {
+  TempFolder folder;
+  SingleInstance running("velmaro");
+  std::string error;
+  ASSERT_EQ(running.Claim(folder.path(), "", error), Outcome::kFirst) << error;
+  running.on_activate = [](const std::string&) { return true; };
+
+  // Silent connections wait in the queue; then every descriptor is taken.
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, (folder / "velmaro.socket").c_str());
+  std::vector<int> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(connect(held.back(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit low = limit;
+  low.rlim_cur = 512;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  for (int fd; (fd = dup(0)) >= 0;) held.push_back(fd);
+  ASSERT_EQ(errno, EMFILE);
+
+  static std::vector<std::string> printed;
+  printed.clear();
+  GPrintFunc before = g_set_printerr_handler([](const gchar* text) { printed.emplace_back(text); });
+  int turns = 0;
+  bool over = false;
+  g_timeout_add(500, [](gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  }, &over);
+  while (!over) {
+    g_main_context_iteration(nullptr, TRUE);
+    ++turns;
+  }
+  g_set_printerr_handler(before);
+  // Out of descriptors, a busy loop turns thousands of times in half a second.
+  EXPECT_LT(turns, 40);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_NE(printed[0].find("accept"), std::string::npos) << printed[0];
+
+  for (int fd : held) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  SingleInstance later("velmaro");
+  EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "", error), Outcome::kHandedOver) << error;
 }

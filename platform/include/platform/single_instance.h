@@ -58,6 +58,10 @@ class SingleInstance {
   Handover AskRunning(const std::string& startup_id, int timeout_ms, std::string& error);
   struct Callbacks;  // the main loop's entry points, in GLib's own types
   void AcceptAll();
+  // Out of descriptors (or memory) for new connections: the socket is not
+  // watched for a while, so that the main loop does not spin on it.
+  void PauseAccepting();
+  void ResumeAccepting();
   // Returns whether the connection is still open and waiting.
   bool ReadFrom(Connection* connection);
   void Answer(Connection* connection, const std::string& request);
@@ -69,6 +73,8 @@ class SingleInstance {
   int lock_fd_ = -1;
   int listen_fd_ = -1;
   unsigned listen_source_ = 0;
+  unsigned resume_source_ = 0;
+  unsigned pause_ms_ = 0;  // the current pause; 0 while accepting works
   std::list<std::unique_ptr<Connection>> connections_;
 };
 
