@@ -38,8 +38,8 @@ class Request:
 
 
 class DemoServers:
-    """demo/serve on fixed ports (the test build's addresses are built in),
-    with its request log read by a thread."""
+    """demo/serve on the test process's ports (settings.demo_ports, which the
+    program under test is given too), with its request log read by a thread."""
 
     def __init__(self, portal_port=None, site_port=None):
         default_portal, default_site = demo_ports()

@@ -8,8 +8,9 @@ xdotool, xprop, xwininfo and ImageMagick's import.
 Environment
 -----------
 VELMARO_E2E_BIN            the test build of the program (default <repo>/build/velmaro-e2e)
-VELMARO_TEST_PORTAL_PORT   port of the demo portal the test build points at (default 28300)
-VELMARO_TEST_SITE_PORT     port of the demo company site (default 28301)
+VELMARO_TEST_PORTAL_PORT   port of the demo portal the test build points at (default: a free
+                           port picked for the test process, passed on to the program)
+VELMARO_TEST_SITE_PORT     port of the demo company site (the same)
 VELMARO_E2E_XSETTINGS      the tests' settings manager, to change the screen's scale
                            (default: tests/e2e/velmaro-test-xsettings next to the program)
 VELMARO_E2E_ARTIFACTS      where failing tests leave their screenshots

@@ -3,6 +3,7 @@ the folder for failure reports (from the environment, see harness.py), and
 how long they wait."""
 
 import os
+import socket
 import sys
 from pathlib import Path
 
@@ -24,9 +25,27 @@ def xsettings_manager_path():
                                binary_path().resolve().parent / "tests" / "e2e" / "velmaro-test-xsettings"))
 
 
+PORT_VARIABLES = ("VELMARO_TEST_PORTAL_PORT", "VELMARO_TEST_SITE_PORT")
+
+
+def _free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
 def demo_ports():
-    return (int(os.environ.get("VELMARO_TEST_PORTAL_PORT", "28300")),
-            int(os.environ.get("VELMARO_TEST_SITE_PORT", "28301")))
+    """The demo portal's and site's ports: those the environment names, or
+    else two free ones, picked once for this test process and put into its
+    environment, which the program under test inherits (the test build takes
+    its ports from there), so that test runs side by side never meet."""
+    for name in PORT_VARIABLES:
+        if not os.environ.get(name):
+            os.environ[name] = str(_free_port())
+    return tuple(int(os.environ[name]) for name in PORT_VARIABLES)
+
+
+demo_ports()   # now, so that every environment made from here on names them
 
 
 def artifacts_root():

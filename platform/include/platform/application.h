@@ -49,7 +49,6 @@ class Application {
   // to end.
   void Run();
   void Terminate();
-  bool terminated() const { return terminated_; }
   // Minimises the application as a whole: the main form leaves the screen
   // and only its taskbar entry stays.
   void Minimize();

@@ -47,9 +47,6 @@ class WebKitPane : public Pane {
   static WebKitPane* Of(Pane* pane);
 
   const std::string& name() const { return name_; }
-  double zoom() const { return zoom_; }
-  // The find box, for tests.
-  FindBar& find_bar() const { return *find_bar_; }
   // True while the pane shows its own page for a failed load.
   bool shows_failure() const { return !failed_address_.empty(); }
   // The view now hosted, or null before the engine is created.
