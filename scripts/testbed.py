@@ -1,7 +1,8 @@
 """The virtual desktop that the tests, the benchmarks and the screenshot run
 the program in: a virtual X display (Xvfb picks a free display number
-itself, -displayfd) with openbox as window manager, the demo servers, and
-the memory (PSS) of a process and all its descendants.
+itself, -displayfd) with openbox as window manager, the demo servers, the
+memory (PSS) of a process and all its descendants, and the starting,
+ending and polling in the background that these need.
 
 Used by scripts/with-display (its command line is this module's), by the
 end-to-end harness (tests/e2e), by bench/run and by packaging/make-screenshot.
@@ -17,6 +18,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -162,6 +164,50 @@ def display_works(name):
     done = subprocess.run(["xdpyinfo"], env=dict(os.environ, DISPLAY=name),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return done.returncode == 0
+
+
+# ---------------------------------------------------------------- polling in the background
+
+class Poller:
+    """Calls poll() in a thread of its own from start() until stop(), every
+    `interval` seconds (at a fixed rate, or with `interval` between the end
+    of one call and the next). An error in poll() ends the polling and is
+    raised again by stop(). A context manager."""
+
+    def __init__(self, interval, name, fixed_rate=True):
+        self.interval, self.fixed_rate = interval, fixed_rate
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True, name=name)
+        self._error = None
+
+    def poll(self):
+        raise NotImplementedError
+
+    def _run(self):
+        try:
+            while not self._stop.is_set():
+                began = time.monotonic()
+                self.poll()
+                spent = time.monotonic() - began if self.fixed_rate else 0.0
+                self._stop.wait(max(0.0, self.interval - spent))
+        except Exception as e:      # reported by stop()
+            self._error = e
+
+    def start(self):
+        self._thread.start()
+        return self
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+        if self._error:
+            raise self._error
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *_):
+        self.stop()
 
 
 # ---------------------------------------------------------------- the demo servers

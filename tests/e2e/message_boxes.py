@@ -7,13 +7,13 @@ an OK button, about 250 x 80). The program's other notices share the name
 and the owner but are wider, so the size tells them apart."""
 
 import re
-import threading
 import time
 from dataclasses import dataclass
 
 import main_window as mw
 import text_rendering
 from harness import distance
+from processes import testbed
 from status_line import DISPLAY_HOST
 
 BOX_MAX_SIZE = (400, 130)
@@ -145,43 +145,20 @@ def text_mismatch(shot, box, text=BOX_TEXT):
                                            box.x + box.width - left, rendering.height)
 
 
-class BoxCounter:
+class BoxCounter(testbed.Poller):
     """Watches the guard's boxes in a thread: how many were open at once at
     most, and how many different box windows opened in all."""
 
     def __init__(self, windows, interval=0.03):
-        self.windows, self.interval = windows, interval
+        super().__init__(interval, "box counter", fixed_rate=False)
+        self.windows = windows
         self.most_at_once = 0
         self.seen = {}              # id -> first time seen
         self.polls = 0
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True, name="box counter")
-        self._error = None
 
-    def _run(self):
-        try:
-            while not self._stop.is_set():
-                now = self.windows.boxes()
-                self.polls += 1
-                self.most_at_once = max(self.most_at_once, len(now))
-                for box in now:
-                    self.seen.setdefault(box.id, time.monotonic())
-                self._stop.wait(self.interval)
-        except Exception as e:      # reported by stop()
-            self._error = e
-
-    def start(self):
-        self._thread.start()
-        return self
-
-    def stop(self):
-        self._stop.set()
-        self._thread.join()
-        if self._error:
-            raise self._error
-
-    def __enter__(self):
-        return self.start()
-
-    def __exit__(self, *_):
-        self.stop()
+    def poll(self):
+        now = self.windows.boxes()
+        self.polls += 1
+        self.most_at_once = max(self.most_at_once, len(now))
+        for box in now:
+            self.seen.setdefault(box.id, time.monotonic())

@@ -17,32 +17,21 @@ pss_bytes = testbed.pss_bytes
 tree_pss_bytes = testbed.tree_pss_bytes
 
 
-class PssSampler:
+class PssSampler(testbed.Poller):
     """Samples tree_pss_bytes(root) every `interval` seconds in a thread.
     samples: [(time.monotonic(), bytes)]."""
 
     def __init__(self, root, interval=0.1):
-        self.root, self.interval = root, interval
+        super().__init__(interval, "pss sampler")
+        self.root = root
         self.samples = []
         self._lock = threading.Lock()
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True, name="pss sampler")
 
-    def _run(self):
-        while not self._stop.is_set():
-            began = time.monotonic()
-            value = tree_pss_bytes(self.root)
-            with self._lock:
-                self.samples.append((began, value))
-            self._stop.wait(max(0.0, self.interval - (time.monotonic() - began)))
-
-    def start(self):
-        self._thread.start()
-        return self
-
-    def stop(self):
-        self._stop.set()
-        self._thread.join()
+    def poll(self):
+        began = time.monotonic()
+        value = tree_pss_bytes(self.root)
+        with self._lock:
+            self.samples.append((began, value))
 
     def snapshot(self):
         with self._lock:
@@ -66,9 +55,3 @@ class PssSampler:
                     return sample
             time.sleep(self.interval / 2)
         raise AssertionError("the memory sampler took no sample")
-
-    def __enter__(self):
-        return self.start()
-
-    def __exit__(self, *_):
-        self.stop()
