@@ -315,8 +315,8 @@ TEST(DownloadNames, NamesCannotLeaveTheFolder) {
       {".hidden", "hidden"},
       {std::string(300, 'x') + ".txt", std::string(228, 'x') + ".txt"},
       // Cut before a character, never inside one (each is three bytes).
-      {std::string(1, 'a') + [] { std::string s; for (int i = 0; i < 90; ++i) s += "课"; return s; }() + ".doc",
-       std::string(1, 'a') + [] { std::string s; for (int i = 0; i < 75; ++i) s += "课"; return s; }() + ".doc"},
+      {std::string(1, 'a').append([] { std::string s; for (int i = 0; i < 90; ++i) s += "课"; return s; }()) + ".doc",
+       std::string(1, 'a').append([] { std::string s; for (int i = 0; i < 75; ++i) s += "课"; return s; }()) + ".doc"},
   };
   for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.suggested), c.proposed) << c.suggested;
 }
