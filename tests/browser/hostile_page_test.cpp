@@ -21,14 +21,10 @@ class HostilePageTest : public ::testing::Test {
     main_pane = factory.Create("w");
     catcher = factory.Create("w2");
     window.Put(*main_pane, 0, 0, 700, 500);
-    gtk_widget_hide(catcher->Host());  // its panel is never shown
     main_pane->OnDownloadComplete = [this] { ++main_completes; };
     // The main window's capture: the catcher takes the pop-up, the main
     // pane opens its address.
-    main_pane->OnNewWindow2 = [this](NewWindowArgs& a) {
-      a.browser = catcher->Application();
-      catcher->PutVisible(false);
-    };
+    testing::CatchPopups(*main_pane, *catcher);
     catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) {
       if (a.top_level) main_pane->Navigate(a.url);
     };
@@ -36,14 +32,8 @@ class HostilePageTest : public ::testing::Test {
   void TearDown() override { ClosePrintDialogs(); }
   // The print dialogs on screen.
   static std::vector<GtkWidget*> PrintDialogs() {
-    std::vector<GtkWidget*> found;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next)
-      if (g_type_is_a(G_OBJECT_TYPE(l->data), g_type_from_name("GtkPrintUnixDialog")) &&
-          gtk_widget_get_visible(GTK_WIDGET(l->data)))
-        found.push_back(GTK_WIDGET(l->data));
-    g_list_free(windows);
-    return found;
+    const GType type = g_type_from_name("GtkPrintUnixDialog");
+    return type ? test_toplevels::OfType(type) : std::vector<GtkWidget*>{};
   }
   static void ClosePrintDialogs() {
     for (GtkWidget* dialog : PrintDialogs()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);

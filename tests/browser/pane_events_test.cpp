@@ -117,10 +117,8 @@ TEST_F(PaneEventsTest, FileInputOpensAFileChooserWhoseChoiceReachesThePage) {
   testing::RunScript(*pane, "document.getElementById('file').click()");
   GtkWidget* chooser = nullptr;
   ASSERT_TRUE(RunUntil([&] {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-      if (GTK_IS_FILE_CHOOSER(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) chooser = GTK_WIDGET(w->data);
-    g_list_free(windows);
+    const auto choosers = test_toplevels::OfType(GTK_TYPE_FILE_CHOOSER);
+    if (!choosers.empty()) chooser = choosers.back();
     return chooser != nullptr;
   }, 10)) << "no file chooser appeared";
   // The chooser selects a file only once it has read the folder.

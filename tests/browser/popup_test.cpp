@@ -21,13 +21,8 @@ class PopupTest : public ::testing::Test {
     main_pane = factory.Create("w");
     catcher = factory.Create("w2");
     window.Put(*main_pane, 0, 0, 800, 600);
-    gtk_widget_hide(catcher->Host());  // its panel is never shown
     main_pane->OnDownloadComplete = [this] { ++main_completes; };
-    main_pane->OnNewWindow2 = [this](NewWindowArgs& a) {
-      new_windows.push_back(a.url);
-      a.browser = catcher->Application();
-      catcher->PutVisible(false);
-    };
+    testing::CatchPopups(*main_pane, *catcher, [this](NewWindowArgs& a) { new_windows.push_back(a.url); });
     catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) { caught.push_back(a); };
     SetExternalOpener([this](const std::string& uri, std::string*) {
       external.push_back(uri);
@@ -182,14 +177,7 @@ TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
     return false;
   });
   SetNoticeSink({});  // real message boxes
-  auto open_boxes = [] {
-    int n = 0;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next)
-      if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) ++n;
-    g_list_free(windows);
-    return n;
-  };
+  auto open_boxes = [] { return test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG).size(); };
   main_pane->OnNewWindow2 = nullptr;
   Open("/storm?n=50");
   testing::RunScript(*main_pane, "setTimeout(() => { for (let i = 0; i < 5; ++i) window.open('/t' + i); }, 0)");
@@ -205,17 +193,12 @@ TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
   testing::RunFor(0.3);
   EXPECT_EQ(open_boxes(), 1);
   // Once it is closed, the next failure is shown.
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* l = windows; l; l = l->next)
-    if (GTK_IS_MESSAGE_DIALOG(l->data)) gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
-  g_list_free(windows);
+  for (GtkWidget* box : test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG, false))
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   ASSERT_TRUE(RunUntil([&] { return open_boxes() == 0; }));
   OpenInUserBrowser(nullptr, "http://example.invalid/b");
   EXPECT_TRUE(RunUntil([&] { return open_boxes() == 1; }, 5));
-  windows = gtk_window_list_toplevels();
-  for (GList* l = windows; l; l = l->next)
-    if (GTK_IS_MESSAGE_DIALOG(l->data)) gtk_widget_destroy(GTK_WIDGET(l->data));
-  g_list_free(windows);
+  for (GtkWidget* box : test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG, false)) gtk_widget_destroy(box);
 }
 
 TEST_F(PopupTest, MutedPaneMutesEveryViewItHosts) {

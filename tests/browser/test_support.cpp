@@ -9,7 +9,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -22,17 +21,13 @@
 
 namespace browser::testing {
 
-bool RunUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
-
-void RunFor(double seconds) {
-  RunUntil([] { return false; }, seconds);
+void CatchPopups(Pane& main_pane, Pane& catcher, std::function<void(NewWindowArgs&)> also) {
+  gtk_widget_hide(catcher.Host());  // its panel is never shown
+  main_pane.OnNewWindow2 = [&catcher, also = std::move(also)](NewWindowArgs& a) {
+    if (also) also(a);
+    a.browser = catcher.Application();
+    catcher.PutVisible(false);
+  };
 }
 
 TestServer::TestServer() {

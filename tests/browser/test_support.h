@@ -10,21 +10,15 @@
 #include <vector>
 
 #include "browser/pane.h"
-
-typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitWebView WebKitWebView;
-
-namespace browser {
-WebKitWebView* ViewOf(Pane& pane);
-}
+#include "browser/webkit_pane.h"
+#include "main_loop.h"
+#include "pane_printers.h"
+#include "toplevels.h"
 
 namespace browser::testing {
 
-// Runs the main loop until `done` holds; false if it did not within
-// `seconds` (a safety net against a hang, not a measure of speed).
-bool RunUntil(const std::function<bool()>& done, double seconds = 30);
-// Runs the main loop for a while (lets late events arrive).
-void RunFor(double seconds);
+using test_loop::RunFor;
+using test_loop::RunUntil;
 
 // tests/browser/fixtures/server.py on a free port, stopped on destruction.
 class TestServer {
@@ -56,6 +50,11 @@ class PaneWindow {
   GtkWidget* window_;
   GtkWidget* layout_;
 };
+
+// The main window's arrangement of a main pane and a catcher: the catcher
+// is never shown and hosts the main pane's pop-ups; `also` sees each
+// pop-up's arguments first.
+void CatchPopups(Pane& main_pane, Pane& catcher, std::function<void(NewWindowArgs&)> also = {});
 
 // The view a WebKit pane hosts now (null before its engine exists): the
 // engine's own accessor (browser/webkit_pane.h).

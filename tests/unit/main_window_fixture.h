@@ -9,6 +9,10 @@
 #include "Unit1.h"
 #include "build_config.h"
 #include "browser/scripted_pane.h"
+#include "main_loop.h"
+#include "pane_printers.h"
+
+using test_loop::RunUntil;
 
 class MainWindowTest : public testing::Test {
  protected:
@@ -28,18 +32,6 @@ class MainWindowTest : public testing::Test {
   // Lets the toolkit handle what is pending (drawing, mapping).
   static void Pump() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  }
-  // Runs the main loop until `done` holds; false if it did not within
-  // `seconds` (a safety net against a hang, not a measure of speed).
-  template <typename F>
-  static bool RunUntil(F done, double seconds = 10) {
-    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
-    while (!done()) {
-      if (g_get_monotonic_time() > end) return false;
-      g_main_context_iteration(nullptr, FALSE);
-      g_usleep(1000);
-    }
-    return true;
   }
 
   browser::ScriptedPaneFactory panes_;

@@ -1,0 +1,26 @@
+// Spinning the main loop in the tests: until something holds, or for a while.
+#pragma once
+
+#include <glib.h>
+
+#include <functional>
+
+namespace test_loop {
+
+// Runs the main loop until `done` holds; false if it did not within
+// `seconds` (a safety net against a hang, not a measure of speed).
+inline bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
+  const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
+  while (!done()) {
+    if (g_get_monotonic_time() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+// Runs the main loop for a while (lets late events arrive).
+inline void RunFor(double seconds) {
+  RunUntil([] { return false; }, seconds);
+}
+
+}  // namespace test_loop
