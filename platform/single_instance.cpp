@@ -32,6 +32,12 @@ constexpr unsigned kRequestTimeoutMs = 2000;
 // long, up to the longest, until an accept works again.
 constexpr unsigned kFirstPauseMs = 50;
 constexpr unsigned kLongestPauseMs = 1600;
+// Later starts that may wait for an answer at once. A start sends its
+// request as soon as it has connected, so more than a few waiting means
+// connections that say nothing; past this many the socket is not watched
+// until one of them ends, so that they never take the descriptors the rest
+// of the program needs.
+constexpr std::size_t kMostWaiting = 8;
 
 std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -239,6 +245,10 @@ bool SingleInstance::Listen(std::string& error) {
 
 void SingleInstance::AcceptAll() {
   while (true) {
+    if (connections_.size() >= kMostWaiting) {
+      if (listen_source_) g_source_remove(std::exchange(listen_source_, 0u));
+      return;  // watched again when one of them ends (Drop)
+    }
     const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -320,6 +330,7 @@ void SingleInstance::Drop(Connection* c) {
   if (c->timeout_source) g_source_remove(c->timeout_source);
   close(c->fd);
   connections_.remove_if([c](const std::unique_ptr<Connection>& held) { return held.get() == c; });
+  if (!resume_source_) ResumeAccepting();
 }
 
 void SingleInstance::Release() {

@@ -1,11 +1,14 @@
 """One window per user: a second start brings the running window to the
 front with the focus and ends with status 0; a program killed with -9
-leaves nothing that stops the next start; without $XDG_RUNTIME_DIR the
+leaves nothing that stops the next start; a flood of connections that say
+nothing, with few descriptors left, leaves it quiet and answering; without $XDG_RUNTIME_DIR the
 program falls back to a private folder in the user's own cache folder,
 which no other user can make first."""
 
 import os
+import resource
 import signal
+import socket as sockets
 import subprocess
 import tempfile
 import time
@@ -93,6 +96,46 @@ class OneWindowTest(E2ETestCase):
         self.start_again(after.env)
         self.session.wait_until(lambda: self.active_window() == after.window, "the new window has the focus")
         self.assertEqual(self.main_windows_on_screen(), [after.window])
+
+    def test_a_flood_of_silent_connections_out_of_descriptors_leaves_it_quiet(self):
+        pid, address = self.program.pid, str(Path(self.program.runtime_dir) / "velmaro.socket")
+        limits = resource.prlimit(pid, resource.RLIMIT_NOFILE)
+        in_use = len(os.listdir(f"/proc/{pid}/fd"))
+        # Some descriptors to spare, then more connections than that which
+        # never say a word: they must neither take the last descriptors the
+        # program has nor make it spin.
+        resource.prlimit(pid, resource.RLIMIT_NOFILE, (in_use + 24, limits[1]))
+        flood = []
+        try:
+            for _ in range(30):
+                client = sockets.socket(sockets.AF_UNIX, sockets.SOCK_STREAM)
+                client.setblocking(False)
+                flood.append(client)
+                try:
+                    client.connect(address)
+                except BlockingIOError:
+                    break                 # the queue is full
+            time.sleep(0.5)
+            cpu_before = self.cpu_seconds(pid)
+            time.sleep(2.0)
+            busy = (self.cpu_seconds(pid) - cpu_before) / 2.0
+            print(f"\n[e2e] out of descriptors: {busy * 100:.0f} % CPU", flush=True)
+            self.assertLess(busy, 0.3, "the program spins on its socket")
+        finally:
+            for client in flood:
+                client.close()
+            resource.prlimit(pid, resource.RLIMIT_NOFILE, limits)
+        self.assertLessEqual(self.program.output().count("accept:"), 1, self.program.output()[-2000:])
+        self.assertTrue(self.program.alive(), self.program.output()[-2000:])
+        # Descriptors free again: a second start is answered.
+        self.start_again(self.program.env)
+        self.session.wait_until(lambda: self.active_window() == self.program.window, "with the focus")
+
+    @staticmethod
+    def cpu_seconds(pid):
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rpartition(")")[2].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def test_without_a_runtime_folder_the_program_uses_a_private_one(self):
         # What another user could do before this user's first start: make

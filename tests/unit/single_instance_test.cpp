@@ -267,3 +267,35 @@ TEST(SingleInstance, OutOfDescriptorsItPausesQuietlyAndAnswersOnceTheyFreeUp) {
   SingleInstance later("velmaro");
   EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "", error), Outcome::kHandedOver) << error;
 }
+
+TEST(SingleInstance, ConnectionsThatSayNothingHoldOnlyAFewDescriptors) {
+  TempFolder folder;
+  SingleInstance running("velmaro");
+  std::string error;
+  ASSERT_EQ(running.Claim(folder.path(), "", error), Outcome::kFirst) << error;
+  running.on_activate = [](const std::string&) { return true; };
+  const auto open_descriptors = [] {
+    GDir* dir = g_dir_open("/proc/self/fd", 0, nullptr);
+    int n = 0;
+    while (g_dir_read_name(dir)) ++n;
+    g_dir_close(dir);
+    return n;
+  };
+
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, (folder / "velmaro.socket").c_str());
+  std::vector<int> flood;
+  for (int i = 0; i < 14; ++i) {  // within the socket's queue
+    flood.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    ASSERT_EQ(connect(flood.back(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+  }
+  const int before = open_descriptors();
+  for (int i = 0; i < 200; ++i) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_LE(open_descriptors() - before, 8) << "descriptors the silent connections took";
+
+  // They are let go after a while; a later start is answered then.
+  SingleInstance later("velmaro");
+  EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "", error), Outcome::kHandedOver) << error;
+  for (int fd : flood) close(fd);
+}

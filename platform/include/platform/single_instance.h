@@ -59,7 +59,8 @@ class SingleInstance {
   struct Callbacks;  // the main loop's entry points, in GLib's own types
   void AcceptAll();
   // Out of descriptors (or memory) for new connections: the socket is not
-  // watched for a while, so that the main loop does not spin on it.
+  // watched for a while, so that the main loop does not spin on it (nor
+  // while the most connections that may wait are open).
   void PauseAccepting();
   void ResumeAccepting();
   // Returns whether the connection is still open and waiting.
