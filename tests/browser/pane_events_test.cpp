@@ -66,28 +66,28 @@ TEST_F(PaneEventsTest, NavigationRaisesBeforeNavigateThenBeginThenComplete) {
 TEST_F(PaneEventsTest, FramesAreToldApartFromTheTopPage) {
   pane->Navigate(server.Url("/frames"));
   ASSERT_TRUE(Loaded());
-  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner2")); }));
-  ASSERT_TRUE(NavigationTo(server.Url("/frames")));
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner2")); })) << ::testing::PrintToString(navigations);
+  ASSERT_TRUE(NavigationTo(server.Url("/frames"))) << ::testing::PrintToString(navigations);
   EXPECT_TRUE(NavigationTo(server.Url("/frames"))->top_level);
-  ASSERT_TRUE(NavigationTo(server.Url("/inner")));
+  ASSERT_TRUE(NavigationTo(server.Url("/inner"))) << ::testing::PrintToString(navigations);
   EXPECT_FALSE(NavigationTo(server.Url("/inner"))->top_level);
   EXPECT_FALSE(NavigationTo(server.Url("/inner2"))->top_level);
   EXPECT_EQ(NavigationTo(server.Url("/inner2"))->target_frame, "side");
 
   // A link aimed at the named frame.
   testing::RunScript(*pane, "document.getElementById('into-frame').click()");
-  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner3")); }));
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner3")); })) << ::testing::PrintToString(navigations);
   EXPECT_FALSE(NavigationTo(server.Url("/inner3"))->top_level);
   EXPECT_EQ(NavigationTo(server.Url("/inner3"))->target_frame, "side");
 
   // A frame's own script moving the frame on.
   testing::RunScript(*pane, "frames[0].eval(\"location.href = '/inner-moved'\")");
-  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner-moved")); }));
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner-moved")); })) << ::testing::PrintToString(navigations);
   EXPECT_FALSE(NavigationTo(server.Url("/inner-moved"))->top_level);
 
   // The page's own script moving the top page on.
   testing::RunScript(*pane, "location.href = '/page?from=script'");
-  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/page?from=script")); }));
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/page?from=script")); })) << ::testing::PrintToString(navigations);
   EXPECT_TRUE(NavigationTo(server.Url("/page?from=script"))->top_level);
 }
 

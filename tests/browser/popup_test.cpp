@@ -58,7 +58,7 @@ TEST_F(PopupTest, WindowOpenIsHandedToTheCatcherWithItsAddress) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('open').click()");
   const std::string url = server.Url("/popped?x=1");
-  ASSERT_TRUE(RunUntil([&] { return Caught(url); }));
+  ASSERT_TRUE(RunUntil([&] { return Caught(url); })) << "caught: " << ::testing::PrintToString(caught);
   EXPECT_EQ(new_windows, (std::vector<std::string>{url}));
   EXPECT_TRUE(Caught(url)->top_level);
   EXPECT_EQ(Caught(url)->method, "GET");
@@ -74,7 +74,7 @@ TEST_F(PopupTest, PostFormWithBlankTargetCarriesMethodAndBody) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('send').click()");
   const std::string url = server.Url("/posted");
-  ASSERT_TRUE(RunUntil([&] { return Caught(url); }));
+  ASSERT_TRUE(RunUntil([&] { return Caught(url); })) << "caught: " << ::testing::PrintToString(caught);
   EXPECT_EQ(Caught(url)->method, "POST");
   EXPECT_EQ(Caught(url)->post_data, "a=x+y&h=1%262&t=zz");
   EXPECT_TRUE(Caught(url)->top_level);
@@ -85,14 +85,14 @@ TEST_F(PopupTest, PostFormWithBlankTargetCarriesMethodAndBody) {
 TEST_F(PopupTest, LinkWithBlankTargetIsAPopupToo) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('blank').click()");
-  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?via=link")); }));
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?via=link")); })) << "caught: " << ::testing::PrintToString(caught);
   EXPECT_TRUE(Caught(server.Url("/popped?via=link"))->top_level);
 }
 
 TEST_F(PopupTest, APopupsFrameIsReportedAsAFrame) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('framed').click()");
-  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popup-frame")); }));
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popup-frame")); })) << "caught: " << ::testing::PrintToString(caught);
   ASSERT_TRUE(Caught(server.Url("/popup-with-frame")));
   EXPECT_TRUE(Caught(server.Url("/popup-with-frame"))->top_level);
   EXPECT_FALSE(Caught(server.Url("/popup-frame"))->top_level);
@@ -101,14 +101,14 @@ TEST_F(PopupTest, APopupsFrameIsReportedAsAFrame) {
 TEST_F(PopupTest, EachPopupGetsANewViewAndTheOldOneIsDestroyed) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('open').click()");
-  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?x=1")); }));
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?x=1")); })) << "caught: " << ::testing::PrintToString(caught);
   WebKitWebView* first = testing::ViewOf(*catcher);
   bool first_gone = false;
   g_object_weak_ref(G_OBJECT(first), +[](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
                     &first_gone);
   caught.clear();
   testing::RunScript(*main_pane, "window.open('/popped?second')");
-  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?second")); }));
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?second")); })) << "caught: " << ::testing::PrintToString(caught);
   EXPECT_NE(testing::ViewOf(*catcher), first);
   EXPECT_TRUE(RunUntil([&] { return first_gone; }, 5)) << "the replaced view was never finalized";
 }
