@@ -21,7 +21,7 @@ class CrashTest : public ::testing::Test {
     window.Put(*main_pane, 0, 0, 600, 500);
     window.Put(*side, 610, 0, 200, 500);
     main_pane->OnDownloadComplete = [this] { ++completes; };
-    main_pane->OnNewWindow2 = [this](NewWindowArgs& a) { a.browser = catcher->Application(); };
+    testing::CatchPopups(*main_pane, *catcher);
     catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) {
       if (a.top_level) caught.push_back(a.url);
     };
