@@ -50,7 +50,10 @@ void SetSource(cairo_t* cr, Colour c) {
 
 }  // namespace
 
-Container::Container(std::string name) : WinControl(std::move(name), NewContainerWidget()) {
+// Every container starts with the button face, as panels have it on the
+// desktop; a layout's Color replaces it.
+Container::Container(std::string name)
+    : WinControl(std::move(name), NewContainerWidget()), colour_(kButtonFace) {
   surface_ = WidgetRef::Sink(NewSurfaceWidget(this));
   GtkWidget* surface = surface_.get();
   gtk_widget_set_name(surface, (Name() + "-surface").c_str());
