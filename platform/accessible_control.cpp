@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/container.h"
+#include "platform/container_widgets.h"
 #include "platform/form.h"
 #include "platform/graphic_control.h"
 #include "platform/static_type.h"
@@ -270,8 +271,7 @@ AtkObject* NewControlAccessible(GraphicControl* control) {
   auto* object = ATK_OBJECT(g_object_new(type, nullptr));
   Self(object)->control = control;
   object->role = AtkRoleOf(role);
-  if (control->Parent())
-    atk_object_set_parent(object, gtk_widget_get_accessible(control->Parent()->surface()));
+  if (control->Parent()) atk_object_set_parent(object, ContainerAccessible(control->Parent()));
   return object;
 }
 

@@ -32,9 +32,11 @@ def setUpModule():
 class AccessibleFrameCase(E2ETestCase):
     """One program run per class; `reader` and `app` for the tests."""
 
+    desktop_env = {}        # more environment for the program
+
     @classmethod
     def setUpClass(cls):
-        cls.program_env = BUS.program_env
+        cls.program_env = dict(BUS.program_env, **cls.desktop_env)
         super().setUpClass()
         cls.reader = READER
         cls.app = cls.reader.application(cls.session.program.pid)
@@ -96,6 +98,31 @@ class AccessibleTreeTest(AccessibleFrameCase):
             with self.subTest(object=obj.getRoleName()):
                 if self.showing(obj):
                     self.assertNotEqual(reader.extents(obj), self.on_screen(CATCHER))
+
+    def test_the_frame_reads_in_reading_order_and_names_every_control(self):
+        reader = self.reader
+        frame = self.frame()
+        self.assertEqual(frame.childCount, 1)
+        client = frame.getChildAtIndex(0)
+        children = [reader.fresh(client.getChildAtIndex(i)) for i in range(client.childCount)]
+        read = [(c.getRoleName(), c.name) for c in children]
+        # The location's name is whatever the keyboard has named so far.
+        location = next((name for role, name in read if role == "label"), None)
+        self.assertEqual(read, [("push button", b.name) for b in reversed(mw.WINDOW_BUTTONS)]
+                         + [("push button", b.name) for b in mw.TAB_ORDER[:-1]]
+                         + [("label", location), ("panel", "展示页面"), ("panel", "栏目页面"),
+                            ("panel", "教学装备展示"),
+                            ("status bar", "Velmaro--资源平台[ http://demo.velmaro.test ]")])
+        for i, child in enumerate(children):
+            with self.subTest(child=child.name):
+                self.assertEqual(child.getIndexInParent(), i)
+        # Buttons and text fields, the find bars' included, say what they are for.
+        for obj in reader.find_all(frame):
+            with self.subTest(role=obj.getRoleName()):
+                if obj.getRoleName() in ("push button", "text"):
+                    self.assertNotEqual(obj.name.strip(), "", f"an unnamed {obj.getRoleName()}")
+        self.assertEqual(len(reader.find_all(frame, role="text", name="查找")), 3,
+                         "the find bar of each shown pane")
 
     def test_tab_moves_the_readers_focus_along_the_tiles(self):
         s = self.session
