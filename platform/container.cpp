@@ -224,6 +224,7 @@ void Container::SetFocusedControl(GraphicControl* control) {
     control->Invalidate();
     if (has_focus) AnnounceFocus(control->Accessible(), true);
   }
+  if (Form* form = OwnerForm()) form->FocusedControlChanged();
 }
 
 bool Container::HasKeyboardFocusOn(const GraphicControl* control) const {
@@ -307,10 +308,19 @@ int Container::OnMotion(GtkWidget*, void* raw, gpointer data) {
   return TRUE;
 }
 
-int Container::OnLeave(GtkWidget*, void* raw, gpointer data) {
+int Container::OnLeave(GtkWidget* widget, void* raw, gpointer data) {
   auto* self = static_cast<Container*>(data);
   auto* event = static_cast<GdkEventCrossing*>(raw);
   if (event->mode != GDK_CROSSING_NORMAL) return FALSE;
+  // Into a window above the surface (a pane, a panel): the pointer went over
+  // the surface up to there, however fast it moved, so where it left counts
+  // as a move, as it would had it gone step by step. Out of the window it
+  // crossed nothing.
+  const int x = static_cast<int>(event->x);
+  const int y = static_cast<int>(event->y);
+  if (x >= 0 && y >= 0 && x < gtk_widget_get_allocated_width(widget) &&
+      y < gtk_widget_get_allocated_height(widget))
+    self->router_.Move(ShiftFromModifiers(event->state), x, y);
   self->router_.Leave();
   if (Form* form = self->OwnerForm()) form->hints().PointerLeft();
   return FALSE;

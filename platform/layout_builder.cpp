@@ -196,6 +196,8 @@ class Builder {
                      c.set_accessible_name(v);
                    })},
                   {"OnClick", Event<Image>(&Image::OnClick)},
+                  {"OnEnter", Event<Image>(&Image::OnEnter)},
+                  {"OnExit", Event<Image>(&Image::OnExit)},
                   {"OnMouseDown", Event<Image>(&Image::OnMouseDown)},
                   {"OnMouseMove", Event<Image>(&Image::OnMouseMove)}}}},
         {"TLabel",

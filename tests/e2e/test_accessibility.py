@@ -1,9 +1,11 @@
 """What a screen reader finds in the program, through a real accessibility
 bus (at-spi) of the test's own: the frame, its buttons with their names and
-places, the location label and the status bar; the buttons' "click" action
-doing what a mouse click does; the status bar announcing the load; the
-reopen button joining the tree only while shown; Tab moving the reader's
-focus. Runs under /usr/bin/python3, which has pyatspi."""
+places, in reading order, every control named, the location label and the
+status bar; the buttons' "click" action doing what a mouse click does; the
+status bar announcing the load; the location naming the section for the
+keyboard, the reader and the pointer alike; the reopen button joining the
+tree only while shown; Tab moving the reader's focus; the boxes' buttons in
+Chinese. Runs under /usr/bin/python3, which has pyatspi."""
 
 import re
 import unittest
@@ -55,6 +57,17 @@ class AccessibleFrameCase(E2ETestCase):
     def showing(self, obj):
         return self.reader.has_state(obj, self.reader.pyatspi.STATE_SHOWING)
 
+    def location(self):
+        """The location label, found by its place."""
+        found = [o for o in self.reader.find_all(self.frame(), role="label")
+                 if self.reader.extents(o) == self.on_screen(mw.LOCATION_LABEL)]
+        self.assertEqual(len(found), 1, "the location label")
+        return found[0]
+
+    def wait_location(self, name, what):
+        self.session.wait_until(lambda: self.reader.fresh(self.location()).name == name,
+                                f"the location named {name!r} {what}")
+
 
 class AccessibleTreeTest(AccessibleFrameCase):
 
@@ -86,7 +99,7 @@ class AccessibleTreeTest(AccessibleFrameCase):
         labels = [o for o in labels if o.getRoleName() == "label"]
         self.assertEqual(len(labels), 1)
         self.assertEqual(reader.extents(labels[0]), self.on_screen(mw.LOCATION_LABEL))
-        self.assertEqual(labels[0].name, "")
+        self.assertEqual(labels[0].name, labels[0].queryText().getText(0, -1))
         self.assertEqual(reader.extents(status), self.on_screen(mw.STATUS_LINE))
         self.assertEqual(status.name, "Velmaro--资源平台[ http://demo.velmaro.test ]")
         self.assertEqual(status.queryText().getText(0, -1), status.name)
@@ -155,6 +168,8 @@ class AccessibleActionsTest(AccessibleFrameCase):
                 and e[3] == text, f"the status bar announcing {text}")
         s.wait_until(lambda: reader.fresh(status).name == "状态：加载完成！",
                      "the status bar's name follows its text")
+        # The pointer is nowhere near the tile; the location names it all the same.
+        self.wait_location("云盘资源", "after the reader's click")
         # The tile's handler ran whole: the showcase gave way, and its pane is
         # no longer reported as showing.
         s.wait_for_colours([(x, y, mw.TILE["b2"].colour) for x, y in mw.MAIN_PANE_SAMPLES])
@@ -179,6 +194,62 @@ class AccessibleActionsTest(AccessibleFrameCase):
                      "the side panel's close showing again")
         s.wait_for_colours([(x, y, mw.site_colour("res_right.aspx"))
                             for x, y in mw.SIDE_PANE_SAMPLES], what="the side panel back")
+
+
+class AccessibleLocationTest(AccessibleFrameCase):
+    """The location label names the section for every way of reaching one."""
+
+    def test_the_location_follows_the_keyboard_the_reader_and_the_pointer(self):
+        s, reader = self.session, self.reader
+        s.program.move_root(0, 0)
+        self.assertEqual(self.location().name, "")
+        # The keyboard names each tile it reaches, as hovering does.
+        for tile in ("b1", "b2"):
+            s.program.key("Tab")
+            self.wait_location(mw.TILE[tile].hint, f"with {tile} focused")
+        mark = s.demo.mark()
+        s.program.key("Return")
+        s.demo.wait_for(re.escape(pages.PORTAL_ROOT + mw.TILE["b2"].page), server="portal",
+                        method="GET", since=mark)
+        self.assertEqual(reader.fresh(self.location()).name, "云盘资源")
+        s.program.key("Tab")
+        self.wait_location("上传分享", "with b3 focused")
+        # Past the last tile, on the toolbar, it names the open section again.
+        for _ in range(5):
+            s.program.key("Tab")
+        self.wait_location("点此退出", "with b8 focused")
+        s.program.key("Tab")
+        self.wait_location("云盘资源", "with the keyboard on 返回首页")
+
+        # The reader's click on a tile.
+        mark = s.demo.mark()
+        self.assertTrue(reader.click(self.button("今日排行")))
+        s.demo.wait_for(re.escape(pages.PORTAL_ROOT + mw.TILE["b4"].page), server="portal",
+                        method="GET", since=mark)
+        self.wait_location("今日排行", "after the reader's click")
+
+        # The pointer: a tile's name while over it; straight from it into the
+        # page (it crossed the background on the way) the open section.
+        s.program.move(*mw.TILE["b3"].centre)
+        self.wait_location("上传分享", "with the pointer on b3")
+        s.program.move(360, 400)
+        self.wait_location("今日排行", "with the pointer in the page")
+
+
+class BoxButtonsTest(AccessibleFrameCase):
+    """On a Chinese desktop, whether or not the toolkit's translations are
+    installed, the boxes answer in the program's own words."""
+
+    desktop_env = {"LANG": "zh_CN.UTF-8", "LC_ALL": "zh_CN.UTF-8"}
+
+    def test_the_right_button_box_answers_in_chinese(self):
+        s, reader = self.session, self.reader
+        s.program.click(*mw.centre(SHOWCASE_PANE), button=3)
+        box = s.wait_until(lambda: reader.find_all(self.app, role="dialog"), "the box")[0]
+        buttons = [b.name for b in reader.find_all(box, role="push button")]
+        self.assertEqual(buttons, ["确定"])
+        s.program.key("Return")
+        s.wait_until(lambda: not reader.find_all(self.app, role="dialog"), "the box closed")
 
 
 if __name__ == "__main__":
