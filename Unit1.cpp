@@ -125,6 +125,14 @@ void TForm1::img_mainMouseMove(Component*, ShiftState, int, int) {
   url->SetCaption(CurrentSectionCaption);
 }
 
+// The keyboard's way over the tiles: the focused tile is named as the
+// hovered one is, and leaving the tiles names the current section again.
+void TForm1::TileEnter(Component* sender) {
+  url->SetCaption(static_cast<platform::Image*>(sender)->hint());
+}
+
+void TForm1::TileExit(Component*) { url->SetCaption(CurrentSectionCaption); }
+
 void TForm1::btn_gohomeClick(Component*) { w->Navigate(PortalPage("main.aspx")); }
 
 // History and reload fail when there is nothing to go to; that is not worth

@@ -66,6 +66,8 @@
   X(MouseMoveEvent, b7MouseMove)             \
   X(MouseMoveEvent, b8MouseMove)             \
   X(MouseMoveEvent, img_mainMouseMove)       \
+  X(NotifyEvent, TileEnter)                  \
+  X(NotifyEvent, TileExit)                   \
   X(NotifyEvent, btn_gohomeClick)            \
   X(NotifyEvent, btn_gobackClick)            \
   X(NotifyEvent, btn_gororwordClick)         \

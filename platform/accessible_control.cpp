@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/container.h"
+#include "platform/container_widgets.h"
 #include "platform/form.h"
 #include "platform/graphic_control.h"
 #include "platform/static_type.h"
@@ -159,8 +160,15 @@ const gchar* GetLocalizedActionName(AtkAction*, gint i) { return i == 0 ? "å•å‡
 gboolean RunClick(gpointer data) {
   VelmaroControlAccessible* self = Self(data);
   self->click_idle = 0;
+  GraphicControl* control = self->control;
+  if (!control) return G_SOURCE_REMOVE;
+  // The reader's user acts where the reader stands: a keyboard stop takes
+  // the focus first, as a toolkit button does when it is clicked, and the
+  // frame shows what it shows for a focused control.
+  if (control->tab_stop() && control->Parent())
+    if (platform::Form* form = control->Parent()->OwnerForm()) form->FocusControl(control);
   // The very handler a mouse click runs, bound with the application's guard.
-  if (GraphicControl* control = self->control) control->Click();
+  if (self->control) self->control->Click();
   return G_SOURCE_REMOVE;
 }
 
@@ -270,8 +278,7 @@ AtkObject* NewControlAccessible(GraphicControl* control) {
   auto* object = ATK_OBJECT(g_object_new(type, nullptr));
   Self(object)->control = control;
   object->role = AtkRoleOf(role);
-  if (control->Parent())
-    atk_object_set_parent(object, gtk_widget_get_accessible(control->Parent()->surface()));
+  if (control->Parent()) atk_object_set_parent(object, ContainerAccessible(control->Parent()));
   return object;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/accessible_control.h"
@@ -50,8 +52,11 @@ void SetSource(cairo_t* cr, Colour c) {
 
 }  // namespace
 
-Container::Container(std::string name) : WinControl(std::move(name), NewContainerWidget()) {
-  surface_ = WidgetRef::Sink(NewSurfaceWidget(this));
+// Every container starts with the button face, as panels have it on the
+// desktop; a layout's Color replaces it.
+Container::Container(std::string name)
+    : WinControl(std::move(name), NewContainerWidget()), colour_(kButtonFace) {
+  surface_ = WidgetRef::Sink(NewSurfaceWidget());
   GtkWidget* surface = surface_.get();
   gtk_widget_set_name(surface, (Name() + "-surface").c_str());
   gtk_widget_add_events(surface, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
@@ -69,13 +74,14 @@ Container::Container(std::string name) : WinControl(std::move(name), NewContaine
   g_signal_connect(surface, "focus-out-event", G_CALLBACK(OnFocusChange), this);
   gtk_layout_put(GTK_LAYOUT(Handle()), surface, 0, 0);
   gtk_widget_show(surface);
+  AttachContainerWidgets(this);
   router_.on_hover_changed = [this](GraphicControl* control) { HoverChanged(control); };
 }
 
 Container::~Container() {
   // The surface's handlers point at this object; cut them before it goes.
   g_signal_handlers_disconnect_by_data(surface_.get(), this);
-  DetachSurfaceWidget(surface_.get());
+  DetachContainerWidgets(this);
 }
 
 Form* Container::OwnerForm() { return Parent() ? Parent()->OwnerForm() : nullptr; }
@@ -87,6 +93,9 @@ void Container::Insert(Control* control) {
     auto* child = static_cast<WinControl*>(control);
     gtk_layout_put(GTK_LAYOUT(Handle()), child->Handle(), control->Bounds().left,
                    control->Bounds().top);
+    // Its place among the container's accessible children is found by
+    // asking the container, not by the toolkit's order of its windows.
+    SetAccessibleParent(child, this);
     PlaceChild(child);
     if (control->Visible()) gtk_widget_show(child->Handle());
   } else {
@@ -157,37 +166,46 @@ void Panel::PaintBackground(cairo_t* cr) {
 
 namespace {
 
-// A child of the surface's accessible object: a visible painted control
-// that screen readers are told about.
-bool IsAccessibleChild(const Control* control) {
-  return !control->IsWindowed() && control->Visible() &&
+// A control a screen reader is told about while it is shown: every window,
+// and the painted controls that have a role (the skin picture has none).
+bool IsReadable(const Control* control) {
+  return control->IsWindowed() ||
          static_cast<const GraphicControl*>(control)->accessible_role() != AccessibleRole::Ignored;
+}
+
+int ReadingKey(const Control* control) {
+  return control->reading_order() < 0 ? std::numeric_limits<int>::max() : control->reading_order();
 }
 
 }  // namespace
 
-std::vector<GraphicControl*> Container::AccessibleControls() const {
-  std::vector<GraphicControl*> out;
+// The layout lists the controls in painting order, which is not the order
+// in which the window is read; the reading order puts them where they stand.
+std::vector<Control*> Container::InReadingOrder(const Control* even_hidden) const {
+  std::vector<Control*> out;
   for (Control* control : controls_)
-    if (IsAccessibleChild(control)) out.push_back(static_cast<GraphicControl*>(control));
+    if (IsReadable(control) && (control->Visible() || control == even_hidden))
+      out.push_back(control);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Control* a, const Control* b) { return ReadingKey(a) < ReadingKey(b); });
   return out;
 }
 
-int Container::AccessibleIndexOf(const GraphicControl* control) const {
-  int index = 0;
-  for (Control* c : controls_) {
-    if (c == control) return index;
-    if (IsAccessibleChild(c)) ++index;
-  }
-  return -1;
+std::vector<Control*> Container::AccessibleChildren() const { return InReadingOrder(nullptr); }
+
+int Container::AccessibleIndexOf(const Control* control) const {
+  const std::vector<Control*> children = InReadingOrder(control);
+  auto it = std::find(children.begin(), children.end(), control);
+  return it == children.end() ? -1 : static_cast<int>(it - children.begin());
+}
+
+void Container::AnnounceVisibility(Control* child) {
+  const int index = AccessibleIndexOf(child);
+  if (index >= 0) AnnounceChildVisibility(this, child, index);
 }
 
 void Container::ControlVisibilityChanged(GraphicControl* control) {
-  if (control->accessible_role() != AccessibleRole::Ignored) {
-    const int index = AccessibleIndexOf(control);
-    if (control->Visible()) AnnounceChildAdded(this, control, index);
-    else AnnounceChildRemoved(this, control, index);
-  }
+  AnnounceVisibility(control);
   if (!control->Visible()) {
     if (Form* form = OwnerForm()) form->ControlHidden(control);
   }
@@ -206,32 +224,29 @@ void Container::SetFocusedControl(GraphicControl* control) {
     control->Invalidate();
     if (has_focus) AnnounceFocus(control->Accessible(), true);
   }
+  if (Form* form = OwnerForm()) form->FocusedControlChanged();
 }
 
 bool Container::HasKeyboardFocusOn(const GraphicControl* control) const {
   return control && control == focused_ && gtk_widget_has_focus(surface_.get());
 }
 
-// The platform's focus rectangle: a one-pixel dotted line just inside the
-// control, every other pixel inverted so that it shows on any background.
+// The focus mark: an unbroken black line just inside the part of the
+// control that shows, and a white one inside it. Every colour differs from
+// black or from white by at least 4.5 : 1, so one of the two lines stands
+// out on any part of the skin, the bright title band as well as the grey
+// toolbar (an inverted dotted line all but vanishes on mid-tones).
 void Container::PaintFocusRect(cairo_t* cr) {
-  const Rect& r = focused_->Bounds();
-  if (r.width < 2 || r.height < 2) return;
+  const Rect r = Intersection(focused_->Bounds(), ClientRect());
+  if (r.width < 4 || r.height < 4) return;
   cairo_save(cr);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  for (int x = r.left; x < r.right(); ++x) {
-    for (int y : {r.top, r.bottom() - 1}) {
-      if ((x + y) % 2 == 0) cairo_rectangle(cr, x, y, 1, 1);
-    }
-  }
-  for (int y = r.top + 1; y < r.bottom() - 1; ++y) {
-    for (int x : {r.left, r.right() - 1}) {
-      if ((x + y) % 2 == 0) cairo_rectangle(cr, x, y, 1, 1);
-    }
-  }
-  cairo_fill(cr);
+  cairo_set_line_width(cr, 1);
+  SetSource(cr, kFocusMarkOuter);
+  cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.width - 1, r.height - 1);
+  cairo_stroke(cr);
+  SetSource(cr, kFocusMarkInner);
+  cairo_rectangle(cr, r.left + 1.5, r.top + 1.5, r.width - 3, r.height - 3);
+  cairo_stroke(cr);
   cairo_restore(cr);
 }
 
@@ -293,10 +308,19 @@ int Container::OnMotion(GtkWidget*, void* raw, gpointer data) {
   return TRUE;
 }
 
-int Container::OnLeave(GtkWidget*, void* raw, gpointer data) {
+int Container::OnLeave(GtkWidget* widget, void* raw, gpointer data) {
   auto* self = static_cast<Container*>(data);
   auto* event = static_cast<GdkEventCrossing*>(raw);
   if (event->mode != GDK_CROSSING_NORMAL) return FALSE;
+  // Into a window above the surface (a pane, a panel): the pointer went over
+  // the surface up to there, however fast it moved, so where it left counts
+  // as a move, as it would had it gone step by step. Out of the window it
+  // crossed nothing.
+  const int x = static_cast<int>(event->x);
+  const int y = static_cast<int>(event->y);
+  if (x >= 0 && y >= 0 && x < gtk_widget_get_allocated_width(widget) &&
+      y < gtk_widget_get_allocated_height(widget))
+    self->router_.Move(ShiftFromModifiers(event->state), x, y);
   self->router_.Leave();
   if (Form* form = self->OwnerForm()) form->hints().PointerLeft();
   return FALSE;

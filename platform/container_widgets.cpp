@@ -3,8 +3,6 @@
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
-#include <vector>
-
 #include "platform/container.h"
 #include "platform/graphic_control.h"
 #include "platform/static_type.h"
@@ -47,30 +45,29 @@ platform::Container* OwnerOf(AtkObject* object) {
                 : nullptr;
 }
 
-gint GetNChildren(AtkObject* object) {
-  platform::Container* owner = OwnerOf(object);
-  return owner ? static_cast<gint>(owner->AccessibleControls().size()) : 0;
+AtkObject* AccessibleOf(platform::Control* control) {
+  if (control->IsWindowed())
+    return gtk_widget_get_accessible(static_cast<platform::WinControl*>(control)->Handle());
+  return static_cast<platform::GraphicControl*>(control)->Accessible();
 }
 
-AtkObject* RefChild(AtkObject* object, gint i) {
-  platform::Container* owner = OwnerOf(object);
-  if (!owner || i < 0) return nullptr;
-  const auto controls = owner->AccessibleControls();
-  if (static_cast<std::size_t>(i) >= controls.size()) return nullptr;
-  return ATK_OBJECT(g_object_ref(controls[i]->Accessible()));
-}
+// ---- the surface: not in the tree; its controls are the container's children ----
 
 void Initialize(AtkObject* object, gpointer data) {
   ATK_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WIDGET_ACCESSIBLE))->initialize(object, data);
-  // A plain grouping, not a picture: its content is in its children.
   object->role = ATK_ROLE_PANEL;
 }
+
+gint NoChildren(AtkObject*) { return 0; }
+AtkObject* NoChild(AtkObject*, gint) { return nullptr; }
+gint NotAChild(AtkObject*) { return -1; }
 
 void AccessibleClassInit(gpointer klass, gpointer) {
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
   atk->initialize = Initialize;
-  atk->get_n_children = GetNChildren;
-  atk->ref_child = RefChild;
+  atk->get_n_children = NoChildren;
+  atk->ref_child = NoChild;
+  atk->get_index_in_parent = NotAChild;
 }
 
 GType SurfaceType() {
@@ -87,28 +84,19 @@ AtkObject* SurfaceAccessible(platform::Container* owner) {
   return surface ? gtk_widget_get_accessible(surface) : nullptr;
 }
 
-// ---- the container's window: only its visible children ----
-
-std::vector<GtkWidget*> VisibleChildren(GtkWidget* container) {
-  std::vector<GtkWidget*> out;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(container));
-  for (GList* l = children; l; l = l->next)
-    if (gtk_widget_get_visible(GTK_WIDGET(l->data))) out.push_back(GTK_WIDGET(l->data));
-  g_list_free(children);
-  return out;
-}
+// ---- the container's window: its painted controls and its windows ----
 
 gint LayoutNChildren(AtkObject* object) {
-  GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
-  return widget ? static_cast<gint>(VisibleChildren(widget).size()) : 0;
+  platform::Container* owner = OwnerOf(object);
+  return owner ? static_cast<gint>(owner->AccessibleChildren().size()) : 0;
 }
 
 AtkObject* LayoutRefChild(AtkObject* object, gint i) {
-  GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
-  if (!widget || i < 0) return nullptr;
-  const auto children = VisibleChildren(widget);
+  platform::Container* owner = OwnerOf(object);
+  if (!owner || i < 0) return nullptr;
+  const auto children = owner->AccessibleChildren();
   if (static_cast<std::size_t>(i) >= children.size()) return nullptr;
-  return ATK_OBJECT(g_object_ref(gtk_widget_get_accessible(children[i])));
+  return ATK_OBJECT(g_object_ref(AccessibleOf(children[i])));
 }
 
 void LayoutAccessibleClassInit(gpointer klass, gpointer) {
@@ -135,44 +123,26 @@ GtkWidget* NewContainerWidget() {
       g_object_new(LayoutType(), "hadjustment", nullptr, "vadjustment", nullptr, nullptr));
 }
 
-void AnnounceWindowVisibility(GtkWidget* container, GtkWidget* child) {
-  AtkObject* accessible = gtk_widget_get_accessible(container);
-  const auto children = VisibleChildren(container);
-  if (gtk_widget_get_visible(child)) {
-    for (std::size_t i = 0; i < children.size(); ++i)
-      if (children[i] == child)
-        g_signal_emit_by_name(accessible, "children-changed::add", static_cast<gint>(i),
-                              gtk_widget_get_accessible(child));
-  } else {
-    // Where it stood among the visible ones: before the first that follows it.
-    gint index = 0;
-    GList* all = gtk_container_get_children(GTK_CONTAINER(container));
-    for (GList* l = all; l && l->data != child; l = l->next)
-      if (gtk_widget_get_visible(GTK_WIDGET(l->data))) ++index;
-    g_list_free(all);
-    g_signal_emit_by_name(accessible, "children-changed::remove", index,
-                          gtk_widget_get_accessible(child));
-  }
+GtkWidget* NewSurfaceWidget() { return GTK_WIDGET(g_object_new(SurfaceType(), nullptr)); }
+
+void AttachContainerWidgets(Container* owner) {
+  g_object_set_data(G_OBJECT(owner->Handle()), kOwnerKey, owner);
 }
 
-GtkWidget* NewSurfaceWidget(Container* owner) {
-  GtkWidget* widget = GTK_WIDGET(g_object_new(SurfaceType(), nullptr));
-  g_object_set_data(G_OBJECT(widget), kOwnerKey, owner);
-  return widget;
+void DetachContainerWidgets(Container* owner) {
+  g_object_set_data(G_OBJECT(owner->Handle()), kOwnerKey, nullptr);
 }
 
-void DetachSurfaceWidget(GtkWidget* surface) {
-  g_object_set_data(G_OBJECT(surface), kOwnerKey, nullptr);
+AtkObject* ContainerAccessible(Container* owner) { return gtk_widget_get_accessible(owner->Handle()); }
+
+void SetAccessibleParent(WinControl* child, Container* owner) {
+  atk_object_set_parent(gtk_widget_get_accessible(child->Handle()), ContainerAccessible(owner));
 }
 
-void AnnounceChildAdded(Container* owner, GraphicControl* control, int index) {
-  if (AtkObject* surface = SurfaceAccessible(owner))
-    g_signal_emit_by_name(surface, "children-changed::add", index, control->Accessible());
-}
-
-void AnnounceChildRemoved(Container* owner, GraphicControl* control, int index) {
-  if (AtkObject* surface = SurfaceAccessible(owner))
-    g_signal_emit_by_name(surface, "children-changed::remove", index, control->Accessible());
+void AnnounceChildVisibility(Container* owner, Control* child, int index) {
+  g_signal_emit_by_name(gtk_widget_get_accessible(owner->Handle()),
+                        child->Visible() ? "children-changed::add" : "children-changed::remove",
+                        index, AccessibleOf(child));
 }
 
 void SetFocusObject(Container* owner, GraphicControl* control) {

@@ -5,6 +5,8 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include <utility>
+
 #include "platform/graphic_control.h"
 #include "platform/hint_window.h"
 #include "platform/system_colours.h"
@@ -55,6 +57,7 @@ Form::~Form() {
   if (refocus_idle_) g_source_remove(refocus_idle_);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(Handle(), this);
+  active_control_ = nullptr;
   gtk_widget_hide(GTK_WIDGET(window_));
   // Components go in reverse order, children before their panels.
   while (!components_.empty()) components_.pop_back();
@@ -291,6 +294,17 @@ int Form::OnKeyPress(GtkWidget*, void* event, gpointer data) {
 void Form::OnSetFocus(GtkWidget*, GtkWidget* widget, gpointer data) {
   auto* self = static_cast<Form*>(data);
   if (FocusStop stop = self->StopOf(widget)) self->last_stop_ = stop;
+  self->TrackFocus(widget);
+}
+
+void Form::FocusedControlChanged() { TrackFocus(gtk_window_get_focus(window_)); }
+
+void Form::TrackFocus(GtkWidget* focus) {
+  GraphicControl* now = StopOf(focus).control;
+  if (now == active_control_) return;
+  GraphicControl* old = std::exchange(active_control_, now);
+  if (old && old->OnExit) old->OnExit(old);
+  if (now && now == active_control_ && now->OnEnter) now->OnEnter(now);
 }
 
 }  // namespace platform

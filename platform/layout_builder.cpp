@@ -153,6 +153,9 @@ class Builder {
         {"ShowHint", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) {
            c.set_show_hint(b.Bool(x.entry, k, v));
          })},
+        {"ReadingOrder", On<Control>([](Builder& b, Building& x, Control& c, auto& k, auto& v) {
+           c.set_reading_order(b.Int(x.entry, k, v));
+         })},
     };
     return properties;
   }
@@ -162,6 +165,11 @@ class Builder {
     return On<WinControl>([](Builder& b, Building& x, WinControl& c, auto& k, auto& v) {
       c.set_tab_order(b.Int(x.entry, k, v));
     });
+  }
+  // The name a screen reader gives a window (a pane, a panel).
+  static Setter WindowName() {
+    return On<WinControl>(
+        [](Builder&, Building&, WinControl& c, auto&, auto& v) { c.SetAccessibleName(v); });
   }
 
   static const std::map<std::string, Kind, std::less<>>& Kinds() {
@@ -188,6 +196,8 @@ class Builder {
                      c.set_accessible_name(v);
                    })},
                   {"OnClick", Event<Image>(&Image::OnClick)},
+                  {"OnEnter", Event<Image>(&Image::OnEnter)},
+                  {"OnExit", Event<Image>(&Image::OnExit)},
                   {"OnMouseDown", Event<Image>(&Image::OnMouseDown)},
                   {"OnMouseMove", Event<Image>(&Image::OnMouseMove)}}}},
         {"TLabel",
@@ -215,12 +225,15 @@ class Builder {
          {.make = [](Builder&, const LayoutEntry& e) -> std::unique_ptr<Component> {
             return std::make_unique<Panel>(e.name);
           },
-          .own = {{"TabOrder", TabOrder()}, {"BevelOuter", OneOf({"bvRaised"})}}}},
+          .own = {{"TabOrder", TabOrder()},
+                  {"AccessibleName", WindowName()},
+                  {"BevelOuter", OneOf({"bvRaised"})}}}},
         {"TWebBrowser",
          {.make = [](Builder& b, const LayoutEntry& e) -> std::unique_ptr<Component> {
             return std::make_unique<WebBrowser>(e.name, b.panes_.Create(e.name));
           },
           .own = {{"TabOrder", TabOrder()},
+                  {"AccessibleName", WindowName()},
                   {"OnBeforeNavigate2", Event<WebBrowser>(&WebBrowser::OnBeforeNavigate2)},
                   {"OnDownloadBegin", Event<WebBrowser>(&WebBrowser::OnDownloadBegin)},
                   {"OnDownloadComplete", Event<WebBrowser>(&WebBrowser::OnDownloadComplete)},

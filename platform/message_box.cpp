@@ -56,8 +56,9 @@ void Application::MessageBox(const std::string& text, const std::string& caption
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(box))), row, TRUE, TRUE, 0);
   gtk_widget_show_all(row);
 
-  // One button, the default; Esc and the window's close button answer as it does.
-  gtk_dialog_add_button(GTK_DIALOG(box), "OK", GTK_RESPONSE_OK);
+  // One button, the default; Esc and the window's close button answer as it
+  // does. Its word is the program's own, whatever the desktop's language.
+  gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
 
   modal_.push_back(box);

@@ -19,6 +19,10 @@ WinControl::~WinControl() {
     gtk_container_remove(GTK_CONTAINER(parent), widget_.get());
 }
 
+void WinControl::SetAccessibleName(const std::string& name) {
+  atk_object_set_name(gtk_widget_get_accessible(widget_.get()), name.c_str());
+}
+
 void WinControl::VisibilityChanged() {
   if (Visible()) {
     gtk_widget_show(widget_.get());
@@ -28,7 +32,7 @@ void WinControl::VisibilityChanged() {
   }
   if (!Parent()) return;
   if (gtk_widget_get_parent(widget_.get()) == Parent()->Handle())
-    AnnounceWindowVisibility(Parent()->Handle(), widget_.get());
+    Parent()->AnnounceVisibility(this);
   if (!Visible())
     if (Form* form = Parent()->OwnerForm()) form->ControlHidden(this);
 }

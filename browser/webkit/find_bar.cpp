@@ -41,6 +41,8 @@ FindBar::FindBar() {
 
   entry_ = gtk_entry_new();
   gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "查找");
+  // The placeholder is not a name: screen readers would call the field nothing.
+  atk_object_set_name(gtk_widget_get_accessible(entry_), "查找");
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 16);
   g_signal_connect_swapped(entry_, "changed", G_CALLBACK(+[](FindBar* self) { self->Search(); }), this);
   g_signal_connect_swapped(entry_, "activate", G_CALLBACK(+[](FindBar* self) { self->Step(true); }), this);

@@ -64,7 +64,10 @@ void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<voi
   // while a download ran) stands on its own, in the middle of the screen.
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
   GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", text.c_str());
+  // The toolkit's own OK follows the desktop's language; the program speaks Chinese.
+  gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   const gchar* title = g_get_application_name();
   if (title) gtk_window_set_title(GTK_WINDOW(box), title);
   if (!parent) gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);

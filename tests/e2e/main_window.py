@@ -96,6 +96,23 @@ REOPEN_LIST_COLOUR = (96, 110, 128)
 REOPEN_TRIANGLE = (913, 130, 7, 5)
 REOPEN_TRIANGLE_COLOUR = (56, 56, 56)
 
+# What the panels show of themselves around their children, the showcase
+# and the side panel open: the button face, and the raised edge (light top
+# and left, dark bottom and right) where no child covers it. The main pane
+# (columns 2-721) lies over the side panel's left edge.
+PANEL_SHADOW = (160, 160, 160)
+PANEL_FACES = [
+    ("side panel face left of its picture", (722, 153, 2, 476), WINDOW_COLOUR),
+    ("side panel face under its picture, left of its pane", (722, 629, 6, 1), WINDOW_COLOUR),
+    ("side panel face under its picture, right of its pane", (926, 629, 1, 1), WINDOW_COLOUR),
+    ("side panel top edge", (722, 152, 2, 1), WHITE),
+    ("side panel bottom edge", (722, 630, 6, 1), PANEL_SHADOW),
+    ("side panel right edge", (927, 629, 1, 2), PANEL_SHADOW),
+    ("showcase left edge", (0, 153, 1, 476), WHITE),
+    ("showcase right edge", (720, 152, 1, 478), PANEL_SHADOW),
+    ("showcase bottom edge", (0, 629, 720, 1), PANEL_SHADOW),
+]
+
 # Where a pane's page shows its plain colour: the demo pages write their
 # heading and text in the upper part, so these lie below it.
 MAIN_PANE_SAMPLES = [(20, 560), (360, 600), (715, 450)]

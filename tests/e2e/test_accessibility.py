@@ -1,9 +1,11 @@
 """What a screen reader finds in the program, through a real accessibility
 bus (at-spi) of the test's own: the frame, its buttons with their names and
-places, the location label and the status bar; the buttons' "click" action
-doing what a mouse click does; the status bar announcing the load; the
-reopen button joining the tree only while shown; Tab moving the reader's
-focus. Runs under /usr/bin/python3, which has pyatspi."""
+places, in reading order, every control named, the location label and the
+status bar; the buttons' "click" action doing what a mouse click does; the
+status bar announcing the load; the location naming the section for the
+keyboard, the reader and the pointer alike; the reopen button joining the
+tree only while shown; Tab moving the reader's focus; the boxes' buttons in
+Chinese. Runs under /usr/bin/python3, which has pyatspi."""
 
 import re
 import unittest
@@ -32,9 +34,11 @@ def setUpModule():
 class AccessibleFrameCase(E2ETestCase):
     """One program run per class; `reader` and `app` for the tests."""
 
+    desktop_env = {}        # more environment for the program
+
     @classmethod
     def setUpClass(cls):
-        cls.program_env = BUS.program_env
+        cls.program_env = dict(BUS.program_env, **cls.desktop_env)
         super().setUpClass()
         cls.reader = READER
         cls.app = cls.reader.application(cls.session.program.pid)
@@ -52,6 +56,17 @@ class AccessibleFrameCase(E2ETestCase):
 
     def showing(self, obj):
         return self.reader.has_state(obj, self.reader.pyatspi.STATE_SHOWING)
+
+    def location(self):
+        """The location label, found by its place."""
+        found = [o for o in self.reader.find_all(self.frame(), role="label")
+                 if self.reader.extents(o) == self.on_screen(mw.LOCATION_LABEL)]
+        self.assertEqual(len(found), 1, "the location label")
+        return found[0]
+
+    def wait_location(self, name, what):
+        self.session.wait_until(lambda: self.reader.fresh(self.location()).name == name,
+                                f"the location named {name!r} {what}")
 
 
 class AccessibleTreeTest(AccessibleFrameCase):
@@ -84,7 +99,7 @@ class AccessibleTreeTest(AccessibleFrameCase):
         labels = [o for o in labels if o.getRoleName() == "label"]
         self.assertEqual(len(labels), 1)
         self.assertEqual(reader.extents(labels[0]), self.on_screen(mw.LOCATION_LABEL))
-        self.assertEqual(labels[0].name, "")
+        self.assertEqual(labels[0].name, labels[0].queryText().getText(0, -1))
         self.assertEqual(reader.extents(status), self.on_screen(mw.STATUS_LINE))
         self.assertEqual(status.name, "Velmaro--资源平台[ http://demo.velmaro.test ]")
         self.assertEqual(status.queryText().getText(0, -1), status.name)
@@ -96,6 +111,31 @@ class AccessibleTreeTest(AccessibleFrameCase):
             with self.subTest(object=obj.getRoleName()):
                 if self.showing(obj):
                     self.assertNotEqual(reader.extents(obj), self.on_screen(CATCHER))
+
+    def test_the_frame_reads_in_reading_order_and_names_every_control(self):
+        reader = self.reader
+        frame = self.frame()
+        self.assertEqual(frame.childCount, 1)
+        client = frame.getChildAtIndex(0)
+        children = [reader.fresh(client.getChildAtIndex(i)) for i in range(client.childCount)]
+        read = [(c.getRoleName(), c.name) for c in children]
+        # The location's name is whatever the keyboard has named so far.
+        location = next((name for role, name in read if role == "label"), None)
+        self.assertEqual(read, [("push button", b.name) for b in reversed(mw.WINDOW_BUTTONS)]
+                         + [("push button", b.name) for b in mw.TAB_ORDER[:-1]]
+                         + [("label", location), ("panel", "展示页面"), ("panel", "栏目页面"),
+                            ("panel", "教学装备展示"),
+                            ("status bar", "Velmaro--资源平台[ http://demo.velmaro.test ]")])
+        for i, child in enumerate(children):
+            with self.subTest(child=child.name):
+                self.assertEqual(child.getIndexInParent(), i)
+        # Buttons and text fields, the find bars' included, say what they are for.
+        for obj in reader.find_all(frame):
+            with self.subTest(role=obj.getRoleName()):
+                if obj.getRoleName() in ("push button", "text"):
+                    self.assertNotEqual(obj.name.strip(), "", f"an unnamed {obj.getRoleName()}")
+        self.assertEqual(len(reader.find_all(frame, role="text", name="查找")), 3,
+                         "the find bar of each shown pane")
 
     def test_tab_moves_the_readers_focus_along_the_tiles(self):
         s = self.session
@@ -128,6 +168,8 @@ class AccessibleActionsTest(AccessibleFrameCase):
                 and e[3] == text, f"the status bar announcing {text}")
         s.wait_until(lambda: reader.fresh(status).name == "状态：加载完成！",
                      "the status bar's name follows its text")
+        # The pointer is nowhere near the tile; the location names it all the same.
+        self.wait_location("云盘资源", "after the reader's click")
         # The tile's handler ran whole: the showcase gave way, and its pane is
         # no longer reported as showing.
         s.wait_for_colours([(x, y, mw.TILE["b2"].colour) for x, y in mw.MAIN_PANE_SAMPLES])
@@ -152,6 +194,62 @@ class AccessibleActionsTest(AccessibleFrameCase):
                      "the side panel's close showing again")
         s.wait_for_colours([(x, y, mw.site_colour("res_right.aspx"))
                             for x, y in mw.SIDE_PANE_SAMPLES], what="the side panel back")
+
+
+class AccessibleLocationTest(AccessibleFrameCase):
+    """The location label names the section for every way of reaching one."""
+
+    def test_the_location_follows_the_keyboard_the_reader_and_the_pointer(self):
+        s, reader = self.session, self.reader
+        s.program.move_root(0, 0)
+        self.assertEqual(self.location().name, "")
+        # The keyboard names each tile it reaches, as hovering does.
+        for tile in ("b1", "b2"):
+            s.program.key("Tab")
+            self.wait_location(mw.TILE[tile].hint, f"with {tile} focused")
+        mark = s.demo.mark()
+        s.program.key("Return")
+        s.demo.wait_for(re.escape(pages.PORTAL_ROOT + mw.TILE["b2"].page), server="portal",
+                        method="GET", since=mark)
+        self.assertEqual(reader.fresh(self.location()).name, "云盘资源")
+        s.program.key("Tab")
+        self.wait_location("上传分享", "with b3 focused")
+        # Past the last tile, on the toolbar, it names the open section again.
+        for _ in range(5):
+            s.program.key("Tab")
+        self.wait_location("点此退出", "with b8 focused")
+        s.program.key("Tab")
+        self.wait_location("云盘资源", "with the keyboard on 返回首页")
+
+        # The reader's click on a tile.
+        mark = s.demo.mark()
+        self.assertTrue(reader.click(self.button("今日排行")))
+        s.demo.wait_for(re.escape(pages.PORTAL_ROOT + mw.TILE["b4"].page), server="portal",
+                        method="GET", since=mark)
+        self.wait_location("今日排行", "after the reader's click")
+
+        # The pointer: a tile's name while over it; straight from it into the
+        # page (it crossed the background on the way) the open section.
+        s.program.move(*mw.TILE["b3"].centre)
+        self.wait_location("上传分享", "with the pointer on b3")
+        s.program.move(360, 400)
+        self.wait_location("今日排行", "with the pointer in the page")
+
+
+class BoxButtonsTest(AccessibleFrameCase):
+    """On a Chinese desktop, whether or not the toolkit's translations are
+    installed, the boxes answer in the program's own words."""
+
+    desktop_env = {"LANG": "zh_CN.UTF-8", "LC_ALL": "zh_CN.UTF-8"}
+
+    def test_the_right_button_box_answers_in_chinese(self):
+        s, reader = self.session, self.reader
+        s.program.click(*mw.centre(SHOWCASE_PANE), button=3)
+        box = s.wait_until(lambda: reader.find_all(self.app, role="dialog"), "the box")[0]
+        buttons = [b.name for b in reader.find_all(box, role="push button")]
+        self.assertEqual(buttons, ["确定"])
+        s.program.key("Return")
+        s.wait_until(lambda: not reader.find_all(self.app, role="dialog"), "the box closed")
 
 
 if __name__ == "__main__":

@@ -93,6 +93,16 @@ class SkinChecks:
                         got = shot.at(x, top + dy)
                         self.assertTrue(near(got, want), f"{what} of row {row}: {got}, wanted {want}")
 
+    def check_panel_faces(self, shot, origin, scale):
+        """The panels' faces and edges fill every device pixel of their places."""
+        for what, (left, top, width, height), colour in mw.PANEL_FACES:
+            with self.subTest(what, scale=scale):
+                wrong = [(x, y, shot.at(origin[0] + x, origin[1] + y))
+                         for y in range(scale * top, scale * (top + height))
+                         for x in range(scale * left, scale * (left + width))
+                         if not near(shot.at(origin[0] + x, origin[1] + y), colour, 2)]
+                self.assertEqual(wrong[:4], [], f"{len(wrong)} device pixels are not {colour}")
+
     def check_captions(self, shot, origin, scale):
         """The tile captions are the picture of this scale, pixel for pixel."""
         picture = decoded("skin.jpg" if scale == 1 else f"skin@{scale}x.jpg")
@@ -126,6 +136,10 @@ class HighDensityTest(SkinChecks, E2ETestCase):
         origin = self.client_origin(2)
         self.check_captions(self.shot_with_skin(origin, 2), origin, 2)
 
+    def test_panel_faces_fill_their_device_pixels(self):
+        origin = self.client_origin(2)
+        self.check_panel_faces(self.shot_with_skin(origin, 2), origin, 2)
+
 
 class ScaleChangeTest(SkinChecks, E2ETestCase):
     """The desktop's scale (its settings manager's Gdk/WindowScalingFactor)
@@ -149,6 +163,7 @@ class ScaleChangeTest(SkinChecks, E2ETestCase):
         shot = self.shot_with_skin(origin, scale)
         self.check_separators(shot, origin, scale)
         self.check_captions(shot, origin, scale)
+        self.check_panel_faces(shot, origin, scale)
 
     def test_the_window_follows_a_change_of_scale_with_the_pictures_of_the_new_one(self):
         self.manager = subprocess.Popen(processes.dies_with_us([str(xsettings_manager_path())]),

@@ -1,6 +1,7 @@
 """The keyboard in the frame: Tab and Shift+Tab through the frame's buttons
-in reading order, Enter and Space clicking the focused one, and the dotted
-focus rectangle, which shows only once the keyboard has been used."""
+in reading order, Enter and Space clicking the focused one, and the focus
+mark, which shows only once the keyboard has been used and stands out on
+every part of the skin."""
 
 import re
 import time
@@ -12,40 +13,64 @@ from harness import E2ETestCase, pages
 CLIENT = (0, 0) + mw.CLIENT_SIZE
 
 
-def edge_pixels(rect, clip):
-    """The pixels of the rectangle's one-pixel outline that lie inside
-    `clip` (what the control's container shows), with their parity: the
-    focus rectangle inverts every other pixel."""
-    left, top, width, height = rect
+# The least contrast a focus mark needs against the colours it is drawn on
+# (the ratio of relative luminances, as the accessibility guidelines count it).
+MARK_CONTRAST = 3.0
+# The side panel shows its controls inside its one-pixel edge.
+SIDE_PANEL_INSIDE = (mw.SIDE_PANEL[0] + 1, mw.SIDE_PANEL[1] + 1,
+                     mw.SIDE_PANEL[2] - 2, mw.SIDE_PANEL[3] - 2)
+
+
+def luminance(rgb):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = map(linear, rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    light, dark = sorted((luminance(a), luminance(b)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+def shown_rect(button):
+    """The part of the button that its container shows."""
+    clip = SIDE_PANEL_INSIDE if button.name == "关闭教学装备展示" else CLIENT
+    left, top = max(button.rect[0], clip[0]), max(button.rect[1], clip[1])
+    right = min(button.rect[0] + button.rect[2], clip[0] + clip[2])
+    bottom = min(button.rect[1] + button.rect[3], clip[1] + clip[3])
+    return (left, top, right - left, bottom - top)
+
+
+def mark_places(button):
+    """Each pixel of the outline of what shows of the button, with the pixel
+    just inside it: the mark may stand out on either line."""
+    left, top, width, height = shown_rect(button)
     right, bottom = left + width - 1, top + height - 1
-    points = set()
-    for x in range(left, right + 1):
-        points.update({(x, top), (x, bottom)})
-    for y in range(top, bottom + 1):
-        points.update({(left, y), (right, y)})
-    cl, ct, cw, ch = clip
-    return sorted((x, y) for x, y in points if cl <= x < cl + cw and ct <= y < ct + ch)
+    outline = {(x, y) for x in range(left, right + 1) for y in (top, bottom)}
+    outline |= {(x, y) for y in range(top, bottom + 1) for x in (left, right)}
+    return sorted(((x, y), (min(max(x, left + 1), right - 1), min(max(y, top + 1), bottom - 1)))
+                  for x, y in outline)
 
 
-def clip_of(button):
-    return mw.SIDE_PANEL if button.name == "关闭教学装备展示" else CLIENT
+def mark_contrast(shot, base, outer, inner):
+    """How much the mark stands out at one place of the outline: the better
+    of its two lines against the skin the unmarked shot shows there."""
+    return max(contrast(shot.pixel(*p), base.pixel(*p)) for p in (outer, inner))
 
 
 def focus_mark_problem(shot, base, button):
-    """None when the button carries the focus rectangle against `base` (a
-    shot of the same place without it), else what is wrong."""
-    wrong = []
-    for x, y in edge_pixels(button.rect, clip_of(button)):
-        before, now = base.pixel(x, y), shot.pixel(x, y)
-        expected = tuple(255 - c for c in before) if (x + y) % 2 == 0 else before
-        if max(abs(a - b) for a, b in zip(now, expected)) > 24:
-            wrong.append(f"{x},{y} is {now} not {expected}")
-    return "; ".join(wrong[:4]) if wrong else None
+    """None when the button carries a focus mark that stands out all round
+    against `base` (a shot of the same place without it), else what is wrong."""
+    wrong = [f"{outer} stands out {c:.2f} : 1" for outer, inner in mark_places(button)
+             if (c := mark_contrast(shot, base, outer, inner)) < MARK_CONTRAST]
+    return f"{len(wrong)} places too faint, e.g. " + "; ".join(wrong[:3]) if wrong else None
 
 
 def unmarked(shot, base, button):
-    return all(shot.pixel(x, y) == base.pixel(x, y)
-               for x, y in edge_pixels(button.rect, clip_of(button)))
+    return all(shot.pixel(*p) == base.pixel(*p)
+               for pair in mark_places(button) for p in pair)
 
 
 class KeyboardTest(E2ETestCase):

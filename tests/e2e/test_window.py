@@ -139,6 +139,11 @@ class WindowTest(E2ETestCase):
             with self.subTest(what, rect=rect):
                 self.assertGreater(shot.count_near(rect, colour), 0,
                                    f"no pixel near {colour} in {rect}")
+        # Every pixel of the panels' own faces and edges (no JPEG there).
+        for what, rect, colour in mw.PANEL_FACES:
+            with self.subTest(what, rect=rect):
+                wrong = shot.mismatches(rect, colour, tolerance=2)
+                self.assertEqual(wrong[:4], [], f"{len(wrong)} pixels are not {colour}")
 
     def test_status_line_is_teal(self):
         shot = self.session.snap("status line")

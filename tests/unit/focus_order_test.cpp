@@ -6,6 +6,8 @@
 #include "main_window_fixture.h"
 #include "platform/focus_order.h"
 
+#include <atk/atk.h>
+
 namespace {
 
 std::string NameOf(const platform::FocusStop& stop) {
@@ -43,26 +45,88 @@ TEST_F(MainWindowTest, TabGoesThroughTheFrameButtonsInReadingOrderThenThePanes) 
   EXPECT_EQ(Stops(form(), true), closed);
 }
 
-TEST_F(MainWindowTest, AScreenReaderSeesTheVisibleButtonsAndLabelsByName) {
-  std::vector<std::string> seen;
-  for (platform::GraphicControl* control : form().AccessibleControls())
-    seen.push_back(control->Name() + "=" + control->AccessibleName());
-  // Layout order; the skin picture is decoration, the reopen button hidden.
+namespace {
+
+// The children of a container's accessible object as a screen reader's
+// bridge reads them: "name" for each, checking that each knows its place.
+std::vector<std::string> ReadChildren(platform::Container& container) {
+  AtkObject* parent = gtk_widget_get_accessible(container.Handle());
+  std::vector<std::string> names;
+  for (gint i = 0; i < atk_object_get_n_accessible_children(parent); ++i) {
+    AtkObject* child = atk_object_ref_accessible_child(parent, i);
+    const gchar* name = atk_object_get_name(child);
+    names.push_back(name ? name : "(none)");
+    EXPECT_EQ(atk_object_get_index_in_parent(child), i) << names.back();
+    EXPECT_EQ(atk_object_get_parent(child), parent) << names.back();
+    g_object_unref(child);
+  }
+  return names;
+}
+
+struct ChildChange {
+  std::string what;  // "add" or "remove"
+  int index;
+  std::string name;
+  bool operator==(const ChildChange&) const = default;
+};
+
+// Notes every children-changed signal of `object` while it lives.
+class ChildChanges {
+ public:
+  explicit ChildChanges(AtkObject* object) : object_(object) {
+    g_signal_connect(object, "children-changed::add", G_CALLBACK(Added), this);
+    g_signal_connect(object, "children-changed::remove", G_CALLBACK(Removed), this);
+  }
+  ~ChildChanges() { g_signal_handlers_disconnect_by_data(object_, this); }
+  std::vector<ChildChange> seen;
+
+ private:
+  static void Note(gpointer self, const char* what, guint index, gpointer child) {
+    const gchar* name = atk_object_get_name(ATK_OBJECT(child));
+    static_cast<ChildChanges*>(self)->seen.push_back({what, static_cast<int>(index), name ? name : ""});
+  }
+  static void Added(AtkObject*, guint i, gpointer child, gpointer self) { Note(self, "add", i, child); }
+  static void Removed(AtkObject*, guint i, gpointer child, gpointer self) {
+    Note(self, "remove", i, child);
+  }
+  AtkObject* object_;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, AScreenReaderReadsTheFrameInReadingOrderEveryPartNamed) {
+  const std::string status =
+      "Velmaro--资源平台[ http://" + std::string(build_config::kSiteDisplayHost) + " ]";
+  // Title buttons, tiles and toolbar left to right, the (empty) location,
+  // the panes, the status line; the skin picture is decoration, the reopen
+  // button and the catcher's panel are hidden.
   const std::vector<std::string> at_start = {
-      "btn_close=关闭", "url=", "b1=点此登陆", "b2=云盘资源",
-      "nowstate=Velmaro--资源平台[ http://" + std::string(build_config::kSiteDisplayHost) + " ]",
-      "btn_shuaxin=刷新本页", "btn_gororword=后一页", "btn_goback=前一页", "btn_gohome=返回首页",
-      "b3=上传分享", "b4=今日排行", "b5=个人信息", "b6=修改密码", "b7=我要注册", "b8=点此退出",
-      "btn_zuixiaohua=最小化"};
-  EXPECT_EQ(seen, at_start);
+      "最小化", "关闭", "点此登陆", "云盘资源", "上传分享", "今日排行", "个人信息", "修改密码",
+      "我要注册", "点此退出", "返回首页", "前一页", "后一页", "刷新本页", "", "展示页面",
+      "栏目页面", "教学装备展示", status};
+  EXPECT_EQ(ReadChildren(form()), at_start);
+  EXPECT_EQ(ReadChildren(*form().p_right), (std::vector<std::string>{"关闭教学装备展示", "(none)"}));
   EXPECT_EQ(form().nowstate->accessible_role(), platform::AccessibleRole::StatusBar);
   EXPECT_EQ(form().url->accessible_role(), platform::AccessibleRole::Label);
   EXPECT_EQ(form().b1->accessible_role(), platform::AccessibleRole::PushButton);
-  EXPECT_EQ(form().p_right->AccessibleControls().front()->AccessibleName(), "关闭教学装备展示");
+  // The surface the controls are painted on is no part of the tree.
+  EXPECT_EQ(atk_object_get_n_accessible_children(gtk_widget_get_accessible(form().surface())), 0);
 
-  form().btn_guanrightClick(form().btn_guanright);
-  const auto now = form().AccessibleControls();
-  ASSERT_EQ(now.size(), at_start.size() + 1);
-  EXPECT_EQ(form().AccessibleIndexOf(form().btn_show_zhuangbei), 5);
-  EXPECT_EQ(now[5], form().btn_show_zhuangbei);
+  // Closing the side panel: the panel leaves from where it stood, the
+  // reopen button joins after 刷新本页, the showcase gives way; each told
+  // at the place it has (or had) among the others.
+  std::vector<ChildChange> changes;
+  {
+    ChildChanges watch(gtk_widget_get_accessible(form().Handle()));
+    form().btn_guanrightClick(form().btn_guanright);
+    changes = watch.seen;
+  }
+  EXPECT_EQ(changes, (std::vector<ChildChange>{{"remove", 17, "教学装备展示"},
+                                               {"add", 14, "显示教学装备"},
+                                               {"remove", 16, "展示页面"}}));
+  std::vector<std::string> closed = at_start;
+  std::erase(closed, "教学装备展示");
+  std::erase(closed, "展示页面");
+  closed.insert(closed.begin() + 14, "显示教学装备");
+  EXPECT_EQ(ReadChildren(form()), closed);
 }

@@ -157,6 +157,7 @@ namespace {
 struct AnsweredBox {
   std::string caption;
   std::string text;
+  std::vector<std::string> buttons;
 };
 
 
@@ -170,6 +171,7 @@ void AnswerNextBox(AnsweredBox* answered) {
     auto* out = static_cast<AnsweredBox*>(data);
     out->caption = gtk_window_get_title(GTK_WINDOW(box));
     out->text = box_text::Of(box);
+    out->buttons = box_text::Buttons(box);
     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     return G_SOURCE_REMOVE;
   }, answered);
@@ -189,6 +191,7 @@ TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(app->boxes_shown(), shown + 1);
   EXPECT_EQ(box.caption, "Velmaro资源平台");
   EXPECT_EQ(box.text, "页面无法打开");
+  EXPECT_EQ(box.buttons, std::vector<std::string>{"确定"});
   EXPECT_TRUE(app->open_boxes().empty());
 }
 

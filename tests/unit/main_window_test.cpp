@@ -138,6 +138,64 @@ TEST_F(MainWindowTest, OnlyTilesAndBackgroundReachTheLabelThroughTheMouse) {
   EXPECT_EQ(form().url->Caption(), "");
 }
 
+namespace {
+
+// The pointer leaving the window's surface at (x, y), as the toolkit reports it.
+void LeaveSurface(TForm1& form, int x, int y) {
+  GdkEvent* event = gdk_event_new(GDK_LEAVE_NOTIFY);
+  event->crossing.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(form.surface())));
+  event->crossing.x = x;
+  event->crossing.y = y;
+  event->crossing.mode = GDK_CROSSING_NORMAL;
+  gtk_widget_event(form.surface(), event);
+  gdk_event_free(event);
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, FromATileStraightIntoAPaneTheLabelNamesTheSectionAgain) {
+  form().Show();
+  Pump();
+  form().b2Click(form().b2);
+  form().router().Move(0, 290, 60);  // b3
+  ASSERT_EQ(form().url->Caption(), "上传分享");
+  LeaveSurface(form(), 360, 400);  // into the main pane: it crossed the background
+  EXPECT_EQ(form().url->Caption(), "云盘资源");
+  form().router().Move(0, 60, 60);  // b1
+  LeaveSurface(form(), 60, -3);     // out of the window over the top edge
+  EXPECT_EQ(form().url->Caption(), "点此登陆") << "leaving the window changes nothing";
+}
+
+TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSection) {
+  form().Show();
+  Pump();
+  // The focus as the form moves it, without asking the display to make the
+  // window active (other tests' windows may hold that).
+  auto focus = [&](platform::GraphicControl* control) {
+    control->Parent()->SetFocusedControl(control);
+    gtk_window_set_focus(form().window(), control->Parent()->surface());
+  };
+  form().b2Click(form().b2);
+  struct Step {
+    platform::GraphicControl* focus;
+    const char* label;
+  } steps[] = {
+      {form().b3, "上传分享"},
+      {form().b8, "点此退出"},
+      {form().btn_gohome, "云盘资源"},  // off the tiles: the open section
+      {form().b1, "点此登陆"},
+  };
+  for (const auto& step : steps) {
+    focus(step.focus);
+    EXPECT_EQ(form().url->Caption(), step.label) << step.focus->Name();
+  }
+  // Into the main pane's page (as a click into it gives it the focus).
+  GtkWidget* page = pane("w").page();
+  gtk_widget_set_can_focus(page, TRUE);
+  gtk_window_set_focus(form().window(), page);
+  EXPECT_EQ(form().url->Caption(), "云盘资源");
+}
+
 // ---- Showcase overlay and side panel ----
 
 TEST_F(MainWindowTest, ShowingTheWindowLoadsTheShowcaseAndTheSidePanel) {

@@ -90,7 +90,7 @@ class Application {
   };
   bool InEngineCallback() const { return engine_callbacks_ > 0; }
 
-  // A modal message box with one "OK" button that is both default and
+  // A modal message box with one 确定 button that is both default and
   // cancel. While it is open the program's other windows take no input.
   void MessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon);
   // The box shown when start-up fails, before the process ends with status 1.

@@ -50,6 +50,10 @@ class Control : public Component {
   const std::string* ShownHint() const {
     return show_hint_ && !hint_.empty() ? &hint_ : nullptr;
   }
+  // Where a screen reader meets the control among its container's children:
+  // a lower number first; controls without one (-1) after those with one.
+  int reading_order() const { return reading_order_; }
+  void set_reading_order(int order) { reading_order_ = order; }
 
   // Windowed controls lie above their parent's surface in windows of their own;
   // graphic controls paint on the parent's surface.
@@ -69,6 +73,7 @@ class Control : public Component {
   Cursor cursor_ = Cursor::Default;
   std::string hint_;
   bool show_hint_ = false;
+  int reading_order_ = -1;
 };
 
 }  // namespace platform

@@ -42,10 +42,15 @@ class Container : public WinControl {
   MouseRouter& router() { return router_; }
   GtkWidget* surface() const { return surface_.get(); }
 
-  // The graphic controls a screen reader sees: visible ones with a role, in
-  // layout order.
-  std::vector<GraphicControl*> AccessibleControls() const;
-  int AccessibleIndexOf(const GraphicControl* control) const;
+  // The children a screen reader sees, in reading order: the visible graphic
+  // controls that have a role and the visible windows, by their reading
+  // order, ties in layout order. The surface itself is not among them.
+  std::vector<Control*> AccessibleChildren() const;
+  // Where `control` stands among them, or would stand while it is hidden;
+  // -1 for a control a screen reader never sees.
+  int AccessibleIndexOf(const Control* control) const;
+  // A child was shown or hidden: screen readers are told.
+  void AnnounceVisibility(Control* child);
   // A graphic control of this container was shown or hidden.
   void ControlVisibilityChanged(GraphicControl* control);
 
@@ -72,6 +77,7 @@ class Container : public WinControl {
   static int OnFocusChange(GtkWidget*, void* event, void* self);
   void HoverChanged(GraphicControl* control);
   void PaintFocusRect(cairo_t* cr);
+  std::vector<Control*> InReadingOrder(const Control* even_hidden) const;
 
   WidgetRef surface_;
   Colour colour_;

@@ -88,6 +88,9 @@ class Form : public Container {
   // A control was hidden. When it held the keyboard focus, or held the
   // control that did, the focus goes on to the next stop.
   void ControlHidden(const Control* control);
+  // A surface's focused control changed: the control that holds the
+  // window's focus (OnEnter, OnExit) may have too.
+  void FocusedControlChanged();
 
   NotifyEvent OnShow;
   // Set by the application for its main form.
@@ -106,6 +109,10 @@ class Form : public Container {
   bool Enter(const FocusStop& stop, bool forward);
   void FocusFrom(const FocusStop& from, bool forward);
   static int Refocus(void* self);
+  // Makes the control that `focus` (the window's focus widget) stands for
+  // the active one, telling the old one it lost the focus and the new one
+  // that it has it.
+  void TrackFocus(GtkWidget* focus);
 
   GtkWindow* window_;
   GtkCssProvider* border_css_;  // owned by the window's style context
@@ -119,6 +126,7 @@ class Form : public Container {
   bool focus_cues_ = false;
   bool showing_now_ = false;
   FocusStop last_stop_;
+  GraphicControl* active_control_ = nullptr;  // the painted control with the focus
   unsigned refocus_idle_ = 0;
   unsigned last_key_time_ = 0;  // of the latest key press in the window
   unsigned moved_for_key_ = 0;  // the key press that moved the focus last

@@ -17,6 +17,16 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// The part of `a` that lies inside `b` (empty when they do not meet).
+inline Rect Intersection(const Rect& a, const Rect& b) {
+  const int left = a.left > b.left ? a.left : b.left;
+  const int top = a.top > b.top ? a.top : b.top;
+  const int right = a.right() < b.right() ? a.right() : b.right();
+  const int bottom = a.bottom() < b.bottom() ? a.bottom() : b.bottom();
+  if (right <= left || bottom <= top) return {left, top, 0, 0};
+  return {left, top, right - left, bottom - top};
+}
+
 struct Point {
   int x = 0;
   int y = 0;

@@ -38,6 +38,11 @@ class GraphicControl : public Control {
   NotifyEvent OnClick;
   MouseEvent OnMouseDown;
   MouseMoveEvent OnMouseMove;
+  // The window's keyboard focus arrived at the control, or left it for
+  // another control or pane of the window (not when the window as a whole
+  // loses the focus).
+  NotifyEvent OnEnter;
+  NotifyEvent OnExit;
 
   // What a screen reader sees of the control.
   virtual AccessibleRole accessible_role() const { return AccessibleRole::Ignored; }

@@ -18,6 +18,8 @@ class WinControl : public Control {
 
   int tab_order() const { return tab_order_; }
   void set_tab_order(int order) { tab_order_ = order; }
+  // The name a screen reader gives the window.
+  void SetAccessibleName(const std::string& name);
 
  protected:
   void VisibilityChanged() override;

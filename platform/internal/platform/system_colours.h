@@ -15,6 +15,9 @@ inline constexpr Colour kButtonShadow{160, 160, 160};
 inline constexpr Colour kWindowText{0, 0, 0};
 inline constexpr Colour kInfoBackground{255, 255, 225};
 inline constexpr Colour kTeal{0, 128, 128};
+// The keyboard focus mark's two lines.
+inline constexpr Colour kFocusMarkOuter{0, 0, 0};
+inline constexpr Colour kFocusMarkInner{255, 255, 255};
 
 // "clBtnFace", "clTeal", ... or nothing for an unknown name.
 std::optional<Colour> ColourByName(std::string_view name);

@@ -1,0 +1,41 @@
+// The notice box the panes show for failures the user has to hear of.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "box_text.h"
+#include "browser/user_prompts.h"
+#include "test_support.h"
+
+namespace browser {
+namespace {
+
+GtkWidget* OpenDialog() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* l = windows; l; l = l->next)
+    if (GTK_IS_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      found = GTK_WIDGET(l->data);
+  g_list_free(windows);
+  return found;
+}
+
+// Its one answer is in Chinese whatever the desktop's language (the toolkit's
+// own OK is English where its translations are missing), and is the default,
+// so that Enter closes the box.
+TEST(NoticeBox, AnswersWithOneChineseDefaultButton) {
+  SetNoticeSink(nullptr);
+  bool closed = false;
+  ShowNotice(nullptr, "无法保存文件：磁盘已满", [&] { closed = true; });
+  GtkWidget* box = nullptr;
+  ASSERT_TRUE(testing::RunUntil([&] { return (box = OpenDialog()) != nullptr; }));
+  EXPECT_EQ(box_text::Buttons(box), std::vector<std::string>{"确定"});
+  GtkWidget* answer = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  ASSERT_NE(answer, nullptr);
+  EXPECT_TRUE(gtk_widget_has_default(answer));
+  gtk_widget_activate(answer);
+  EXPECT_TRUE(testing::RunUntil([&] { return closed; }));
+  EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace browser
