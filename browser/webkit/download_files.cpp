@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include "browser/partial_file_record.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -52,6 +53,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return true;
 }
 
+// Tells the failure of the last call: errno as a number and in words.
+void Failed(std::string* error, int* error_number) {
+  const int number = errno;
+  if (error_number) *error_number = number;
+  if (error) *error = g_strerror(number);
+}
+
 }  // namespace
 
 std::string DownloadsFolder() {
@@ -83,23 +91,26 @@ std::string SafeFileName(const std::string& suggested) {
   return ShortenFileName(name, kMaxFileNameBytes - kPartialSuffixBytes);
 }
 
-std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error) {
+std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error, int* error_number) {
   const std::string base = ShortenFileName(Basename(destination), kMaxFileNameBytes - kPartialSuffixBytes);
   std::string path = Dirname(destination) + "/" + base + ".XXXXXX.part";
   const int fd = g_mkstemp_full(path.data(), O_RDWR | O_CLOEXEC, 0644);
   if (fd < 0) {
-    if (error) *error = g_strerror(errno);
+    Failed(error, error_number);
     return std::nullopt;
   }
   close(fd);
+  RecordPartialFile(path);
   return path;
 }
 
-std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
-                                             bool may_replace, std::string* error) {
+namespace {
+
+std::optional<std::string> MoveIntoPlace(const std::string& partial, const std::string& destination,
+                                         bool may_replace, std::string* error, int* error_number) {
   if (may_replace) {
     if (g_rename(partial.c_str(), destination.c_str()) == 0) return destination;
-    if (error) *error = g_strerror(errno);
+    Failed(error, error_number);
     return std::nullopt;
   }
   const std::string dir = Dirname(destination);
@@ -111,14 +122,24 @@ std::optional<std::string> PlaceFinishedFile(const std::string& partial, const s
     const std::string mark = " (" + std::to_string(n) + ")";
     target = dir + "/" + Utf8Prefix(stem, kMaxFileNameBytes - mark.size() - extension.size()) + mark + extension;
   }
-  if (error) *error = g_strerror(errno);
+  Failed(error, error_number);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
+                                             bool may_replace, std::string* error, int* error_number) {
+  auto placed = MoveIntoPlace(partial, destination, may_replace, error, error_number);
+  if (placed) ForgetPartialFile(partial);
+  return placed;
 }
 
 void RemovePartialFile(const std::string& partial) {
   if (partial.empty()) return;
   g_unlink(partial.c_str());
   g_unlink((partial + ".wkdownload").c_str());
+  ForgetPartialFile(partial);
 }
 
 }  // namespace browser

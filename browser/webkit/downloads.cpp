@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/download.h"
+#include "browser/partial_file_record.h"
 
 namespace browser {
 namespace {
@@ -34,6 +35,8 @@ void MarkPlainDownloadsDropped(WebKitWebView* view, bool dropped) {
 }
 
 void ConnectDownloads(WebKitWebContext* context) {
+  // Files of downloads that a run which crashed or was killed left behind.
+  RemoveLeftoverPartialFiles();
   g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
 }
 
