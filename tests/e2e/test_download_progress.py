@@ -1,6 +1,7 @@
 """Downloads the user can follow, end to end: the save question, one
-progress window per download, 取消 (no file left), 下载完成 with 打开文件 and
-打开所在文件夹 (opened with the desktop's default application, here a small
+progress window per download, 取消 (no file left), closing a running
+download's window (the download goes on, the window comes back complete),
+下载完成 with 打开文件 and 打开所在文件夹 (opened with the desktop's default application, here a small
 handler registered in the test's own HOME), and closing the main window
 while a file still comes: the window goes at once, the program stays until
 the file is complete and then ends with status 0; a download that fails
@@ -15,6 +16,7 @@ from pathlib import Path
 
 import main_pane
 import main_window as mw
+from close_request import request_close
 from harness import REPO, E2ETestCase
 from message_boxes import Windows
 
@@ -122,6 +124,29 @@ class DownloadWindowsTest(E2ETestCase):
         self.assertEqual(sorted(p.name for p in self.downloads.iterdir()), [],
                          "a cancelled download left a file")
         self.assertEqual(self.windows.others(), [], "a box or window is left")
+
+    def test_3_closing_the_progress_window_keeps_the_download(self):
+        """Alt+F4 or the title bar's × on a running download's window: the
+        download goes on, and the window comes back once the file is there."""
+        s = self.session
+        for left in self.downloads.glob("*"):
+            left.unlink()
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        window = self.start_slow_download(1)[0]
+        request_close(s.display.name, window.id)
+        s.wait_until(lambda: window.id not in self.windows.visible_ids(),
+                     "the progress window goes on the close request", timeout=5)
+        target = self.downloads / SLOW_FILE
+        self.assertFalse(target.exists(), "the download ended on the close request")
+        s.wait_until(lambda: target.exists(), "the file in place", timeout=60)
+        self.assertEqual(target.read_bytes(), download.body(download.SLOW_SIZE))
+        back = s.wait_until(lambda: self.progress_windows(), "the window comes back with the file")
+        self.assertEqual([w.id for w in back], [window.id])
+        s.snap("download complete after its window was closed").save_png(
+            s.save_artifacts(self.id()) / "complete-after-close.png")
+        self.assertEqual([p.name for p in self.downloads.iterdir()], [SLOW_FILE], "a partial file is left")
+        self.press_in(window, "Escape")
+        s.wait_until(lambda: not self.progress_windows(), "Esc closes the finished download's window")
 
 
 class CloseWhileDownloadingTest(E2ETestCase):
