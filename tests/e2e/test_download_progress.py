@@ -1,12 +1,12 @@
 """Downloads the user can follow, end to end: the save question, one
 progress window per download, 取消 (no file left), closing a running
 download's window (the download goes on, the window comes back complete),
-下载完成 with 打开文件 and 打开所在文件夹 (opened with the desktop's default application, here a small
-handler registered in the test's own HOME), and closing the main window
-while a file still comes: the window goes at once, the program stays until
-the file is complete and then ends with status 0; a download that fails
-after the window closed shows its failure box, and the program ends only
-once the user has answered it."""
+下载完成 with 打开文件 and 打开所在文件夹 (opened with the desktop's default
+application, here a small handler registered in the test's own HOME), and
+closing the main window while a file still comes: the window goes at once,
+the program stays until the file is complete and then ends with status 0; a
+download that fails after the window closed shows its failure box, and the
+program ends only once the user has answered it."""
 
 import sys
 import time
