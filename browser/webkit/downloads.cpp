@@ -4,6 +4,7 @@
 
 #include "browser/download.h"
 #include "browser/partial_file_record.h"
+#include "browser/user_activation.h"
 
 namespace browser {
 namespace {
@@ -22,6 +23,15 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   // The pane that repeats this request saves the file; asking here too
   // would put the same question to the user twice.
   if (IsRepeatedElsewhere(download)) {
+    webkit_download_cancel(download);
+    return;
+  }
+  // One save question per act of the user on the page: a page must not
+  // put question after question to the user by itself.
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (view && !TakeSaveQuestion(view)) {
+    g_debug("a download without the user acting on the page is dropped: %s",
+            webkit_uri_request_get_uri(webkit_download_get_request(download)));
     webkit_download_cancel(download);
     return;
   }

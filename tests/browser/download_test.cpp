@@ -286,6 +286,33 @@ TEST_F(DownloadTest, APaneWhoseRequestsAreRepeatedElsewhereLeavesPlainDownloadsT
   EXPECT_TRUE(RunUntil([&] { return questions.size() == 1; }));
 }
 
+// A page that sends itself to an attachment again and again, on its own:
+// one save question, whatever the answer; then another only after the user
+// acts on the page (a click in it, or a tile that opens it again).
+TEST_F(DownloadTest, APageThatDownloadsByItselfAsksOnceUntilTheUserActsOnIt) {
+  for (bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "saved");
+    cancel = refused;
+    questions.clear();
+    for (auto& name : FilesIn(folder)) g_unlink((folder + "/" + name).c_str());
+    pane->Navigate(server.Url("/auto-download"));
+    auto requests_grow_by = [&](std::size_t more) {
+      const std::size_t now = server.LogStartingWith("GET /download").size();
+      return RunUntil([&] { return server.LogStartingWith("GET /download").size() >= now + more; });
+    };
+    ASSERT_TRUE(requests_grow_by(6));
+    EXPECT_EQ(questions.size(), 1u) << "save questions the user did not ask for";
+    EXPECT_EQ(FilesIn(folder), refused ? std::vector<std::string>{} : std::vector<std::string>{"auto.dat"});
+    EXPECT_EQ(UnfinishedDownloads(), 0u);
+    testing::ClickPane(*pane, 100, 100);
+    ASSERT_TRUE(requests_grow_by(6));
+    EXPECT_EQ(questions.size(), 2u) << "the user's click gives the page one question";
+    pane->Navigate(server.Url("/auto-download"));
+    ASSERT_TRUE(requests_grow_by(6));
+    EXPECT_EQ(questions.size(), 3u) << "the program's navigation gives the page one question";
+  }
+}
+
 // The network process dies mid-download: the user's 取消 then must not reach
 // into the engine (it crashed the program), and without 取消 the failure is
 // told at once, not after the stall limit. Either way nothing is left on

@@ -8,6 +8,7 @@ the program stays until the file is complete and then ends with status 0; a
 download that fails after the window closed shows its failure box, and the
 program ends only once the user has answered it."""
 
+import re
 import sys
 import time
 import unittest
@@ -17,7 +18,7 @@ from pathlib import Path
 import main_pane
 import main_window as mw
 from close_request import request_close
-from harness import REPO, E2ETestCase
+from harness import REPO, E2ETestCase, pages
 from message_boxes import Windows
 
 sys.path.insert(0, str(REPO))
@@ -147,6 +148,42 @@ class DownloadWindowsTest(E2ETestCase):
         self.assertEqual([p.name for p in self.downloads.iterdir()], [SLOW_FILE], "a partial file is left")
         self.press_in(window, "Escape")
         s.wait_until(lambda: not self.progress_windows(), "Esc closes the finished download's window")
+
+
+DOWNLOAD_PATH = pages.PORTAL_ROOT + "download.aspx?id=1"   # what the page sends itself to
+
+
+class PageThatDownloadsByItselfTest(E2ETestCase):
+    """A page that sends itself to an attachment every half second: one
+    save question; after Esc no other until the user clicks in the page."""
+
+    def save_dialogs(self):
+        return [w for w in self.windows.others() if w.name == "保存文件"]
+
+    def refuse_the_one_question(self):
+        s = self.session
+        dialog = s.wait_until(self.save_dialogs, "the save question")[0]
+        s.display.run("xdotool", "windowactivate", "--sync", str(dialog.id), check=False)
+        s.program.key("Escape")
+        s.wait_until(lambda: not self.save_dialogs(), "Esc closes the save question")
+        mark = s.demo.mark()
+        # Ten more tries of the page, none of them put to the user.
+        s.wait_until(lambda: len(s.demo.requests(re.escape(DOWNLOAD_PATH), since=mark)) >= 10,
+                     "the page keeps trying", timeout=15)
+        self.assertEqual(self.save_dialogs(), [], "another save question without the user's input")
+
+    def test_one_question_then_none_until_the_user_acts(self):
+        s = self.session
+        self.windows = Windows(s)
+        main_pane.show(s, pages.PORTAL_ROOT + "auto_download.aspx")
+        self.refuse_the_one_question()
+        # The user's click in the page lets it ask once more.
+        s.program.click(*main_pane.CLICK_POINT)
+        self.refuse_the_one_question()
+        # The tiles are within reach all along: the section opens.
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        self.assertEqual(self.save_dialogs(), [])
+        self.assertEqual(list((Path(s.program.home) / "Downloads").glob("*")), [])
 
 
 class CloseWhileDownloadingTest(E2ETestCase):
