@@ -159,6 +159,7 @@ void Download::Answered(std::optional<std::string> path) {
     return;
   }
   partial_ = *partial;
+  started_at_ = g_get_real_time() / G_USEC_PER_SEC - 1;  // the file times' whole seconds
   support::GChars uri(g_filename_to_uri(partial_.c_str(), nullptr, nullptr));
   // Over our own, just created, empty file.
   webkit_download_set_allow_overwrite(download_.get(), TRUE);
@@ -259,7 +260,9 @@ void Download::End(State state, std::string failure) {
   connections_.clear();
   // (Not when the network process that ran it is gone, however it ended;
   // see network_process.h.)
-  if (!engine_ended_ && !EngineGone()) webkit_download_cancel(download_.get());
+  const bool engine_gone = EngineGone();
+  if (!engine_ended_ && !engine_gone) webkit_download_cancel(download_.get());
+  if (engine_gone) RemoveEngineLeftovers(partial_, started_at_);
   RemovePartialFile(partial_);
   Notify();
   if (state_ == State::kFailed) {

@@ -3,7 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -133,6 +136,50 @@ std::optional<std::string> PlaceFinishedFile(const std::string& partial, const s
   auto placed = MoveIntoPlace(partial, destination, may_replace, error, error_number);
   if (placed) ForgetPartialFile(partial);
   return placed;
+}
+
+namespace {
+
+// Whether any process we can see has `path` open.
+bool OpenByAnyProcess(const std::string& path) {
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  if (!proc) return true;  // cannot tell: keep it
+  bool open = false;
+  while (const gchar* pid = g_dir_read_name(proc)) {
+    if (!g_ascii_isdigit(pid[0])) continue;
+    const std::string fds = std::string("/proc/") + pid + "/fd";
+    GDir* dir = g_dir_open(fds.c_str(), 0, nullptr);
+    if (!dir) continue;
+    while (const gchar* fd = g_dir_read_name(dir)) {
+      support::GChars target(g_file_read_link((fds + "/" + fd).c_str(), nullptr));
+      if (target && path == target.get()) open = true;
+    }
+    g_dir_close(dir);
+    if (open) break;
+  }
+  g_dir_close(proc);
+  return open;
+}
+
+}  // namespace
+
+void RemoveEngineLeftovers(const std::string& partial, std::int64_t since) {
+  if (partial.empty()) return;
+  const std::string folder = Dirname(partial);
+  GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+  if (!dir) return;
+  std::vector<std::string> orphans;
+  while (const gchar* name = g_dir_read_name(dir)) {
+    if (!g_str_has_prefix(name, ".goutputstream-")) continue;
+    const std::string path = folder + "/" + name;
+    GStatBuf info;
+    if (g_lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid() ||
+        std::int64_t(info.st_ctime) < since)
+      continue;
+    if (!OpenByAnyProcess(path)) orphans.push_back(path);
+  }
+  g_dir_close(dir);
+  for (const auto& path : orphans) g_unlink(path.c_str());
 }
 
 void RemovePartialFile(const std::string& partial) {

@@ -146,7 +146,7 @@ TEST_F(DownloadTest, DownloadThatStopsReceivingDataFails) {
     ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 20)) << "the download hangs";
     EXPECT_NE(notices[0].find("stalled.dat"), std::string::npos) << notices[0];
     testing::RunFor(0.5);
-    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << (FilesIn(folder).empty() ? "" : FilesIn(folder)[0]);
     EXPECT_EQ(UnfinishedDownloads(), 0u);
   }
 }

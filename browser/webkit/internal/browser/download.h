@@ -88,6 +88,7 @@ class Download {
   std::string engine_error_;
   std::vector<Watcher> watchers_;
   std::vector<pid_t> network_processes_;  // running when the engine started it
+  std::int64_t started_at_ = 0;  // when it began writing, in seconds since the epoch
   unsigned stall_timer_ = 0;
   std::uint64_t stall_bytes_ = 0;
   std::chrono::steady_clock::time_point last_data_;

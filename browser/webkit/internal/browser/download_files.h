@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -43,5 +44,12 @@ std::optional<std::string> PlaceFinishedFile(const std::string& partial, const s
 // Removes `partial` and anything the engine left beside it, and takes it
 // out of the record.
 void RemovePartialFile(const std::string& partial);
+
+// When the engine's network process died while writing beside `partial`,
+// it can leave the system's temporary file of a replaced file (named
+// ".goutputstream-XXXXXX"): removes those of ours made since `since` (the
+// time the download started, in seconds since the epoch) that no process
+// holds open any more.
+void RemoveEngineLeftovers(const std::string& partial, std::int64_t since);
 
 }  // namespace browser
