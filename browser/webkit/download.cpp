@@ -10,6 +10,7 @@
 #include "browser/downloads_on_exit.h"
 #include "browser/download_progress.h"
 #include "browser/network_process.h"
+#include "browser/partial_file_record.h"
 #include "browser/save_question_queue.h"
 #include "browser/user_prompts.h"
 
@@ -188,6 +189,7 @@ void Download::CheckStall() {
     End(State::kFailed, "与服务器的连接已中断：程序的网络服务意外停止，文件没有下载完。\n请重新下载。");
     return;
   }
+  NoteEngineTemporaryFile();
   const std::uint64_t now_bytes = received_bytes();
   if (now_bytes != stall_bytes_) {
     stall_bytes_ = now_bytes;
@@ -197,6 +199,15 @@ void Download::CheckStall() {
   // No data for so long: the connection or the engine's network process
   // is gone, and the engine may never say so.
   if (Clock::now() - last_data_ >= g_stall_limit) End(State::kFailed, "长时间没有收到数据，连接已中断");
+}
+
+void Download::NoteEngineTemporaryFile() {
+  // Writing over an existing file, the system writes to a temporary file
+  // of its own beside it: recorded, so that a start after a crash removes
+  // it too.
+  if (!engine_temporary_.empty()) return;
+  engine_temporary_ = OpenFileOf(network_processes_, Folder(partial_), kEngineTemporaryPrefix);
+  if (!engine_temporary_.empty()) RecordPartialFile(engine_temporary_);
 }
 
 bool Download::EngineGone() const {
@@ -264,6 +275,7 @@ void Download::End(State state, std::string failure) {
   if (!engine_ended_ && !engine_gone) webkit_download_cancel(download_.get());
   if (engine_gone) RemoveEngineLeftovers(partial_, started_at_);
   RemovePartialFile(partial_);
+  if (!engine_temporary_.empty()) ForgetPartialFile(engine_temporary_);
   Notify();
   if (state_ == State::kFailed) {
     std::string text = "下载失败";

@@ -170,7 +170,7 @@ void RemoveEngineLeftovers(const std::string& partial, std::int64_t since) {
   if (!dir) return;
   std::vector<std::string> orphans;
   while (const gchar* name = g_dir_read_name(dir)) {
-    if (!g_str_has_prefix(name, ".goutputstream-")) continue;
+    if (!g_str_has_prefix(name, kEngineTemporaryPrefix)) continue;
     const std::string path = folder + "/" + name;
     GStatBuf info;
     if (g_lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid() ||

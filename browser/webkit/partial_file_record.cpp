@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "browser/download_files.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -68,11 +69,16 @@ bool RunStillGoes(const std::string& name) {
   return !start.empty() && start == name.substr(dash + 1);
 }
 
-// Only a regular file under the name we give partial files, never one that
-// a link leads to.
+// Only a regular file under a name we or the engine give partial files,
+// never one that a link leads to.
 void RemoveIfOurs(const std::string& path) {
-  const std::string suffix = ".part";
-  if (path.size() <= suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return;
+  support::GChars base(g_path_get_basename(path.c_str()));
+  if (g_str_has_prefix(base.get(), kEngineTemporaryPrefix)) {
+    GStatBuf info;
+    if (g_lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) g_unlink(path.c_str());
+    return;
+  }
+  if (!g_str_has_suffix(base.get(), ".part")) return;
   for (const std::string& file : {path, path + ".wkdownload"}) {
     GStatBuf info;
     if (g_lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) g_unlink(file.c_str());

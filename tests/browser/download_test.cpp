@@ -14,6 +14,7 @@
 
 #include "browser/download.h"
 #include "browser/download_files.h"
+#include "browser/network_process.h"
 #include "browser/partial_file_record.h"
 #include "browser/user_prompts.h"
 #include "browser/webkit_pane_factory.h"
@@ -370,6 +371,8 @@ TEST_F(DownloadTest, PartialFilesLeftByARunThatEndedAreRemovedAtStart) {
       {"教案.dat.Ab12Cd.part.wkdownload", false, true},  // the engine's, beside a listed one
       {"课件.dat.Zz99Yy.part", false, false},             // not ours: not listed
       {"notes.dat", true, false},                        // listed, but not a name we give
+      {".goutputstream-Q1W2E3", true, true},             // the system's, for the engine
+      {".goutputstream-Z9X8C7", false, false},           // another program's
   };
   std::string record;
   for (const Case& c : cases) {
@@ -480,6 +483,19 @@ TEST_F(DownloadTest, WriteFailuresAreToldByTheirCause) {
     g_chmod(target.c_str(), 0755);
     g_rmdir(target.c_str());
   }
+}
+
+// How the engine's temporary file beside a download is found: among the
+// files that a process (here the test itself) holds open in that folder.
+TEST(DownloadEngineFiles, AFileAProcessHoldsOpenInTheFolderIsFound) {
+  const std::string folder = std::string(g_get_home_dir()) + "/open-files";
+  g_mkdir_with_parents((folder + "/inner").c_str(), 0755);
+  const std::string held = folder + "/.goutputstream-A1B2C3", deeper = folder + "/inner/.goutputstream-D4E5F6";
+  EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), "");
+  std::ofstream in_subfolder(deeper);
+  EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), "") << "a file in another folder";
+  std::ofstream open(held);
+  EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), held);
 }
 
 TEST(DownloadNotices, LongTextWrapsWithinTheScreen) {

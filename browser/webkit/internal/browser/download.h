@@ -71,6 +71,7 @@ class Download {
   void EngineFinished();
   // Whether the network processes that may have run it have all ended.
   bool EngineGone() const;
+  void NoteEngineTemporaryFile();
   // The words for the engine's failure of it.
   std::string EngineFailure() const;
   void End(State state, std::string failure);
@@ -88,6 +89,7 @@ class Download {
   std::string engine_error_;
   std::vector<Watcher> watchers_;
   std::vector<pid_t> network_processes_;  // running when the engine started it
+  std::string engine_temporary_;  // the system's, while the engine writes (see download_files.h)
   std::int64_t started_at_ = 0;  // when it began writing, in seconds since the epoch
   unsigned stall_timer_ = 0;
   std::uint64_t stall_bytes_ = 0;

@@ -51,5 +51,6 @@ void RemovePartialFile(const std::string& partial);
 // time the download started, in seconds since the epoch) that no process
 // holds open any more.
 void RemoveEngineLeftovers(const std::string& partial, std::int64_t since);
+inline constexpr const char* kEngineTemporaryPrefix = ".goutputstream-";
 
 }  // namespace browser
