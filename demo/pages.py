@@ -43,6 +43,8 @@ PAGES = {
     _P + "reg.aspx": ("我要注册", (192, 0, 128)),
     _P + "loginout.aspx": ("已退出登录", (128, 64, 0)),
     _P + "main.aspx": ("资源平台首页", (0, 255, 0)),
+    # a page that downloads by itself (linked from nowhere)
+    _P + "auto_download.aspx": ("自动下载页", (192, 64, 96)),
     # pop-up scenarios: each page is one big clickable area
     _X + "click_open": ("点击打开弹窗", (0, 0, 255)),
     _X + "onload_open": ("载入即弹窗", (0, 128, 255)),

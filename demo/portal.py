@@ -158,6 +158,14 @@ def download_file(req):
         cut_after=len(data) // 2 if which == "broken" else None)
 
 
+def auto_download(req):
+    # Linked from nowhere: a page that sends itself to the course file every
+    # half second, with no input of the user.
+    return html_page(_key("auto_download.aspx"),
+                     "<p>本页每半秒自动下载一次课件。</p><script>setInterval(function () {"
+                     " location.href = \"download.aspx?id=1\"; }, 500);</script>")
+
+
 _UPLOAD_FORM = """<form method="post" action="upload.aspx"
  enctype="multipart/form-data">
 <p><input type="file" name="file"></p>
@@ -230,6 +238,7 @@ ROUTES = {PORTAL_ROOT + page: handler for page, handler in {
     "login.aspx": login,
     "showlist.aspx": showlist,
     "download.aspx": download_file,
+    "auto_download.aspx": auto_download,
     "upload.aspx": upload,
     "ph.aspx": ph,
     "basic.aspx": basic,

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "browser/download_disk_problem.h"
 #include "browser/download_files.h"
 #include "browser/downloads_on_exit.h"
 #include "browser/download_progress.h"
 #include "browser/network_process.h"
+#include "browser/partial_file_record.h"
 #include "browser/save_question_queue.h"
 #include "browser/user_prompts.h"
 
@@ -46,9 +48,17 @@ std::uint64_t AnnouncedLength(WebKitURIResponse* response) {
   return length;
 }
 
-// The engine's reason is English: ours comes first.
-std::string EngineFailure(const std::string& error) {
-  return "网络连接中断，文件没有下载完。" + DetailLine(error);
+std::string Folder(const std::string& path) {
+  support::GChars dir(g_path_get_dirname(path.c_str()));
+  return dir.get();
+}
+
+// What the user reads when the file cannot be written: the cause, or the
+// general words when it is none that we can name.
+std::string WriteFailure(const std::string& general, const std::string& path, int error_number,
+                         const std::string& error) {
+  const std::string cause = DiskProblem(Folder(path), error_number);
+  return (cause.empty() ? general + path : cause) + DetailLine(error);
 }
 
 }  // namespace
@@ -72,6 +82,8 @@ Download::Download(WebKitDownload* download)
     : download_(support::GRef<WebKitDownload>::Share(download)) {
   if (WebKitWebView* view = webkit_download_get_web_view(download)) parent_ = WindowOf(GTK_WIDGET(view));
   if (parent_) g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
+  // The network process running it is among those running now.
+  network_processes_ = NetworkProcesses();
   Connect("decide-destination", G_CALLBACK(+[](WebKitDownload*, const gchar* suggested, gpointer self) {
             static_cast<Download*>(self)->Ask(suggested ? suggested : "");
             return gboolean(TRUE);  // the destination is set when the user answers
@@ -84,6 +96,7 @@ Download::Download(WebKitDownload* download)
             auto* d = static_cast<Download*>(self);
             d->engine_failed_ = true;
             d->engine_cancelled_ = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+            d->engine_write_failed_ = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION);
             if (error && error->message) d->engine_error_ = error->message;
           }));
   // WebKit sends "finished" after "failed" too.
@@ -138,15 +151,16 @@ void Download::Answered(std::optional<std::string> path) {
   }
   destination_ = *path;
   may_replace_ = g_file_test(destination_.c_str(), G_FILE_TEST_EXISTS);
-  support::GChars dir(g_path_get_dirname(destination_.c_str()));
-  g_mkdir_with_parents(dir.get(), 0755);
+  g_mkdir_with_parents(Folder(destination_).c_str(), 0755);
   std::string error;
-  auto partial = CreatePartialFile(destination_, &error);
+  int error_number = 0;
+  auto partial = CreatePartialFile(destination_, &error, &error_number);
   if (!partial) {
-    End(State::kFailed, "无法在此处保存文件：\n" + destination_ + DetailLine(error));
+    End(State::kFailed, WriteFailure("无法在此处保存文件：\n", destination_, error_number, error));
     return;
   }
   partial_ = *partial;
+  started_at_ = g_get_real_time() / G_USEC_PER_SEC - 1;  // the file times' whole seconds
   support::GChars uri(g_filename_to_uri(partial_.c_str(), nullptr, nullptr));
   // Over our own, just created, empty file.
   webkit_download_set_allow_overwrite(download_.get(), TRUE);
@@ -154,7 +168,6 @@ void Download::Answered(std::optional<std::string> path) {
   support::GChars base(g_path_get_basename(destination_.c_str()));
   name_ = base.get();
   state_ = State::kRunning;
-  network_processes_ = NetworkProcesses();
   last_data_ = Clock::now();
   stall_bytes_ = received_bytes();
   stall_timer_ = g_timeout_add(250, +[](gpointer self) {
@@ -170,6 +183,13 @@ void Download::Answered(std::optional<std::string> path) {
 
 void Download::CheckStall() {
   if (state_ != State::kRunning || engine_ended_) return;
+  // The engine never tells when its network process is gone: that is seen
+  // at once, not only once the stall limit has passed.
+  if (EngineGone()) {
+    End(State::kFailed, "与服务器的连接已中断：程序的网络服务意外停止，文件没有下载完。\n请重新下载。");
+    return;
+  }
+  NoteEngineTemporaryFile();
   const std::uint64_t now_bytes = received_bytes();
   if (now_bytes != stall_bytes_) {
     stall_bytes_ = now_bytes;
@@ -181,15 +201,39 @@ void Download::CheckStall() {
   if (Clock::now() - last_data_ >= g_stall_limit) End(State::kFailed, "长时间没有收到数据，连接已中断");
 }
 
+void Download::NoteEngineTemporaryFile() {
+  // Writing over an existing file, the system writes to a temporary file
+  // of its own beside it: recorded, so that a start after a crash removes
+  // it too.
+  if (!engine_temporary_.empty()) return;
+  engine_temporary_ = OpenFileOf(network_processes_, Folder(partial_), kEngineTemporaryPrefix);
+  if (!engine_temporary_.empty()) RecordPartialFile(engine_temporary_);
+}
+
+bool Download::EngineGone() const {
+  return !network_processes_.empty() && !AnyStillRunning(network_processes_);
+}
+
+std::string Download::EngineFailure() const {
+  std::string cause;
+  if (state_ == State::kRunning) {
+    const std::uint64_t expected = expected_bytes(), received = received_bytes();
+    cause = DiskProblemOfEngine(Folder(destination_), engine_error_, engine_write_failed_,
+                                expected > received ? expected - received : 0);
+  }
+  // The engine's reason is English: ours comes first.
+  return (cause.empty() ? "网络连接中断，文件没有下载完。" : cause) + DetailLine(engine_error_);
+}
+
 void Download::EngineFinished() {
   engine_ended_ = true;
   if (ended()) return;
   if (engine_failed_) {
-    End(engine_cancelled_ ? State::kCancelled : State::kFailed, EngineFailure(engine_error_));
+    End(engine_cancelled_ ? State::kCancelled : State::kFailed, EngineFailure());
     return;
   }
   if (state_ != State::kRunning) {
-    End(State::kFailed, EngineFailure(engine_error_));
+    End(State::kFailed, EngineFailure());
     return;
   }
   // The engine reports a connection closed early as a normal end: the
@@ -201,9 +245,10 @@ void Download::EngineFinished() {
     return;
   }
   std::string error;
-  auto saved = PlaceFinishedFile(partial_, destination_, may_replace_, &error);
+  int error_number = 0;
+  auto saved = PlaceFinishedFile(partial_, destination_, may_replace_, &error, &error_number);
   if (!saved) {
-    End(State::kFailed, "下载的文件无法保存为：\n" + destination_ + DetailLine(error));
+    End(State::kFailed, WriteFailure("下载的文件无法保存为：\n", destination_, error_number, error));
     return;
   }
   destination_ = *saved;
@@ -224,11 +269,13 @@ void Download::End(State state, std::string failure) {
   // No more engine signals for this object; an engine download still going
   // is stopped (its "failed" and "finished" then reach nobody).
   connections_.clear();
-  // (Not when the network process that ran it is gone; see network_process.h.)
-  const bool engine_gone = state == State::kFailed && !network_processes_.empty() &&
-                           !AnyStillRunning(network_processes_);
+  // (Not when the network process that ran it is gone, however it ended;
+  // see network_process.h.)
+  const bool engine_gone = EngineGone();
   if (!engine_ended_ && !engine_gone) webkit_download_cancel(download_.get());
+  if (engine_gone) RemoveEngineLeftovers(partial_, started_at_);
   RemovePartialFile(partial_);
+  if (!engine_temporary_.empty()) ForgetPartialFile(engine_temporary_);
   Notify();
   if (state_ == State::kFailed) {
     std::string text = "下载失败";

@@ -3,11 +3,15 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include "browser/partial_file_record.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -52,6 +56,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return true;
 }
 
+// Tells the failure of the last call: errno as a number and in words.
+void Failed(std::string* error, int* error_number) {
+  const int number = errno;
+  if (error_number) *error_number = number;
+  if (error) *error = g_strerror(number);
+}
+
 }  // namespace
 
 std::string DownloadsFolder() {
@@ -83,23 +94,26 @@ std::string SafeFileName(const std::string& suggested) {
   return ShortenFileName(name, kMaxFileNameBytes - kPartialSuffixBytes);
 }
 
-std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error) {
+std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error, int* error_number) {
   const std::string base = ShortenFileName(Basename(destination), kMaxFileNameBytes - kPartialSuffixBytes);
   std::string path = Dirname(destination) + "/" + base + ".XXXXXX.part";
   const int fd = g_mkstemp_full(path.data(), O_RDWR | O_CLOEXEC, 0644);
   if (fd < 0) {
-    if (error) *error = g_strerror(errno);
+    Failed(error, error_number);
     return std::nullopt;
   }
   close(fd);
+  RecordPartialFile(path);
   return path;
 }
 
-std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
-                                             bool may_replace, std::string* error) {
+namespace {
+
+std::optional<std::string> MoveIntoPlace(const std::string& partial, const std::string& destination,
+                                         bool may_replace, std::string* error, int* error_number) {
   if (may_replace) {
     if (g_rename(partial.c_str(), destination.c_str()) == 0) return destination;
-    if (error) *error = g_strerror(errno);
+    Failed(error, error_number);
     return std::nullopt;
   }
   const std::string dir = Dirname(destination);
@@ -111,14 +125,68 @@ std::optional<std::string> PlaceFinishedFile(const std::string& partial, const s
     const std::string mark = " (" + std::to_string(n) + ")";
     target = dir + "/" + Utf8Prefix(stem, kMaxFileNameBytes - mark.size() - extension.size()) + mark + extension;
   }
-  if (error) *error = g_strerror(errno);
+  Failed(error, error_number);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
+                                             bool may_replace, std::string* error, int* error_number) {
+  auto placed = MoveIntoPlace(partial, destination, may_replace, error, error_number);
+  if (placed) ForgetPartialFile(partial);
+  return placed;
+}
+
+namespace {
+
+// Whether any process we can see has `path` open.
+bool OpenByAnyProcess(const std::string& path) {
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  if (!proc) return true;  // cannot tell: keep it
+  bool open = false;
+  while (const gchar* pid = g_dir_read_name(proc)) {
+    if (!g_ascii_isdigit(pid[0])) continue;
+    const std::string fds = std::string("/proc/") + pid + "/fd";
+    GDir* dir = g_dir_open(fds.c_str(), 0, nullptr);
+    if (!dir) continue;
+    while (const gchar* fd = g_dir_read_name(dir)) {
+      support::GChars target(g_file_read_link((fds + "/" + fd).c_str(), nullptr));
+      if (target && path == target.get()) open = true;
+    }
+    g_dir_close(dir);
+    if (open) break;
+  }
+  g_dir_close(proc);
+  return open;
+}
+
+}  // namespace
+
+void RemoveEngineLeftovers(const std::string& partial, std::int64_t since) {
+  if (partial.empty()) return;
+  const std::string folder = Dirname(partial);
+  GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+  if (!dir) return;
+  std::vector<std::string> orphans;
+  while (const gchar* name = g_dir_read_name(dir)) {
+    if (!g_str_has_prefix(name, kEngineTemporaryPrefix)) continue;
+    const std::string path = folder + "/" + name;
+    GStatBuf info;
+    if (g_lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid() ||
+        std::int64_t(info.st_ctime) < since)
+      continue;
+    if (!OpenByAnyProcess(path)) orphans.push_back(path);
+  }
+  g_dir_close(dir);
+  for (const auto& path : orphans) g_unlink(path.c_str());
 }
 
 void RemovePartialFile(const std::string& partial) {
   if (partial.empty()) return;
   g_unlink(partial.c_str());
   g_unlink((partial + ".wkdownload").c_str());
+  ForgetPartialFile(partial);
 }
 
 }  // namespace browser

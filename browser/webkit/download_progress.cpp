@@ -116,11 +116,13 @@ DownloadProgress::DownloadProgress(Download& download) : download_(&download) {
   for (GtkWidget* part : {heading_, bar_, amount_, speed_}) gtk_box_pack_start(GTK_BOX(box), part, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(box), buttons_, FALSE, FALSE, 6);
   gtk_container_add(GTK_CONTAINER(window), box);
-  // Closing the window while the file comes stops the download, as 取消 does.
-  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+  // Closing the window while the file comes only puts it out of the way:
+  // the download goes on (only 取消 stops it), and the window comes back
+  // once the file is complete, to say where it is.
+  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* window, GdkEvent*, gpointer self) {
                      auto* progress = static_cast<DownloadProgress*>(self);
                      if (progress->download_)
-                       progress->download_->Cancel();
+                       gtk_widget_hide(window);
                      else
                        progress->Close();
                      return gboolean(TRUE);
@@ -202,6 +204,7 @@ void DownloadProgress::Completed(const std::string& path) {
   }));
   add("关闭", G_CALLBACK(+[](DownloadProgress* self) { self->Close(); }));
   gtk_widget_grab_focus(open);
+  if (!gtk_widget_get_visible(window_.get())) gtk_window_present(GTK_WINDOW(window_.get()));
 }
 
 void DownloadProgress::Close() {

@@ -3,6 +3,8 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/download.h"
+#include "browser/partial_file_record.h"
+#include "browser/user_activation.h"
 
 namespace browser {
 namespace {
@@ -24,6 +26,15 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     webkit_download_cancel(download);
     return;
   }
+  // One save question per act of the user on the page: a page must not
+  // put question after question to the user by itself.
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (view && !TakeSaveQuestion(view)) {
+    g_debug("a download without the user acting on the page is dropped: %s",
+            webkit_uri_request_get_uri(webkit_download_get_request(download)));
+    webkit_download_cancel(download);
+    return;
+  }
   Download::Start(download);
 }
 
@@ -34,6 +45,8 @@ void MarkPlainDownloadsDropped(WebKitWebView* view, bool dropped) {
 }
 
 void ConnectDownloads(WebKitWebContext* context) {
+  // Files of downloads that a run which crashed or was killed left behind.
+  RemoveLeftoverPartialFiles();
   g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
 }
 

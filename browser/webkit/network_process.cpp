@@ -50,6 +50,29 @@ std::vector<pid_t> NetworkProcesses() {
   return found;
 }
 
+std::string OpenFileOf(const std::vector<pid_t>& pids, const std::string& folder, const std::string& prefix) {
+  const std::string start = folder + "/" + prefix;
+  for (pid_t pid : pids) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir) continue;
+    std::string found;
+    while (dirent* entry = readdir(dir)) {
+      char target[4096];
+      const ssize_t length = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+      if (length <= 0) continue;
+      const std::string path(target, std::size_t(length));
+      if (path.rfind(start, 0) == 0 && path.find('/', start.size()) == std::string::npos) {
+        found = path;
+        break;
+      }
+    }
+    closedir(dir);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
 bool AnyStillRunning(const std::vector<pid_t>& pids) {
   for (pid_t pid : pids) {
     ProcessStat stat;

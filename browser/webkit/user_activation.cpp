@@ -12,6 +12,7 @@ constexpr int kKinds = 3;
 struct Activation {
   gint64 when_us = 0;        // monotonic time of the last input, 0: none yet
   bool used[kKinds] = {};    // grants already taken from that input
+  bool save_question_taken = false;  // since that input (or the program's navigation)
 };
 
 Activation* Of(WebKitWebView* view) {
@@ -42,6 +43,16 @@ void NoteUserInput(WebKitWebView* view) {
   Activation* activation = Of(view);
   activation->when_us = g_get_monotonic_time();
   for (bool& used : activation->used) used = false;
+  activation->save_question_taken = false;
+}
+
+void AllowSaveQuestion(WebKitWebView* view) { Of(view)->save_question_taken = false; }
+
+bool TakeSaveQuestion(WebKitWebView* view) {
+  Activation* activation = Of(view);
+  if (activation->save_question_taken) return false;
+  activation->save_question_taken = true;
+  return true;
 }
 
 bool HasUserActivation(WebKitWebView* view) {

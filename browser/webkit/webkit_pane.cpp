@@ -247,6 +247,7 @@ WebKitWebView* ViewOf(Pane& pane) {
 
 void WebKitPane::NavigateImpl(const std::string& address) {
   EnsureView();
+  AllowSaveQuestion(view_.get());
   RequestOrder::Instance().Issue(this, [weak = std::weak_ptr<WebKitPane*>(self_), address] {
     auto pane = weak.lock();
     if (!pane || !*pane) return;

@@ -4,13 +4,18 @@
 #include <gtk/gtk.h>
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "browser/download.h"
 #include "browser/download_files.h"
+#include "browser/network_process.h"
+#include "browser/partial_file_record.h"
 #include "browser/user_prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "support/gobject_ref.h"
@@ -142,7 +147,7 @@ TEST_F(DownloadTest, DownloadThatStopsReceivingDataFails) {
     ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 20)) << "the download hangs";
     EXPECT_NE(notices[0].find("stalled.dat"), std::string::npos) << notices[0];
     testing::RunFor(0.5);
-    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << (FilesIn(folder).empty() ? "" : FilesIn(folder)[0]);
     EXPECT_EQ(UnfinishedDownloads(), 0u);
   }
 }
@@ -280,6 +285,217 @@ TEST_F(DownloadTest, APaneWhoseRequestsAreRepeatedElsewhereLeavesPlainDownloadsT
   pane->SetDropsPlainDownloads(false);
   pane->Navigate(server.Url("/download"));
   EXPECT_TRUE(RunUntil([&] { return questions.size() == 1; }));
+}
+
+// A page that sends itself to an attachment again and again, on its own:
+// one save question, whatever the answer; then another only after the user
+// acts on the page (a click in it, or a tile that opens it again).
+TEST_F(DownloadTest, APageThatDownloadsByItselfAsksOnceUntilTheUserActsOnIt) {
+  for (bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "saved");
+    cancel = refused;
+    questions.clear();
+    for (auto& name : FilesIn(folder)) g_unlink((folder + "/" + name).c_str());
+    pane->Navigate(server.Url("/auto-download"));
+    auto requests_grow_by = [&](std::size_t more) {
+      const std::size_t now = server.LogStartingWith("GET /download").size();
+      return RunUntil([&] { return server.LogStartingWith("GET /download").size() >= now + more; });
+    };
+    ASSERT_TRUE(requests_grow_by(6));
+    EXPECT_EQ(questions.size(), 1u) << "save questions the user did not ask for";
+    EXPECT_EQ(FilesIn(folder), refused ? std::vector<std::string>{} : std::vector<std::string>{"auto.dat"});
+    EXPECT_EQ(UnfinishedDownloads(), 0u);
+    testing::ClickPane(*pane, 100, 100);
+    ASSERT_TRUE(requests_grow_by(6));
+    EXPECT_EQ(questions.size(), 2u) << "the user's click gives the page one question";
+    pane->Navigate(server.Url("/auto-download"));
+    ASSERT_TRUE(requests_grow_by(6));
+    EXPECT_EQ(questions.size(), 3u) << "the program's navigation gives the page one question";
+  }
+}
+
+// The network process dies mid-download: the user's 取消 then must not reach
+// into the engine (it crashed the program), and without 取消 the failure is
+// told at once, not after the stall limit. Either way nothing is left on
+// disk, and the next download works.
+TEST_F(DownloadTest, DownloadWhoseNetworkProcessDiedEndsAtOnceAndTheProgramGoesOn) {
+  for (bool user_cancels : {true, false}) {
+    SCOPED_TRACE(user_cancels ? "取消 clicked" : "nothing clicked");
+    notices.clear();
+    questions.clear();
+    Download* running = nullptr;
+    SetDownloadPresenter([&](Download& d) { running = &d; });
+    ASSERT_TRUE(StartAndWaitForData("/stalled?hold=40"));
+    ASSERT_TRUE(running);
+    auto pids = testing::EngineProcesses("WebKitNetworkProcess");
+    ASSERT_FALSE(pids.empty());
+    for (pid_t pid : pids) kill(pid, SIGKILL);
+    if (user_cancels) {
+      // 取消 before the download has noticed: wait for the process to die
+      // without running the main loop.
+      for (int i = 0; i < 200 && !testing::EngineProcesses("WebKitNetworkProcess").empty(); ++i) g_usleep(10000);
+      running->Cancel();
+      testing::RunFor(1.0);
+      EXPECT_TRUE(notices.empty()) << notices[0];
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 5)) << "the broken download is not told at once";
+      EXPECT_NE(notices[0].find("连接已中断"), std::string::npos) << notices[0];
+    }
+    SetDownloadPresenter({});
+    EXPECT_EQ(UnfinishedDownloads(), 0u);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << "a partial file is left";
+    EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{}) << "a removed file is still recorded";
+    pane->Navigate(server.Url("/download?name=after.dat&size=5000"));
+    ASSERT_TRUE(RunUntil([&] { return FilesIn(folder) == std::vector<std::string>{"after.dat"}; }))
+        << "no download works after the network process died";
+    g_unlink((folder + "/after.dat").c_str());
+  }
+}
+
+// A run that crashed left its partial files and its record of them: the next
+// start removes what that record lists (and what the engine wrote beside
+// it), and nothing else: not a user's file, not one a link leads to, not a
+// file of a run still going.
+TEST_F(DownloadTest, PartialFilesLeftByARunThatEndedAreRemovedAtStart) {
+  const std::string gate = std::string(g_get_home_dir()) + "/release-download";
+  support::GChars escaped(g_uri_escape_string(gate.c_str(), nullptr, FALSE));
+  pane->Navigate(server.Url(std::string("/download?name=running.dat&size=300000&gate=") + escaped.get()));
+  ASSERT_TRUE(RunUntil([&] { return FilesIn(PartialFileRecordFolder()).size() == 1; }));
+  const auto running_part = FilesIn(folder);
+
+  struct Case {
+    std::string name;
+    bool listed, removed;
+  } cases[] = {
+      {"教案.dat.Ab12Cd.part", true, true},
+      {"教案.dat.Ab12Cd.part.wkdownload", false, true},  // the engine's, beside a listed one
+      {"课件.dat.Zz99Yy.part", false, false},             // not ours: not listed
+      {"notes.dat", true, false},                        // listed, but not a name we give
+      {".goutputstream-Q1W2E3", true, true},             // the system's, for the engine
+      {".goutputstream-Z9X8C7", false, false},           // another program's
+  };
+  std::string record;
+  for (const Case& c : cases) {
+    WriteFile(folder + "/" + c.name, "bytes");
+    if (c.listed) record += folder + "/" + c.name + "\n";
+  }
+  const std::string users_file = std::string(g_get_home_dir()) + "/essay.doc";
+  WriteFile(users_file, "the user's");
+  ASSERT_EQ(symlink(users_file.c_str(), (folder + "/link.dat.Qw34Er.part").c_str()), 0);
+  record += folder + "/link.dat.Qw34Er.part\n";
+  // No process has this number (above the kernel's highest).
+  const std::string crashed = PartialFileRecordFolder() + "/999999999-4242";
+  WriteFile(crashed, record);
+
+  RemoveLeftoverPartialFiles();
+  const auto files = FilesIn(folder);
+  auto present = [&](const std::string& name) { return std::find(files.begin(), files.end(), name) != files.end(); };
+  for (const Case& c : cases) EXPECT_EQ(present(c.name), !c.removed) << c.name;
+  EXPECT_TRUE(present("link.dat.Qw34Er.part"));
+  EXPECT_EQ(ReadFile(users_file), "the user's");
+  for (const auto& name : running_part) EXPECT_TRUE(present(name)) << "the running download's file was taken";
+  EXPECT_FALSE(g_file_test(crashed.c_str(), G_FILE_TEST_EXISTS)) << "the ended run's record is kept";
+
+  WriteFile(gate, "");
+  ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0; }));
+  EXPECT_TRUE(ReadFile(folder + "/running.dat") == ExpectedDownload(300000));
+  EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{}) << "the finished file is still recorded";
+}
+
+// A tmpfs of its own, for a full disk or a read-only folder; unmounted (even
+// while the engine still holds a file in it) when the test ends.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& path, const char* options) : path_(path) {
+    g_mkdir_with_parents(path.c_str(), 0755);
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0;
+    if (!mounted_) error_ = g_strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+// A file that cannot be written is told by its cause, in the user's words,
+// with what to do; never as a broken connection. Nothing is left behind.
+TEST_F(DownloadTest, WriteFailuresAreToldByTheirCause) {
+  enum class Fault { kFull, kReadOnly, kFolderRemoved };
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* cause;
+  } cases[] = {
+      {"disk full", Fault::kFull, "磁盘空间不足"},
+      {"no permission", Fault::kReadOnly, "没有写入权限"},
+      {"folder removed while it comes", Fault::kFolderRemoved, "文件夹不存在"},
+  };
+  const std::string gate = std::string(g_get_home_dir()) + "/release-download";
+  support::GChars escaped(g_uri_escape_string(gate.c_str(), nullptr, FALSE));
+  hold_answers = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices.clear();
+    held.clear();
+    g_unlink(gate.c_str());
+    const std::string target = folder + "/课件";
+    std::unique_ptr<SmallDisk> disk;
+    if (c.fault == Fault::kFull) disk = std::make_unique<SmallDisk>(target, "size=1m");
+    if (c.fault == Fault::kReadOnly) {
+      if (geteuid() == 0) {
+        disk = std::make_unique<SmallDisk>(target, "size=64k");
+        if (disk->mounted()) mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+      } else {
+        g_mkdir_with_parents(target.c_str(), 0755);
+        g_chmod(target.c_str(), 0555);
+      }
+    }
+    if (disk && !disk->mounted()) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": no tmpfs can be mounted here (" << disk->error() << ")\n";
+      continue;
+    }
+    const std::string query = c.fault == Fault::kFolderRemoved ? std::string("&gate=") + escaped.get() : "";
+    pane->Navigate(server.Url("/download?name=big.dat&size=3000000" + query));
+    ASSERT_TRUE(RunUntil([&] { return held.size() == 1; }));
+    held[0](target + "/big.dat");
+    if (c.fault == Fault::kFolderRemoved) {
+      ASSERT_TRUE(RunUntil([&] { return !FilesIn(target).empty(); }));
+      for (const auto& name : FilesIn(target)) g_unlink((target + "/" + name).c_str());
+      ASSERT_EQ(g_rmdir(target.c_str()), 0);
+      WriteFile(gate, "");
+    }
+    ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }));
+    EXPECT_NE(notices[0].find(c.cause), std::string::npos) << notices[0];
+    EXPECT_LT(notices[0].find(c.cause), notices[0].find("（详细信息")) << "the system's words come first";
+    EXPECT_EQ(notices[0].find("网络"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("请"), std::string::npos) << "it does not say what to do: " << notices[0];
+    ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0; }));
+    testing::RunFor(0.3);
+    EXPECT_EQ(FilesIn(target), std::vector<std::string>{}) << "a partial file is left";
+    EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{});
+    disk.reset();
+    g_chmod(target.c_str(), 0755);
+    g_rmdir(target.c_str());
+  }
+}
+
+// How the engine's temporary file beside a download is found: among the
+// files that a process (here the test itself) holds open in that folder.
+TEST(DownloadEngineFiles, AFileAProcessHoldsOpenInTheFolderIsFound) {
+  const std::string folder = std::string(g_get_home_dir()) + "/open-files";
+  g_mkdir_with_parents((folder + "/inner").c_str(), 0755);
+  const std::string held = folder + "/.goutputstream-A1B2C3", deeper = folder + "/inner/.goutputstream-D4E5F6";
+  EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), "");
+  std::ofstream in_subfolder(deeper);
+  EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), "") << "a file in another folder";
+  std::ofstream open(held);
+  EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), held);
 }
 
 TEST(DownloadNotices, LongTextWrapsWithinTheScreen) {

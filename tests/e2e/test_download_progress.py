@@ -1,12 +1,16 @@
 """Downloads the user can follow, end to end: the save question, one
-progress window per download, 取消 (no file left), 下载完成 with 打开文件 and
-打开所在文件夹 (opened with the desktop's default application, here a small
-handler registered in the test's own HOME), and closing the main window
-while a file still comes: the window goes at once, the program stays until
-the file is complete and then ends with status 0; a download that fails
-after the window closed shows its failure box, and the program ends only
-once the user has answered it."""
+progress window per download, 取消 (no file left), closing a running
+download's window (the download goes on, the window comes back complete),
+下载完成 with 打开文件 and 打开所在文件夹 (opened with the desktop's default
+application, here a small handler registered in the test's own HOME), and
+closing the main window while a file still comes: the window goes at once,
+the program stays until the file is complete and then ends with status 0; a
+download that fails after the window closed shows its failure box, and the
+program ends only once the user has answered it."""
 
+import os
+import re
+import signal
 import sys
 import time
 import unittest
@@ -15,8 +19,10 @@ from pathlib import Path
 
 import main_pane
 import main_window as mw
-from harness import REPO, E2ETestCase
+from close_request import request_close
+from harness import REPO, E2ETestCase, pages
 from message_boxes import Windows
+from program import Program
 
 sys.path.insert(0, str(REPO))
 from demo import download  # noqa: E402
@@ -122,6 +128,153 @@ class DownloadWindowsTest(E2ETestCase):
         self.assertEqual(sorted(p.name for p in self.downloads.iterdir()), [],
                          "a cancelled download left a file")
         self.assertEqual(self.windows.others(), [], "a box or window is left")
+
+    def test_3_closing_the_progress_window_keeps_the_download(self):
+        """Alt+F4 or the title bar's × on a running download's window: the
+        download goes on, and the window comes back once the file is there."""
+        s = self.session
+        for left in self.downloads.glob("*"):
+            left.unlink()
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        window = self.start_slow_download(1)[0]
+        request_close(s.display.name, window.id)
+        s.wait_until(lambda: window.id not in self.windows.visible_ids(),
+                     "the progress window goes on the close request", timeout=5)
+        target = self.downloads / SLOW_FILE
+        self.assertFalse(target.exists(), "the download ended on the close request")
+        s.wait_until(lambda: target.exists(), "the file in place", timeout=60)
+        self.assertEqual(target.read_bytes(), download.body(download.SLOW_SIZE))
+        back = s.wait_until(lambda: self.progress_windows(), "the window comes back with the file")
+        self.assertEqual([w.id for w in back], [window.id])
+        s.snap("download complete after its window was closed").save_png(
+            s.save_artifacts(self.id()) / "complete-after-close.png")
+        self.assertEqual([p.name for p in self.downloads.iterdir()], [SLOW_FILE], "a partial file is left")
+        self.press_in(window, "Escape")
+        s.wait_until(lambda: not self.progress_windows(), "Esc closes the finished download's window")
+
+
+DOWNLOAD_PATH = pages.PORTAL_ROOT + "download.aspx?id=1"   # what the page sends itself to
+
+
+class PageThatDownloadsByItselfTest(E2ETestCase):
+    """A page that sends itself to an attachment every half second: one
+    save question; after Esc no other until the user clicks in the page."""
+
+    def save_dialogs(self):
+        return [w for w in self.windows.others() if w.name == "保存文件"]
+
+    def refuse_the_one_question(self):
+        s = self.session
+        dialog = s.wait_until(self.save_dialogs, "the save question")[0]
+        s.display.run("xdotool", "windowactivate", "--sync", str(dialog.id), check=False)
+        s.program.key("Escape")
+        s.wait_until(lambda: not self.save_dialogs(), "Esc closes the save question")
+        mark = s.demo.mark()
+        # Ten more tries of the page, none of them put to the user.
+        s.wait_until(lambda: len(s.demo.requests(re.escape(DOWNLOAD_PATH), since=mark)) >= 10,
+                     "the page keeps trying", timeout=15)
+        self.assertEqual(self.save_dialogs(), [], "another save question without the user's input")
+
+    def test_one_question_then_none_until_the_user_acts(self):
+        s = self.session
+        self.windows = Windows(s)
+        main_pane.show(s, pages.PORTAL_ROOT + "auto_download.aspx")
+        self.refuse_the_one_question()
+        # The user's click in the page lets it ask once more.
+        s.program.click(*main_pane.CLICK_POINT)
+        self.refuse_the_one_question()
+        # The tiles are within reach all along: the section opens.
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        self.assertEqual(self.save_dialogs(), [])
+        self.assertEqual(list((Path(s.program.home) / "Downloads").glob("*")), [])
+
+
+def network_processes(program):
+    """The engine's network processes that are children of `program`."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        name, rest = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+        if name.startswith("WebKitNetworkPr") and int(rest[1]) == program.pid and rest[0] != "Z":
+            found.append(int(entry.name))
+    return found
+
+
+def partial_files(folder):
+    return sorted(p.name for p in folder.glob("*.part*"))
+
+
+class EngineOrProgramDiesMidDownloadTest(E2ETestCase):
+    """The engine's network process, or the whole program, killed while a
+    file comes."""
+
+    def start_slow_download(self):
+        s = self.session
+        windows = Windows(s)
+        main_pane.show(s, main_pane.TILE_ADDRESS)
+        before = {w.id for w in windows.others()}
+        s.program.click(*SLOW_LINK)
+        dialog = s.wait_until(lambda: [w for w in windows.others()
+                                       if w.id not in before and w.name == "保存文件"],
+                              "the save question", timeout=20)[0]
+        s.display.run("xdotool", "windowactivate", "--sync", str(dialog.id), check=False)
+        s.program.key("Return")
+        downloads = Path(s.program.home) / "Downloads"
+        s.wait_until(lambda: partial_files(downloads), "the file being written")
+        return windows, downloads
+
+    def test_1_dead_network_process_is_told_at_once_and_the_program_goes_on(self):
+        s = self.session
+        windows, downloads = self.start_slow_download()
+        progress = s.wait_until(lambda: [w for w in windows.others() if w.name == mw.TITLE],
+                                "the progress window")[0]
+        for pid in network_processes(s.program):
+            os.kill(pid, signal.SIGKILL)
+        killed = time.monotonic()
+        box = s.wait_until(lambda: [w for w in windows.others()
+                                    if w.name == mw.TITLE and w.id != progress.id],
+                           "the failure box", timeout=5)[0]
+        print(f"figure: the broken download was told {time.monotonic() - killed:.1f} s "
+              "after the network process died")
+        s.wait_until(lambda: progress.id not in windows.visible_ids(), "the progress window closes")
+        s.snap("failure box after the network process died").save_png(
+            s.save_artifacts(self.id()) / "network-process-died.png")
+        self.assertEqual(list(downloads.iterdir()), [], "a partial file is left")
+        s.display.run("xdotool", "windowactivate", "--sync", str(box.id), check=False)
+        s.program.key("Return")
+        s.wait_until(lambda: not windows.others(), "the box closes")
+        self.assertTrue(s.program.alive())
+        # A new network process serves the next download.
+        self.start_slow_download()
+
+    def test_2_a_start_after_a_crash_removes_the_files_the_crashed_run_left(self):
+        s = self.session
+        crashed = s.program
+        _, downloads = self.start_slow_download()
+        users = downloads / (SLOW_FILE + ".Ab12Cd.part")   # looks like ours, is not
+        users.write_bytes(b"the user's")
+        # The program and its engine processes all at once, as a power cut
+        # would (with the engine left running, it removes its files itself).
+        os.killpg(crashed.pid, signal.SIGKILL)
+        crashed.wait_exit(timeout=10)
+        left = partial_files(downloads)
+        self.assertGreater(len(left), 1, "the crashed run left no partial file to remove")
+        # The next start, as the same user.
+        home = crashed.home
+        again = Program(s.display, env={
+            "HOME": home, "XDG_DATA_HOME": f"{home}/.local/share",
+            "XDG_CACHE_HOME": f"{home}/.cache", "XDG_CONFIG_HOME": f"{home}/.config"}).start()
+        try:
+            s.wait_until(lambda: partial_files(downloads) == [users.name],
+                         f"the crashed run's files removed (left: {left})", timeout=10)
+            self.assertEqual(users.read_bytes(), b"the user's")
+        finally:
+            again.stop()
 
 
 class CloseWhileDownloadingTest(E2ETestCase):

@@ -69,6 +69,11 @@ class Download {
   void Notify();
   void CheckStall();
   void EngineFinished();
+  // Whether the network processes that may have run it have all ended.
+  bool EngineGone() const;
+  void NoteEngineTemporaryFile();
+  // The words for the engine's failure of it.
+  std::string EngineFailure() const;
   void End(State state, std::string failure);
 
   support::GRef<WebKitDownload> download_;
@@ -80,9 +85,12 @@ class Download {
   bool engine_ended_ = false;    // the engine sent "finished"
   bool engine_failed_ = false;
   bool engine_cancelled_ = false;
+  bool engine_write_failed_ = false;  // it could not write the file
   std::string engine_error_;
   std::vector<Watcher> watchers_;
-  std::vector<pid_t> network_processes_;  // running when it started
+  std::vector<pid_t> network_processes_;  // running when the engine started it
+  std::string engine_temporary_;  // the system's, while the engine writes (see download_files.h)
+  std::int64_t started_at_ = 0;  // when it began writing, in seconds since the epoch
   unsigned stall_timer_ = 0;
   std::uint64_t stall_bytes_ = 0;
   std::chrono::steady_clock::time_point last_data_;

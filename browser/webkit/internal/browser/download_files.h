@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,18 +28,29 @@ std::string SafeFileName(const std::string& suggested);
 std::string ShortenFileName(const std::string& name, std::size_t max_bytes);
 
 // Creates an empty temporary file of its own beside `destination`, under a
-// name that no file had (created exclusively); its path, or nothing and
-// `error`.
-std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error);
+// name that no file had (created exclusively), and records it (see
+// partial_file_record.h); its path, or nothing and `error` (in words, and
+// as errno in `error_number`).
+std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error,
+                                             int* error_number = nullptr);
 
 // Moves the finished `partial` to `destination`. An existing file there is
 // replaced only when `may_replace` (the user agreed to it); otherwise the
 // download gets the next free name "name (2).ext", .... Returns the path it
-// was saved under, or nothing and `error`.
+// was saved under, or nothing and `error` (and errno in `error_number`).
 std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
-                                             bool may_replace, std::string* error);
+                                             bool may_replace, std::string* error, int* error_number = nullptr);
 
-// Removes `partial` and anything the engine left beside it.
+// Removes `partial` and anything the engine left beside it, and takes it
+// out of the record.
 void RemovePartialFile(const std::string& partial);
+
+// When the engine's network process died while writing beside `partial`,
+// it can leave the system's temporary file of a replaced file (named
+// ".goutputstream-XXXXXX"): removes those of ours made since `since` (the
+// time the download started, in seconds since the epoch) that no process
+// holds open any more.
+void RemoveEngineLeftovers(const std::string& partial, std::int64_t since);
+inline constexpr const char* kEngineTemporaryPrefix = ".goutputstream-";
 
 }  // namespace browser

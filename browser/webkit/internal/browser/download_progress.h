@@ -21,7 +21,9 @@ class Download;
 class DownloadProgress {
  public:
   // Opens the window for a running download; it follows the download and
-  // lives until the user closes it (or the download fails or is cancelled).
+  // lives until the user closes it once the file is complete (or the
+  // download fails or is cancelled). Closed while the file comes, it is
+  // hidden, and shown again once the file is complete.
   static void Show(Download& download);
 
   ~DownloadProgress();

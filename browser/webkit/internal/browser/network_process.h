@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <string>
 #include <vector>
 
 namespace browser {
@@ -15,5 +16,9 @@ std::vector<pid_t> NetworkProcesses();
 
 // Whether any of `pids` is still running.
 bool AnyStillRunning(const std::vector<pid_t>& pids);
+
+// A file in `folder` whose name starts with `prefix` that one of `pids` has
+// open, or empty.
+std::string OpenFileOf(const std::vector<pid_t>& pids, const std::string& folder, const std::string& prefix);
 
 }  // namespace browser

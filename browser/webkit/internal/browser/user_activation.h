@@ -27,4 +27,14 @@ bool HasUserActivation(WebKitWebView* view);
 // input (a click that prints twenty times gets one print dialog).
 bool ConsumeUserActivation(WebKitWebView* view, Activated what);
 
+// Takes `view`'s one save question: true once after each input of the user
+// into it, however long ago, and once before the first. A page that starts
+// downloads by itself (a timer sending it to an attachment every half
+// second) so asks at most once; after the user's answer, whatever it was,
+// it asks again only after the user has acted on the page again.
+bool TakeSaveQuestion(WebKitWebView* view);
+// A navigation the program makes for the user (a tile, Home) is the user
+// acting on the page: the page it opens may ask once again.
+void AllowSaveQuestion(WebKitWebView* view);
+
 }  // namespace browser

@@ -1,0 +1,24 @@
+// A record of the temporary files our downloads write to, kept on disk while
+// they exist, so that a start after a crash removes those an earlier run
+// left behind: only files this program created, never another of the
+// folder's files.
+#pragma once
+
+#include <string>
+
+namespace browser {
+
+// Adds `partial` (created by us, see CreatePartialFile) to this run's record.
+void RecordPartialFile(const std::string& partial);
+// Takes it out again, once it is removed or has become the finished file.
+void ForgetPartialFile(const std::string& partial);
+
+// Removes the files that runs of the program which have ended (crashed or
+// killed) left in their records, with anything the engine wrote beside
+// them, and those records. The records of runs still going are kept.
+void RemoveLeftoverPartialFiles();
+
+// The folder of the records: one file per run, one path a line.
+std::string PartialFileRecordFolder();
+
+}  // namespace browser
