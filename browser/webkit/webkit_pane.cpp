@@ -478,6 +478,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();
+      ++self->load_serial_;
       if (self->failure_page_loading_) break;
       Raise(self->OnDownloadBegin);
       break;
@@ -499,9 +500,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
         self->ShowFailurePage();
         break;
       }
-      self->failed_address_.clear();
-      if (self->retry_) self->retry_->Stop();
-      Raise(self->OnDownloadComplete);
+      self->FinishLoad();
       break;
     default:
       break;

@@ -11,7 +11,8 @@
 //   OnNavigateError     "load-failed" of the top page (not for a load that was
 //                       stopped, replaced or turned into a download), raised at
 //                       its WEBKIT_LOAD_FINISHED; the pane then shows its own
-//                       failure page, which raises no events.
+//                       failure page, which raises no events. An error status
+//                       (404, 500, ...) with an empty body counts as failed.
 //   OnNewWindow2        "create".
 //
 // Keys and Ctrl+wheel reach the pane's host after the page has had them
@@ -102,6 +103,11 @@ class WebKitPane : public Pane {
   void Reload(bool bypass_cache);
   void SetZoom(double level);
   void ShowFailurePage();
+  // The end of a top page's load that the engine did not fail: complete, or
+  // a failure when the server sent an error status with nothing to show.
+  void FinishLoad();
+  void CompleteLoad();
+  void FinishErrorStatus(const std::string& address, unsigned status, bool empty);
   void RetryFailedLoad();
 
   std::string name_;
@@ -129,10 +135,12 @@ class WebKitPane : public Pane {
     LoadFailure kind = LoadFailure::Other;
     std::string address, detail;
     bool before_commit = false;     // nothing of the page was shown
+    unsigned http_status = 0;       // for an error status without a page
   };
   std::unique_ptr<Failure> failure_;  // the top load now ending failed
   std::string failed_address_;      // while our failure page shows (or loads)
   bool failure_page_loading_ = false;
+  unsigned load_serial_ = 0;        // counts top page loads, for late answers
 
   bool ended_while_loading_ = false;  // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
