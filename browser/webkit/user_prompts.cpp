@@ -181,6 +181,10 @@ void OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
              [] { failure_shown = false; });
 }
 
+bool LaunchWithDesktopHandler(const std::string& uri, std::string* error) {
+  return Opener() ? Opener()(uri, error) : LaunchDefault(uri, error);
+}
+
 void OpenWithDefaultApplication(GtkWindow* parent, const std::string& uri, const std::string& what) {
   std::string error;
   const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);

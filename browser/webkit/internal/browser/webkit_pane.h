@@ -38,6 +38,7 @@ namespace browser {
 
 class FindBar;
 class LoadRetry;
+class PaneNote;
 
 class WebKitPane : public Pane {
  public:
@@ -51,6 +52,8 @@ class WebKitPane : public Pane {
   double zoom() const { return zoom_; }
   // The find box, for tests.
   FindBar& find_bar() const { return *find_bar_; }
+  // The line at the foot of the page, for tests.
+  const PaneNote& note() const { return *note_; }
   // True while the pane shows its own page for a failed load.
   bool shows_failure() const { return !failed_address_.empty(); }
   // The view now hosted, or null before the engine is created.
@@ -98,6 +101,9 @@ class WebKitPane : public Pane {
   bool DecideNavigation(WebKitPolicyDecision* decision);
   void FinishNavigation(PendingDecision& pending, bool reports_flushed);
   void RefuseFileAddress(WebKitPolicyDecision* decision);
+  // True when `uri` is not for a pane: the decision is taken and the user told.
+  bool RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavigationAction* action,
+                            const std::string& uri);
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
   void RecoverFromCrash();
   void Reload(bool bypass_cache);
@@ -114,6 +120,7 @@ class WebKitPane : public Pane {
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
   std::unique_ptr<FindBar> find_bar_;  // laid over slot_
+  std::unique_ptr<PaneNote> note_;     // laid over slot_, at its foot
   double zoom_ = 1.0;              // kept for every page and view the pane shows
   std::unique_ptr<LoadRetry> retry_;   // for panes that retry failed loads
   support::GRef<WebKitWebView> view_;
@@ -141,6 +148,7 @@ class WebKitPane : public Pane {
   std::string failed_address_;      // while our failure page shows (or loads)
   bool failure_page_loading_ = false;
   unsigned load_serial_ = 0;        // counts top page loads, for late answers
+  bool refused_redirect_ = false;   // the top load now ending led to an address refused
 
   bool ended_while_loading_ = false;  // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
