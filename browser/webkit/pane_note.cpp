@@ -26,10 +26,10 @@ PaneNote::PaneNote() {
   gtk_style_context_add_provider(gtk_widget_get_style_context(box), GTK_STYLE_PROVIDER(css.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   label_ = gtk_label_new("");
-  gtk_label_set_line_wrap(GTK_LABEL(label_), TRUE);
-  gtk_label_set_line_wrap_mode(GTK_LABEL(label_), PANGO_WRAP_WORD_CHAR);
+  // One line, cut at its end in a narrow pane: a wrapped label laid over
+  // the page is not given the height of its second line.
+  gtk_label_set_ellipsize(GTK_LABEL(label_), PANGO_ELLIPSIZE_END);
   gtk_label_set_xalign(GTK_LABEL(label_), 0);
-  gtk_label_set_max_width_chars(GTK_LABEL(label_), 40);
   gtk_container_add(GTK_CONTAINER(box), label_);
   gtk_widget_show(label_);
 }
