@@ -3,8 +3,12 @@ answers: an error status with nothing in it, a log-out the portal never
 answered, links to addresses no pane shows, and the compact failure page
 of the narrow side panel."""
 
+import os
 import re
+import shutil
+import tempfile
 import unittest
+from pathlib import Path
 
 import main_pane
 import main_window as mw
@@ -123,6 +127,43 @@ class CompactFailurePageTest(E2ETestCase):
                  for y in list(range(top + 2, lines[0][0] - 2, 3)) + list(range(below, top + height - 2, 3))]
         grey = [p for p in strip if distance(shot.pixel(*p), FAILURE_PAGE) > 8]
         self.assertEqual(grey, [], "a scrollbar (or text) at the pane's right edge")
+
+
+# The program's data folder for DamagedStoreTest, made before it starts.
+DATA_HOME = Path(tempfile.mkdtemp(prefix="velmaro-e2e-data-"))
+GARBAGE = bytes((i * 131 + 7) % 256 for i in range(16384))
+
+
+class DamagedStoreTest(E2ETestCase):
+    """The program starts over a cookie store overwritten with garbage."""
+
+    start_program = False
+    program_env = {"XDG_DATA_HOME": str(DATA_HOME)}
+
+    def test_a_damaged_cookie_store_is_kept_aside_and_the_user_told_once(self):
+        s = self.session
+        self.addCleanup(shutil.rmtree, DATA_HOME, True)
+        store = DATA_HOME / "velmaro" / "cookies.sqlite"
+        store.parent.mkdir(parents=True, exist_ok=True)
+        store.write_bytes(GARBAGE)
+        s.start_program()
+        windows = Windows(s)
+        box = s.wait_until(lambda: [w for w in windows.others() if w.name == mw.TITLE],
+                           "a box says the log-in must be made again", timeout=15)[0]
+        s.snap("damaged store").save_png(s.save_artifacts(self.id()) / "damaged-store.png")
+        s.program.key("Return")
+        s.wait_until(lambda: not windows.others(), "the box is closed")
+        kept = sorted(p for p in store.parent.iterdir() if p.name.startswith("cookies.sqlite.damaged-"))
+        self.assertEqual(len(kept), 1, os.listdir(store.parent))
+        self.assertEqual(kept[0].read_bytes(), GARBAGE, "the damaged store was not kept as it was")
+        # The program works on; a second start says nothing more.
+        s.wait_for_colours([(x, y, mw.site_colour("res_right.aspx")) for x, y in mw.SIDE_PANE_SAMPLES],
+                           what="the side panel's page")
+        s.start_program()
+        s.wait_for_colours([(x, y, mw.site_colour("res_right.aspx")) for x, y in mw.SIDE_PANE_SAMPLES],
+                           what="the side panel's page after a restart")
+        self.assertEqual([w for w in windows.others() if w.name == mw.TITLE], [],
+                         "the damaged store was reported again")
 
 
 if __name__ == "__main__":
