@@ -129,6 +129,50 @@ class CompactFailurePageTest(E2ETestCase):
         self.assertEqual(grey, [], "a scrollbar (or text) at the pane's right edge")
 
 
+# A stand-in for the desktop's mail and telephone programs: it writes the
+# address it was given to a log, as the desktop's own would open it.
+HANDLER_HOME = Path(tempfile.mkdtemp(prefix="velmaro-e2e-handlers-"))
+HANDLER_LOG = HANDLER_HOME / "handed.log"
+(HANDLER_HOME / "applications").mkdir()
+(HANDLER_HOME / "applications" / "velmaro-test-handler.desktop").write_text(
+    "[Desktop Entry]\nType=Application\nName=Stand-in\n"
+    f"Exec=/bin/sh -c 'echo \"$1\" >> {HANDLER_LOG}' sh %u\n"
+    "MimeType=x-scheme-handler/mailto;x-scheme-handler/tel;\nNoDisplay=true\n")
+(HANDLER_HOME / "applications" / "mimeapps.list").write_text(
+    "[Default Applications]\nx-scheme-handler/mailto=velmaro-test-handler.desktop\n"
+    "x-scheme-handler/tel=velmaro-test-handler.desktop\n")
+
+
+class DesktopHandlerTest(E2ETestCase):
+    """mailto: and tel: go to the desktop's program for them, after a click."""
+
+    program_env = {"XDG_DATA_HOME": str(HANDLER_HOME)}
+
+    def handed(self):
+        return HANDLER_LOG.read_text().split() if HANDLER_LOG.exists() else []
+
+    def test_clicked_mail_and_phone_addresses_go_to_the_desktop_and_the_page_stays(self):
+        s = self.session
+        self.addCleanup(shutil.rmtree, HANDLER_HOME, True)
+        self.addCleanup(s.demo.reset)
+        main_pane.show(s, F + "outside_links")
+        left, top, _, height = mw.MAIN_PANE
+        expected = []
+        for band, address in [(0, "mailto:teacher@example.cn"), (1, "tel:+86-10-12345678")]:
+            with self.subTest(address=address):
+                s.program.click(left + 500, top + 60 * band + 30)
+                expected.append(address)
+                s.wait_until(lambda: self.handed() == expected, f"{address} handed to the desktop",
+                             timeout=10)
+                shot = s.snap("handed")
+                self.assertTrue(main_pane.shows(shot, F + "outside_links"), "the page was replaced")
+        self.assertTrue(s.program.alive())
+        # The window goes on answering and drawing.
+        tile = mw.TILE["b3"]
+        s.program.click(*tile.centre)
+        s.wait_for_colours(main_pane.samples(tile.colour), what="the next tile's page is drawn")
+
+
 # The program's data folder for DamagedStoreTest, made before it starts.
 DATA_HOME = Path(tempfile.mkdtemp(prefix="velmaro-e2e-data-"))
 GARBAGE = bytes((i * 131 + 7) % 256 for i in range(16384))
