@@ -93,6 +93,7 @@ void TForm1::btn_zuixiaohuaClick(Component*) { platform::Application::Instance()
 // ---- Sections, toolbar and location label ----
 
 void TForm1::TileClick(platform::Image* tile, const char* page) {
+  ForgetLogOut();
   HideShowcase();
   CurrentSectionCaption = tile->hint();
   w->Navigate(PortalPage(page));
@@ -108,6 +109,7 @@ void TForm1::b7Click(Component*) { TileClick(b7, "reg.aspx"); }
 
 void TForm1::b8Click(Component*) {
   TileClick(b8, "loginout.aspx");
+  log_out_ = LogOut::kRequested;
   p_show->SetVisible(true);
   w_show->Navigate(SitePage("res_main.aspx"));
 }
@@ -133,11 +135,15 @@ void TForm1::TileEnter(Component* sender) {
 
 void TForm1::TileExit(Component*) { url->SetCaption(CurrentSectionCaption); }
 
-void TForm1::btn_gohomeClick(Component*) { w->Navigate(PortalPage("main.aspx")); }
+void TForm1::btn_gohomeClick(Component*) {
+  ForgetLogOut();
+  w->Navigate(PortalPage("main.aspx"));
+}
 
 // History and reload fail when there is nothing to go to; that is not worth
 // a message, so the error is dropped.
 void TForm1::btn_gobackClick(Component*) {
+  ForgetLogOut();
   try {
     w->GoBack();
   } catch (...) {
@@ -145,6 +151,7 @@ void TForm1::btn_gobackClick(Component*) {
 }
 
 void TForm1::btn_gororwordClick(Component*) {
+  ForgetLogOut();
   try {
     w->GoForward();
   } catch (...) {
@@ -160,16 +167,32 @@ void TForm1::btn_shuaxinClick(Component*) {
 
 // ---- Load status and pop-up capture ----
 
-void TForm1::wBeforeNavigate2(Component*, browser::BeforeNavigateArgs&) {
+void TForm1::wBeforeNavigate2(Component*, browser::BeforeNavigateArgs& args) {
   nowstate->SetCaption(texts::kLoading);
+  // Only the log-out page's own load ends the log-out (not the end of the
+  // page it replaces).
+  if (log_out_ == LogOut::kRequested && args.top_level && args.url == PortalPage("loginout.aspx"))
+    log_out_ = LogOut::kLoading;
 }
 
 void TForm1::wDownloadBegin(Component*) { nowstate->SetCaption(texts::kLoading); }
 
-void TForm1::wDownloadComplete(Component*) { nowstate->SetCaption(texts::kLoaded); }
+void TForm1::wDownloadComplete(Component*) {
+  nowstate->SetCaption(texts::kLoaded);
+  if (log_out_ == LogOut::kLoading) ForgetLogOut();
+}
 
 // A failed load is not reported as complete.
-void TForm1::wNavigateError(Component*) { nowstate->SetCaption(texts::kLoadFailed); }
+void TForm1::wNavigateError(Component*) {
+  nowstate->SetCaption(texts::kLoadFailed);
+  if (log_out_ == LogOut::kNone) return;
+  // The portal never saw the log-out: the showcase's farewell would lie.
+  // The failure page comes forward with its reload link, and a box says
+  // plainly that the teacher is still logged in (after the engine's event).
+  ForgetLogOut();
+  HideShowcase();
+  platform::Application::Instance()->ReportError(texts::kLogOutFailed);
+}
 
 void TForm1::wNewWindow2(Component*, browser::NewWindowArgs& args) {
   // The hidden catcher takes every pop-up; its own navigation brings the

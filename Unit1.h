@@ -107,6 +107,12 @@ class TForm1 : public platform::Form {
   platform::HandlerTable Handlers();
   void FindComponents();
   void TileClick(platform::Image* tile, const char* page);
+  void ForgetLogOut() { log_out_ = LogOut::kNone; }
+
+  // The log-out tile's request, from the click until its page came or
+  // failed: a log-out that did not reach the portal must not look done.
+  enum class LogOut { kNone, kRequested, kLoading };
+  LogOut log_out_ = LogOut::kNone;
 };
 
 // The main window, from its creation until the program ends.
@@ -123,4 +129,8 @@ inline constexpr const char* kLoading = "状态：正在加载...";
 inline constexpr const char* kLoaded = "状态：加载完成！";
 inline constexpr const char* kLoadFailed = "状态：加载失败！";
 inline constexpr const char* kRightButtonMessagePrefix = "Velmaro网络：";
+inline constexpr const char* kLogOutFailed =
+    "退出没有完成：无法打开门户网站的退出页面，您仍处于登录状态。\n\n"
+    "请检查网络连接，然后再次点击“点此退出”，或点击页面上的“重新加载”。"
+    "在公用电脑上，看到退出完成之前请不要离开。";
 }  // namespace texts

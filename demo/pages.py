@@ -23,10 +23,11 @@ The key "404" is the page for unknown addresses.
 PORTAL_ROOT = "/gaozhong/personal/"
 POPUP_ROOT = PORTAL_ROOT + "popup/"
 PANE_ROOT = PORTAL_ROOT + "pane/"
+FAILURE_ROOT = PORTAL_ROOT + "failure/"
 SITE_ROOT = "/company/client/"
 NOT_FOUND = "404"
 
-_P, _X, _S, _K = PORTAL_ROOT, POPUP_ROOT, SITE_ROOT, PANE_ROOT
+_P, _X, _S, _K, _F = PORTAL_ROOT, POPUP_ROOT, SITE_ROOT, PANE_ROOT, FAILURE_ROOT
 
 # address -> (heading, background (r, g, b))
 PAGES = {
@@ -78,6 +79,9 @@ PAGES = {
     _K + "zoom.aspx": ("缩放", (0, 0, 192)),
     _K + "keeps_keys.aspx": ("页面自己的快捷键", (192, 160, 64)),
     _K + "prints.aspx": ("打印本页", (0, 192, 0)),
+    # broken answers and links no pane shows (own_500 answers with status 500)
+    _F + "own_error#500": ("服务器自己的出错页", (160, 96, 255)),
+    _F + "outside_links": ("打不开的地址", (255, 127, 192)),
     # company site
     _S + "res_main.aspx?c=303": ("教学装备展示", (128, 64, 192)),
     _S + "res_main.aspx": ("装备展示·再会", (128, 128, 0)),

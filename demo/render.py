@@ -42,6 +42,8 @@ class Response:
     # When set, the body is sent at this many bytes a second (up to
     # cut_after, when that is set too).
     pace: int | None = None
+    # When set, the connection is closed without any answer at all.
+    hang_up: bool = False
 
 
 # Reports the page's mouse, key and wheel events to the server it came from,

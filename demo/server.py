@@ -11,10 +11,11 @@ import traceback
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-from demo import company, pages, pane_pages, popups, portal
+from demo import company, failures, pages, pane_pages, popups, portal
 from demo.render import Request, Response, not_found
 
-ROUTES = {**portal.ROUTES, **popups.ROUTES, **pane_pages.ROUTES, **company.ROUTES}
+ROUTES = {**portal.ROUTES, **popups.ROUTES, **pane_pages.ROUTES, **failures.ROUTES,
+          **company.ROUTES}
 
 
 class DemoState:
@@ -166,6 +167,10 @@ class DemoHandler(BaseHTTPRequestHandler):
 
     def _send(self, response):
         body = response.body
+        if response.hang_up:
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
         try:
             self.send_response(response.status)
             for name, value in response.headers:

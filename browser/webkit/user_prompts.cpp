@@ -184,6 +184,26 @@ void OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
              [] { failure_shown = false; });
 }
 
+void LaunchWithDesktopHandler(const std::string& uri,
+                              std::function<void(bool launched, const std::string& error)> done) {
+  if (Opener()) {
+    std::string error;
+    const bool launched = Opener()(uri, &error);
+    done(launched, error);
+    return;
+  }
+  using Done = std::function<void(bool, const std::string&)>;
+  g_app_info_launch_default_for_uri_async(
+      uri.c_str(), nullptr, nullptr,
+      +[](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Done> done(static_cast<Done*>(data));
+        support::GErrorPtr failure;
+        const bool launched = g_app_info_launch_default_for_uri_finish(result, failure.out());
+        (*done)(launched, launched ? std::string() : std::string(failure.message() ? failure.message() : ""));
+      },
+      new Done(std::move(done)));
+}
+
 void OpenWithDefaultApplication(GtkWindow* parent, const std::string& uri, const std::string& what) {
   std::string error;
   const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);

@@ -3,6 +3,7 @@
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
+#include "browser/damaged_stores.h"
 #include "browser/downloads.h"
 #include "browser/frame_script.h"
 #include "browser/history_keys.h"
@@ -40,6 +41,8 @@ WebEngine Make() {
   WebEngine engine;
   engine.data_folder = EngineDataFolder();
   engine.cache_folder = EngineCacheFolder();
+  // A store the engine cannot read is kept aside and made afresh.
+  RepairEngineStores(engine.data_folder, engine.cache_folder);
 
   support::GRef<WebKitWebsiteDataManager> data = support::GRef<WebKitWebsiteDataManager>::Adopt(
       webkit_website_data_manager_new("base-data-directory", engine.data_folder.c_str(),

@@ -11,6 +11,7 @@
 #include "browser/find_bar.h"
 #include "browser/load_retry.h"
 #include "browser/navigation_placement.h"
+#include "browser/pane_note.h"
 #include "browser/print_gate.h"
 #include "browser/request_order.h"
 #include "browser/script_dialogs.h"
@@ -118,6 +119,9 @@ WebKitPane::WebKitPane(std::string name)
   gtk_container_add(GTK_CONTAINER(overlay), slot_);
   find_bar_ = std::make_unique<FindBar>();
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
+  note_ = std::make_unique<PaneNote>();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), note_->widget());
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), note_->widget(), TRUE);
   gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
   gtk_widget_show(slot_);
   gtk_widget_show(overlay);
@@ -382,6 +386,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
     RefuseFileAddress(decision);
     return TRUE;
   }
+  if (RefuseOutsideAddress(decision, action, uri)) return TRUE;
 
   auto pending = std::make_unique<PendingDecision>();
   pending->pane = self_;
@@ -479,6 +484,8 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();
+      self->refused_redirect_ = false;
+      ++self->load_serial_;
       if (self->failure_page_loading_) break;
       Raise(self->OnDownloadBegin);
       break;
@@ -500,9 +507,11 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
         self->ShowFailurePage();
         break;
       }
-      self->failed_address_.clear();
-      if (self->retry_) self->retry_->Stop();
-      Raise(self->OnDownloadComplete);
+      if (std::exchange(self->refused_redirect_, false)) {
+        Raise(self->OnNavigateError);  // the pane's line says why
+        break;
+      }
+      self->FinishLoad();
       break;
     default:
       break;

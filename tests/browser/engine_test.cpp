@@ -5,9 +5,12 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <fstream>
 
+#include "browser/damaged_stores.h"
 #include "browser/web_engine.h"
 #include "browser/webkit_pane_factory.h"
+#include "support/gobject_ref.h"
 #include "test_support.h"
 
 #ifndef PANE_PROBE
@@ -82,6 +85,106 @@ TEST_F(EngineTest, CookieSurvivesARestartOfTheProgram) {
   EXPECT_EQ(RunProbe(server.Url("/setcookie"), home), "set");
   EXPECT_EQ(RunProbe(server.Url("/showcookie"), home), "cookie:session=kept-across-restarts");
   EXPECT_TRUE(g_file_test((home + "/data/velmaro/cookies.sqlite").c_str(), G_FILE_TEST_EXISTS));
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  support::GChars folder(g_path_get_dirname(path.c_str()));
+  g_mkdir_with_parents(folder.get(), 0700);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first page of an SQLite file with `page` bytes a page.
+std::string DatabasePages(unsigned page, std::size_t pages) {
+  std::string bytes(page * pages, '\0');
+  bytes.replace(0, 16, std::string("SQLite format 3\0", 16));
+  bytes[16] = static_cast<char>(page >> 8 & 0xff);
+  bytes[17] = static_cast<char>(page & 0xff);
+  return bytes;
+}
+
+TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedName) {
+  const std::string garbage(5000, 'g');
+  struct Row {
+    const char* path;  // under the folder
+    std::string bytes;
+    bool moved;
+  } rows[] = {
+      {"cookies.sqlite", garbage, true},
+      {"hsts-storage.sqlite", "SQLite format 3", true},                   // cut inside the header
+      {"storage/IndexedDB.sqlite3", DatabasePages(4096, 2).substr(0, 6000), true},  // a page cut off
+      {"localstorage/http_school_0.localstorage", DatabasePages(3000, 1), true},    // no such page size
+      {"deep/a/b/c/d/e/f/g/h/i/cookies.sqlite", garbage, false},          // deeper than the engine keeps stores
+      {"good.sqlite", DatabasePages(4096, 3), false},
+      {"big-pages.db", {}, false},                                        // set below
+      {"new.sqlite", "", false},                                          // not yet written
+      {"notes.txt", garbage, false},                                      // not a store
+      {"WebKitCache/Version 16/cache.db", garbage, false},                // the cache checks its own
+  };
+  // A page size of 1 means 65536.
+  rows[6].bytes = DatabasePages(65536, 1);
+  rows[6].bytes[16] = 0;
+  rows[6].bytes[17] = 1;
+  const std::string folder = testing::TestHome() + "/stores";
+  for (const auto& row : rows) Write(folder + "/" + row.path, row.bytes);
+  Write(folder + "/cookies.sqlite-wal", "journal");
+
+  const auto moved = MoveAsideDamagedStores(folder, "20261219-013000");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::string path = folder + "/" + row.path;
+    const auto it = std::find_if(moved.begin(), moved.end(), [&](const MovedStore& m) { return m.path == path; });
+    EXPECT_EQ(it != moved.end(), row.moved);
+    EXPECT_EQ(g_file_test(path.c_str(), G_FILE_TEST_EXISTS), !row.moved);
+    if (it == moved.end()) continue;
+    EXPECT_EQ(it->moved_to, path + ".damaged-20261219-013000");
+    EXPECT_EQ(Read(it->moved_to), row.bytes) << "the damaged store was not kept as it was";
+  }
+  EXPECT_EQ(moved.size(), 4u);
+  EXPECT_EQ(Read(folder + "/cookies.sqlite.damaged-20261219-013000-wal"), "journal") << "its journal stays with it";
+  // The same minute again (the new store damaged at once): another name, nothing overwritten.
+  Write(folder + "/cookies.sqlite", "again");
+  const auto again = MoveAsideDamagedStores(folder, "20261219-013000");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].moved_to, folder + "/cookies.sqlite.damaged-20261219-013000-2");
+  EXPECT_EQ(Read(folder + "/cookies.sqlite.damaged-20261219-013000"), garbage);
+
+  const std::string notice = DamagedStoresNotice(moved);
+  EXPECT_NE(notice.find("您需要重新登录"), std::string::npos) << notice;
+  EXPECT_NE(notice.find(folder + "/cookies.sqlite.damaged-20261219-013000"), std::string::npos) << notice;
+  EXPECT_EQ(DamagedStoresNotice({}), "");
+  // A file where the folder belongs is kept too, and the folder made.
+  const std::string blocked = testing::TestHome() + "/blocked";
+  Write(blocked, "not a folder");
+  const auto folder_moved = MoveAsideDamagedStores(blocked, "20261219-013000");
+  ASSERT_EQ(folder_moved.size(), 1u);
+  EXPECT_TRUE(g_file_test(blocked.c_str(), G_FILE_TEST_IS_DIR));
+  EXPECT_EQ(Read(blocked + ".damaged-20261219-013000"), "not a folder");
+  EXPECT_NE(DamagedStoresNotice(folder_moved).find("您需要重新登录"), std::string::npos);
+}
+
+TEST_F(EngineTest, ADamagedCookieStoreIsReplacedAndTheUserToldOnce) {
+  const std::string home = testing::TestHome() + "/damaged";
+  const std::string store = home + "/data/velmaro/cookies.sqlite";
+  Write(store, std::string(8192, '\x5a'));
+  const std::string first = RunProbe(server.Url("/setcookie"), home);
+  EXPECT_EQ(first.rfind("notice: 保存登录状态的文件已损坏", 0), 0u) << first;
+  EXPECT_NE(first.find("您需要重新登录"), std::string::npos) << first;
+  EXPECT_EQ(first.substr(first.rfind('\n') + 1), "set");
+  // The log-in of the next start survives; nothing more is said.
+  EXPECT_EQ(RunProbe(server.Url("/showcookie"), home), "cookie:session=kept-across-restarts");
+  std::vector<std::string> kept;
+  GDir* dir = g_dir_open((home + "/data/velmaro").c_str(), 0, nullptr);
+  ASSERT_NE(dir, nullptr);
+  while (const gchar* name = g_dir_read_name(dir))
+    if (g_str_has_prefix(name, "cookies.sqlite.damaged-")) kept.push_back(name);
+  g_dir_close(dir);
+  ASSERT_EQ(kept.size(), 1u) << "the damaged store was not kept";
+  EXPECT_EQ(Read(home + "/data/velmaro/" + kept[0]), std::string(8192, '\x5a'));
 }
 
 }  // namespace

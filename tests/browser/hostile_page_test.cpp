@@ -6,7 +6,10 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/frame_script.h"
+#include "browser/pane_note.h"
 #include "browser/print_gate.h"
+#include "browser/user_prompts.h"
+#include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 
@@ -22,6 +25,7 @@ class HostilePageTest : public ::testing::Test {
     catcher = factory.Create("w2");
     window.Put(*main_pane, 0, 0, 700, 500);
     main_pane->OnDownloadComplete = [this] { ++main_completes; };
+    main_pane->OnNavigateError = [this] { ++main_errors; };
     // The main window's capture: the catcher takes the pop-up, the main
     // pane opens its address.
     testing::CatchPopups(*main_pane, *catcher);
@@ -51,7 +55,7 @@ class HostilePageTest : public ::testing::Test {
   WebKitPaneFactory factory;
   testing::PaneWindow window;
   std::unique_ptr<Pane> main_pane, catcher;
-  int main_completes = 0;
+  int main_completes = 0, main_errors = 0;
 };
 
 TEST_F(HostilePageTest, ScriptDialogsOfTheUnseenCatcherAreAnsweredAndNothingWaits) {
@@ -128,6 +132,69 @@ TEST_F(HostilePageTest, FileAddressesAreNeverOpenedAndARedirectThereIsNotReplaye
   EXPECT_EQ(testing::PageTitle(*side), "page /page?side") << "a second end stopped the other pane";
   Open(*main_pane, "/page?after");
   EXPECT_EQ(testing::PageTitle(*main_pane), "page /page?after");
+}
+
+TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLeaveTheProgram) {
+  std::vector<std::string> launched;
+  bool desktop_works = true;
+  SetExternalOpener([&](const std::string& uri, std::string* error) {
+    launched.push_back(uri);
+    if (!desktop_works) *error = "No application is registered as handling this file";
+    return desktop_works;
+  });
+  // No click: a page's own script, and a server's redirect, open nothing.
+  Open(*main_pane, "/schemes?by-itself");
+  const PaneNote& note = WebKitPane::Of(main_pane.get())->note();
+  ASSERT_TRUE(RunUntil([&] { return note.Text().rfind("已阻止网页自行打开：mailto:auto@example.cn", 0) == 0; }, 5));
+  const int errors = main_errors, completes = main_completes;
+  EXPECT_EQ(errors, 0) << "the page itself loaded";
+  main_pane->Navigate(server.Url("/to-custom"));
+  ASSERT_TRUE(RunUntil([&] { return main_errors > errors; }, 10)) << "the redirect's load did not fail";
+  testing::RunFor(0.5);
+  EXPECT_EQ(main_completes, completes) << "the refused redirect was reported complete";
+  EXPECT_EQ(note.Text().rfind("本程序不能打开“velmaro-custom:”开头的地址", 0), 0u) << note.Text();
+  EXPECT_EQ(launched, std::vector<std::string>{});
+  auto side = factory.Create("w_company");
+  window.Put(*side, 710, 0, 198, 500);
+  struct Row {
+    const char* id;
+    const char* address;
+    const char* line;  // the start of the pane's line
+  } rows[] = {
+      {"mailto", "mailto:teacher@example.cn", "已交给系统的邮件程序：mailto:teacher@example.cn"},
+      {"tel", "tel:+86-10-1234", "已交给系统的拨号程序：tel:+86-10-1234"},
+      {"ssh", nullptr, "本程序不能打开“ssh:”开头的地址：ssh://host.example.cn"},
+      {"smb", nullptr, "本程序不能打开“smb:”开头的地址"},
+      {"ftp", nullptr, "本程序不能打开“ftp:”开头的地址"},
+      {"custom", nullptr, "本程序不能打开“velmaro-custom:”开头的地址"},
+  };
+  for (Pane* pane : {main_pane.get(), side.get()}) {
+    Open(*pane, "/schemes");
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*pane) == "schemes"; }));
+    const PaneNote& note = WebKitPane::Of(pane)->note();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      SCOPED_TRACE(rows[i].id);
+      launched.clear();
+      const int completes = main_completes;
+      // Each link is a 40 px block below the body's 8 px margin.
+      testing::ClickPane(*pane, 20, 8 + 40 * static_cast<int>(i) + 20);
+      ASSERT_TRUE(RunUntil([&] { return !note.Text().empty(); }, 5));
+      testing::RunFor(0.5);
+      EXPECT_EQ(note.Text().rfind(rows[i].line, 0), 0u) << note.Text();
+      EXPECT_EQ(launched, rows[i].address ? std::vector<std::string>{rows[i].address}
+                                          : std::vector<std::string>{});
+      EXPECT_EQ(testing::PageTitle(*pane), "schemes") << "the page was replaced";
+      EXPECT_EQ(pane->Location(), server.Url("/schemes"));
+      EXPECT_EQ(main_completes, completes) << "a load was reported complete";
+    }
+  }
+  // A click with no program for mail says so.
+  desktop_works = false;
+  Open(*main_pane, "/schemes");
+  testing::ClickPane(*main_pane, 20, 28);
+  ASSERT_TRUE(RunUntil([&] { return note.Text().rfind("系统中没有可以写邮件的程序", 0) == 0; }, 5)) << note.Text();
+  EXPECT_EQ(testing::PageTitle(*main_pane), "schemes");
+  SetExternalOpener({});
 }
 
 TEST_F(HostilePageTest, FramesWithHugeAddressesKeepNoHugeReports) {

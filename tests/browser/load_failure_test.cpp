@@ -4,6 +4,8 @@
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+
 #include "browser/load_retry.h"
 #include "browser/pane_keys.h"
 #include "browser/webkit_pane.h"
@@ -131,6 +133,51 @@ TEST_F(LoadFailureTest, EachKindOfFailureIsNamedInPlainWords) {
     // The engine's English comes last, after the Chinese.
     EXPECT_GT(html.find("engine words"), html.find("网址：")) << row.heading;
     g_error_free(error);
+  }
+}
+
+TEST_F(LoadFailureTest, ServerErrorsAndBrokenAnswersAreToldInChineseFirst) {
+  testing::TestServer server;
+  struct Row {
+    const char* path;
+    const char* shown;  // our heading, or the title of the server's own page
+    bool failed;
+  } rows[] = {
+      {"/status?code=500", "服务器出错（500）", true},
+      {"/status?code=503", "服务器出错（503）", true},
+      {"/status?code=404", "找不到此网页（404）", true},
+      {"/status?code=500&own=oops", "own oops", false},
+      {"/status?code=404&own=gone", "own gone", false},
+      {"/hang-up", "连接意外中断", true},
+      {"/huge-header", "服务器的回应无法识别", true},
+      {"/redirect-loop", "网页转向的次数过多", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    events.clear();
+    const int errors_before = errors;
+    const std::string address = server.Url(row.path);
+    pane->Navigate(address);
+    ASSERT_TRUE(RunUntil([&] {
+      return !events.empty() && (events.back() == "error" || events.back() == "complete") &&
+             !webkit_web_view_is_loading(testing::ViewOf(*pane));
+    }));
+    testing::RunFor(0.3);
+    if (row.failed) {
+      EXPECT_EQ(events.back(), "error");
+      EXPECT_EQ(errors, errors_before + 1);
+      ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*pane) == "无法打开网页"; }));
+      EXPECT_EQ(testing::RunScriptValue(*pane, "document.querySelector('h2').textContent"), row.shown);
+      // The engine's (English) words come after ours, small.
+      const std::string detail = testing::RunScriptValue(*pane, "document.querySelector('.detail').textContent");
+      EXPECT_EQ(detail.rfind("详细信息：", 0), 0u) << detail;
+    } else {
+      EXPECT_EQ(events.back(), "complete");
+      EXPECT_EQ(errors, errors_before);
+      EXPECT_EQ(testing::PageTitle(*pane), row.shown);
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "complete") + std::count(events.begin(), events.end(), "error"), 1)
+        << "one end per load";
   }
 }
 

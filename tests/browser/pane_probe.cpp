@@ -1,12 +1,14 @@
 // A one-shot program for the restart test: opens one address in a WebKit
 // pane, prints the page's title and exits. Its data folders come from the
 // environment (XDG_DATA_HOME, XDG_CACHE_HOME), as the program's would.
+// Notices the engine gives the user come first, one line each: "notice: …".
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <string>
 
+#include "browser/user_prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 
@@ -16,6 +18,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  browser::SetNoticeSink([](GtkWindow*, const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+      if (c == '\n') c = ' ';
+    printf("notice: %s\n", line.c_str());
+  });
   std::string title;
   {
     browser::WebKitPaneFactory factory;

@@ -534,3 +534,87 @@ TEST_F(MainWindowTest, GuardsBoxNamesTheSite) {
   EXPECT_EQ(text, std::string("Velmaro网络：") + build_config::kSiteDisplayHost);
   g_source_remove(id);
 }
+
+// ---- A log-out that did not happen ----
+
+namespace {
+
+// Closes each box as soon as it is open and keeps its text.
+struct BoxReader {
+  BoxReader() {
+    id = g_timeout_add(20, [](gpointer data) -> gboolean {
+      auto* app = platform::Application::Instance();
+      if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+      GtkWidget* box = app->open_boxes().back();
+      GList* rows = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+      GList* parts = gtk_container_get_children(GTK_CONTAINER(rows->data));
+      for (GList* l = parts; l; l = l->next)
+        if (GTK_IS_LABEL(l->data)) static_cast<BoxReader*>(data)->texts.push_back(gtk_label_get_text(GTK_LABEL(l->data)));
+      g_list_free(parts);
+      g_list_free(rows);
+      gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
+  ~BoxReader() { g_source_remove(id); }
+  guint id;
+  std::vector<std::string> texts;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
+  form().Show();
+  Pump();
+  BoxReader boxes;
+  browser::BeforeNavigateArgs log_out;
+  log_out.url = Portal("loginout.aspx");
+  browser::BeforeNavigateArgs other;
+  other.url = Portal("main.aspx");
+  struct Case {
+    const char* name;
+    std::function<void()> events;  // of the main pane, after the click on 点此退出
+    bool told;
+  } cases[] = {
+      {"the log-out page failed", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseNavigateError(); }, true},
+      {"it failed before the engine asked", [&] { pane("w").RaiseNavigateError(); }, true},
+      {"the page it replaced ended first",
+       [&] {
+         pane("w").RaiseDownloadComplete();
+         pane("w").RaiseBeforeNavigate(log_out);
+         pane("w").RaiseNavigateError();
+       },
+       true},
+      {"the log-out page came", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseDownloadComplete(); }, false},
+      {"a later page failed",
+       [&] {
+         pane("w").RaiseBeforeNavigate(log_out);
+         pane("w").RaiseDownloadComplete();
+         pane("w").RaiseBeforeNavigate(other);
+         pane("w").RaiseNavigateError();
+       },
+       false},
+      {"another tile was clicked first", [&] { form().b2Click(nullptr); pane("w").RaiseNavigateError(); }, false},
+      {"Home was clicked first", [&] { form().btn_gohomeClick(nullptr); pane("w").RaiseNavigateError(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.texts.clear();
+    form().b8Click(nullptr);
+    c.events();
+    ASSERT_TRUE(RunUntil([&] { return !c.told || !boxes.texts.empty(); }));
+    Pump();
+    if (c.told) {
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_NE(boxes.texts[0].find("您仍处于登录状态"), std::string::npos) << boxes.texts[0];
+      EXPECT_NE(boxes.texts[0].find("再次点击“点此退出”"), std::string::npos) << boxes.texts[0];
+      EXPECT_FALSE(form().p_show->Visible()) << "the farewell still covers the failure";
+    } else {
+      EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+    }
+    // Told once: a second failure of the same click says nothing more.
+    pane("w").RaiseNavigateError();
+    Pump();
+    EXPECT_LE(boxes.texts.size(), 1u);
+  }
+}

@@ -14,6 +14,10 @@ enum class LoadFailure {
   TimedOut,
   Refused,                // nothing listens at the address
   CertificateNotTrusted,
+  ConnectionLost,         // the connection broke before the answer was whole
+  BadResponse,            // the server's answer cannot be read (a header too big, ...)
+  TooManyRedirects,       // the server sends the page round in a circle
+  HttpError,              // the server answered with an error status and no page
   EngineEnded,            // the engine's web process ended during the load
                           // (a server's redirect to a file: address does that)
   Other,
@@ -22,10 +26,12 @@ enum class LoadFailure {
 // What kind of failure the engine's error is.
 LoadFailure ClassifyLoadError(const GError* error);
 
-// The heading and explanation of a failure kind, in Chinese.
-const char* FailureHeading(LoadFailure kind);
+// The heading of a failure kind, in Chinese; `http_status` is the server's
+// error code for HttpError.
+std::string FailureHeading(LoadFailure kind, unsigned http_status = 0);
 
 // `detail` is the engine's own (English) message, shown last and small.
-std::string FailurePageHtml(LoadFailure kind, const std::string& address, const std::string& detail);
+std::string FailurePageHtml(LoadFailure kind, const std::string& address, const std::string& detail,
+                            unsigned http_status = 0);
 
 }  // namespace browser

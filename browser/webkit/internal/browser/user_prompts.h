@@ -58,6 +58,12 @@ GtkWindow* WindowOf(GtkWidget* widget);
 // The system's or the engine's own (English) words, on a line after ours:
 // "\n（详细信息：…）", or nothing when there are none.
 std::string DetailLine(const std::string& words);
+// Hands `uri` (a mailto: or tel: address, ...) to the desktop's program for
+// its scheme without waiting on it (the launch's report to the session bus
+// must not hold up the window); `done` says whether one took it, with the
+// system's reason when none did.
+void LaunchWithDesktopHandler(const std::string& uri,
+                              std::function<void(bool launched, const std::string& error)> done);
 // Opens a file or folder `uri` with the desktop's default application; a
 // failure is shown with ShowNotice, `what` (Chinese) first.
 void OpenWithDefaultApplication(GtkWindow* parent, const std::string& uri, const std::string& what);

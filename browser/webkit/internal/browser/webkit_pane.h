@@ -11,7 +11,8 @@
 //   OnNavigateError     "load-failed" of the top page (not for a load that was
 //                       stopped, replaced or turned into a download), raised at
 //                       its WEBKIT_LOAD_FINISHED; the pane then shows its own
-//                       failure page, which raises no events.
+//                       failure page, which raises no events. An error status
+//                       (404, 500, ...) with an empty body counts as failed.
 //   OnNewWindow2        "create".
 //
 // Keys and Ctrl+wheel reach the pane's host after the page has had them
@@ -37,6 +38,7 @@ namespace browser {
 
 class FindBar;
 class LoadRetry;
+class PaneNote;
 
 class WebKitPane : public Pane {
  public:
@@ -47,6 +49,8 @@ class WebKitPane : public Pane {
   static WebKitPane* Of(Pane* pane);
 
   const std::string& name() const { return name_; }
+  // The line at the foot of the page, for tests.
+  const PaneNote& note() const { return *note_; }
   // True while the pane shows its own page for a failed load.
   bool shows_failure() const { return !failed_address_.empty(); }
   // The view now hosted, or null before the engine is created.
@@ -94,17 +98,26 @@ class WebKitPane : public Pane {
   bool DecideNavigation(WebKitPolicyDecision* decision);
   void FinishNavigation(PendingDecision& pending, bool reports_flushed);
   void RefuseFileAddress(WebKitPolicyDecision* decision);
+  // True when `uri` is not for a pane: the decision is taken and the user told.
+  bool RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavigationAction* action,
+                            const std::string& uri);
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
   void RecoverFromCrash();
   void Reload(bool bypass_cache);
   void SetZoom(double level);
   void ShowFailurePage();
+  // The end of a top page's load that the engine did not fail: complete, or
+  // a failure when the server sent an error status with nothing to show.
+  void FinishLoad();
+  void CompleteLoad();
+  void FinishErrorStatus(const std::string& address, unsigned status, bool empty);
   void RetryFailedLoad();
 
   std::string name_;
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
   std::unique_ptr<FindBar> find_bar_;  // laid over slot_
+  std::unique_ptr<PaneNote> note_;     // laid over slot_, at its foot
   double zoom_ = 1.0;              // kept for every page and view the pane shows
   std::unique_ptr<LoadRetry> retry_;   // for panes that retry failed loads
   support::GRef<WebKitWebView> view_;
@@ -126,10 +139,13 @@ class WebKitPane : public Pane {
     LoadFailure kind = LoadFailure::Other;
     std::string address, detail;
     bool before_commit = false;     // nothing of the page was shown
+    unsigned http_status = 0;       // for an error status without a page
   };
   std::unique_ptr<Failure> failure_;  // the top load now ending failed
   std::string failed_address_;      // while our failure page shows (or loads)
   bool failure_page_loading_ = false;
+  unsigned load_serial_ = 0;        // counts top page loads, for late answers
+  bool refused_redirect_ = false;   // the top load now ending led to an address refused
 
   bool ended_while_loading_ = false;  // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
