@@ -23,10 +23,12 @@ The key "404" is the page for unknown addresses.
 PORTAL_ROOT = "/gaozhong/personal/"
 POPUP_ROOT = PORTAL_ROOT + "popup/"
 PANE_ROOT = PORTAL_ROOT + "pane/"
+STALL_ROOT = PORTAL_ROOT + "stall/"
 SITE_ROOT = "/company/client/"
 NOT_FOUND = "404"
 
 _P, _X, _S, _K = PORTAL_ROOT, POPUP_ROOT, SITE_ROOT, PANE_ROOT
+_H = STALL_ROOT
 
 # address -> (heading, background (r, g, b))
 PAGES = {
@@ -76,6 +78,10 @@ PAGES = {
     _K + "zoom.aspx": ("缩放", (0, 0, 192)),
     _K + "keeps_keys.aspx": ("页面自己的快捷键", (192, 160, 64)),
     _K + "prints.aspx": ("打印本页", (0, 192, 0)),
+    # pages that hold their web process hostage
+    _H + "busy.aspx": ("脚本死循环", (96, 32, 160)),
+    _H + "alerts.aspx": ("对话框接连不断", (160, 96, 32)),
+    _H + "memory.aspx": ("内存无限增长", (32, 96, 224)),
     # company site
     _S + "res_main.aspx?c=303": ("教学装备展示", (128, 64, 192)),
     _S + "res_main.aspx": ("装备展示·再会", (128, 128, 0)),

@@ -11,10 +11,11 @@ import traceback
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-from demo import company, pages, pane_pages, popups, portal
+from demo import company, pages, pane_pages, popups, portal, stall_pages
 from demo.render import Request, Response, not_found
 
-ROUTES = {**portal.ROUTES, **popups.ROUTES, **pane_pages.ROUTES, **company.ROUTES}
+ROUTES = {**portal.ROUTES, **popups.ROUTES, **pane_pages.ROUTES, **stall_pages.ROUTES,
+          **company.ROUTES}
 
 
 class DemoState:

@@ -18,12 +18,14 @@
 // (WebKit hands back what the page did not handle); see pane_keys.h.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "browser/failure_page.h"
 #include "browser/pane.h"
+#include "browser/stopped_page.h"
 #include "support/gobject_ref.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -37,6 +39,7 @@ namespace browser {
 
 class FindBar;
 class LoadRetry;
+class PaneNotice;
 
 class WebKitPane : public Pane {
  public:
@@ -104,6 +107,17 @@ class WebKitPane : public Pane {
   void ShowFailurePage();
   void RetryFailedLoad();
 
+  // A web process that stops answering (webkit_pane_stall.cpp). The
+  // program's own requests (tiles, toolbar) are watched until they reach
+  // the engine; `replay` issues the request again after the process ended.
+  void WatchOwnRequest(std::function<void()> replay);
+  void OwnRequestReachedEngine();
+  void CheckOwnRequest();
+  static void EndStalledProcess(WebKitWebView* view);
+  bool ReplayOwnRequest();
+  bool LatestToCommit() const;
+  void ShowStoppedPage(const std::string& address);
+
   std::string name_;
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
@@ -137,6 +151,15 @@ class WebKitPane : public Pane {
   bool ended_while_loading_ = false;  // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
+
+  std::unique_ptr<PaneNotice> notice_;  // laid over slot_
+  std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
+  unsigned stall_timer_ = 0;
+  bool holds_dialogs_ = false;      // holds dialogs while that request waits
+  bool ended_for_stall_ = false;    // the program is ending the web process for a stall
+  StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
+  bool memory_suspect_ = false;     // its page is taken to have used up the memory
+  gint64 committed_us_ = 0;         // monotonic time its top page last committed
 };
 
 // The view a WebKit pane hosts now; null before its engine exists or for a
