@@ -15,7 +15,7 @@ std::string StoppedPageHtml(const std::string& address, StopCause cause) {
       return NoticePageHtml({"网页已停止", "此网页占用的内存过多，已被停止",
                              {"显示网页的进程占用的内存超过了 " +
                               std::to_string(kWebProcessMemoryLimitMb / 1024) +
-                              " GB 的上限，为保护电脑和其他网页，程序结束了它。"},
+                              " GB 的上限，程序已将它结束，以保护电脑和其他网页。"},
                              "", address, "重新加载此网页"});
     case StopCause::kEnded:
       break;

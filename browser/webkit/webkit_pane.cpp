@@ -606,9 +606,9 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
       break;
   }
   // The engine does not say whose page used up the memory of the shared
-  // process: the page opened last is taken to be it (a page taking memory
-  // without end does so from its start); the others load again.
-  pane->memory_suspect_ = pane->stop_cause_ == StopCause::kOutOfMemory && pane->LatestToCommit();
+  // process or kept it busy: the page opened last is taken to be it (such
+  // a page mostly starts on its own opening); the others load again.
+  pane->suspect_ = pane->stop_cause_ != StopCause::kEnded && pane->LatestToCommit();
   // Reloading from inside the engine's notification is not safe; do it
   // once the signal has returned.
   // WebKit forgets the view's address soon after; keep it now.
@@ -617,7 +617,7 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
   // The process ended while this pane's page was on its way (a server's
   // redirect to a file: address ends it so, before any signal of ours is
   // asked): that load is not replayed into another end.
-  pane->ended_while_loading_ = pane->top_provisional_;
+  pane->ended_while_loading_ = pane->stop_cause_ == StopCause::kEnded && pane->top_provisional_;
   auto weak = std::weak_ptr<WebKitPane*>(pane->self_);
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
@@ -638,7 +638,9 @@ void WebKitPane::RecoverFromCrash() {
   WebKitWebView* view = view_.get();
   const std::string address = last_address_;
   if (address.empty()) return;  // nothing was shown yet
-  if (std::exchange(memory_suspect_, false)) {
+  const bool took_process = std::exchange(suspect_, false);
+  if (took_process && stop_cause_ == StopCause::kOutOfMemory) {
+    // Loaded again, it would take the memory again.
     ShowStoppedPage(address);
     return;
   }
@@ -646,7 +648,9 @@ void WebKitPane::RecoverFromCrash() {
   restoring_ = true;
   const bool suspect = std::exchange(ended_while_loading_, false);
   const gint64 now = g_get_monotonic_time();
-  if (!suspect && (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
+  // A page that did not end the process itself always loads again.
+  const bool innocent = stop_cause_ != StopCause::kEnded && !took_process;
+  if (!suspect && (innocent || last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
     last_recovery_us_ = now;
     webkit_web_view_load_uri(view, address.c_str());
   } else if (suspect) {

@@ -158,7 +158,7 @@ class WebKitPane : public Pane {
   bool holds_dialogs_ = false;      // holds dialogs while that request waits
   bool ended_for_stall_ = false;    // the program is ending the web process for a stall
   StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
-  bool memory_suspect_ = false;     // its page is taken to have used up the memory
+  bool suspect_ = false;            // its page is taken to have used up or held the process
   gint64 committed_us_ = 0;         // monotonic time its top page last committed
 };
 
