@@ -1,6 +1,7 @@
 #include "browser/engine_processes_on_exit.h"
 
 #include <dirent.h>
+#include <glib-unix.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace browser {
@@ -89,6 +91,20 @@ void EndEngineProcesses() {
   for (pid_t pid : pids)
     while (!Gone(pid) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void EndEngineProcessesOnSignals() {
+  static bool installed = false;
+  if (std::exchange(installed, true)) return;
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(signal_number, +[](gpointer data) {
+      const int number = GPOINTER_TO_INT(data);
+      EndEngineProcesses();
+      // The signal's own end, with its exit status.
+      signal(number, SIG_DFL);
+      raise(number);
+      return gboolean(G_SOURCE_REMOVE);
+    }, GINT_TO_POINTER(signal_number));
 }
 
 }  // namespace browser

@@ -87,6 +87,7 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog) {
   // The main window stays usable: a tile or the toolbar still works while
   // the page waits for its answer.
   gtk_window_set_modal(GTK_WINDOW(window), FALSE);
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(window));
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
     open->entry = gtk_entry_new();

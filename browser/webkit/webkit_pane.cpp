@@ -185,6 +185,8 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   connect("create", G_CALLBACK(OnCreate));
   connect("web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
   connect("load-failed", G_CALLBACK(OnLoadFailed));
+  connect("notify::is-web-process-responsive", G_CALLBACK(OnResponsiveness));
+  connect("button-press-event", G_CALLBACK(OnViewPressed));
   // Every permission a page asks for (location, camera, microphone,
   // notifications, ...) is refused.
   connect("permission-request", G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) {

@@ -7,6 +7,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+#include <utility>
+
+#include "browser/frame_script.h"
 #include "browser/pane_notice.h"
 #include "browser/script_dialogs.h"
 #include "browser/webkit_pane.h"
@@ -45,6 +49,8 @@ void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
 
 void WebKitPane::OwnRequestReachedEngine() {
   g_process_answered = true;
+  if (ping_timer_) g_source_remove(ping_timer_);
+  ping_timer_ = 0;
   own_request_replay_ = nullptr;
   if (stall_timer_) g_source_remove(stall_timer_);
   stall_timer_ = 0;
@@ -79,10 +85,70 @@ bool WebKitPane::ReplayOwnRequest() {
   std::function<void()> replay = std::move(own_request_replay_);
   OwnRequestReachedEngine();
   g_process_answered = false;
+  tells_unresponsive_ = false;
   if (stop_cause_ == StopCause::kStalled)
     notice_->Show("有网页长时间没有响应，程序已将它停止，各栏网页已重新打开。");
   replay();
   return true;
+}
+
+void WebKitPane::OnResponsiveness(WebKitWebView* view, void*, gpointer self_ptr) {
+  auto* self = static_cast<WebKitPane*>(self_ptr);
+  if (webkit_web_view_get_is_web_process_responsive(view)) {
+    if (std::exchange(self->tells_unresponsive_, false)) self->notice_->Hide();
+    return;
+  }
+  if (self->own_request_replay_) {
+    // The engine says so itself: no need to wait any longer.
+    if (self->stall_timer_) g_source_remove(self->stall_timer_);
+    self->stall_timer_ = 0;
+    self->CheckOwnRequest();
+    return;
+  }
+  // The pane the user was working in says why nothing happens.
+  if (gtk_widget_has_focus(GTK_WIDGET(view))) self->TellUnresponsive();
+}
+
+void WebKitPane::TellUnresponsive() {
+  notice_->Show("此网页没有响应。点击栏目或工具栏按钮可以继续，程序会停止没有响应的网页。");
+  tells_unresponsive_ = true;
+}
+
+gboolean WebKitPane::OnViewPressed(GtkWidget*, GdkEventButton*, gpointer self) {
+  static_cast<WebKitPane*>(self)->PingPage();
+  return FALSE;  // the page has the press
+}
+
+void WebKitPane::PingPage() {
+  // The engine does not always find out by itself that a process no longer
+  // answers (it did not in our runs for a press into a page spinning in a
+  // script), so the pane asks the page for nothing and waits for its answer.
+  if (ping_timer_ || !view_) return;
+  ping_timer_ = g_timeout_add(kStallMs, +[](gpointer data) {
+    auto* self = static_cast<WebKitPane*>(data);
+    self->ping_timer_ = 0;
+    // A page waiting for the answer to its dialog is not stuck.
+    if (!ScriptDialogOpen()) self->TellUnresponsive();
+    return gboolean(G_SOURCE_REMOVE);
+  }, this);
+  webkit_web_view_evaluate_javascript(
+      view_.get(), "0", -1, kFrameScriptWorld, nullptr, cancellable_.get(),
+      +[](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::weak_ptr<WebKitPane*>> weak(static_cast<std::weak_ptr<WebKitPane*>*>(data));
+        GError* error = nullptr;
+        support::GRef<JSCValue>::Adopt(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        auto pane = weak->lock();
+        if (!pane || !*pane) return;
+        // Answered, or the view was replaced (cancelled): nothing to tell.
+        WebKitPane* self = *pane;
+        if (self->ping_timer_) g_source_remove(self->ping_timer_);
+        self->ping_timer_ = 0;
+        if (!cancelled && std::exchange(self->tells_unresponsive_, false)) self->notice_->Hide();
+      },
+      new std::weak_ptr<WebKitPane*>(self_));
 }
 
 bool WebKitPane::LatestToCommit() const {

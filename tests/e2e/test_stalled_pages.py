@@ -4,7 +4,9 @@ the real program. A tile still does its job a few seconds later (the program
 ends the stalled process), a line over the main pane says so, and closing the
 window leaves no process of the program behind."""
 
+import os
 import re
+import signal
 import time
 import unittest
 
@@ -93,19 +95,39 @@ class StalledPagesTest(E2ETestCase):
                                  "a window was left open")
                 self.assertTrue(s.program.alive())
 
-    def test_no_process_outlives_the_program(self):
+    def test_a_page_that_stops_answering_is_told_where_the_user_clicked(self):
         s = self.start_with()
         main_pane.show(s, STALL + "busy.aspx")
         self.wait_for_stall("busy")
-        processes = process_tree(s.program.pid)
-        self.assertGreater(len(processes), 2, "the engine's processes are not below the program")
-        s.program.click(*mw.centre(mw.CLOSE))
-        self.assertEqual(s.program.wait_exit(WITHIN), 0)
-        # Checked as the program ends; a moment for the kernel to note it.
-        time.sleep(0.3)
-        left = [f"{pid} {describe(pid)}" for pid in processes if alive(pid)]
-        self.assertEqual(left, [], "processes of the program outlived it")
+        s.program.click(*main_pane.CLICK_POINT)
+        s.program.move_root(0, 0)
+        # The engine finds the process unresponsive 3 s after the click.
+        s.wait_until(lambda: s.snap().count_near(NOTICE_BAND, NOTICE_COLOUR, 6) > 2000,
+                     "the line over the main pane tells the page does not answer", timeout=WITHIN)
+        # And a tile still works.
+        mark = s.demo.mark()
+        s.program.click(*mw.TILE["b3"].centre)
+        s.demo.wait_for(re.escape(pages.PORTAL_ROOT + "upload.aspx"), server="portal", since=mark,
+                        timeout=WITHIN)
 
+    def test_no_process_outlives_the_program(self):
+        # Closed by the user, or ended by a signal (a log-out, Ctrl+C).
+        ends = [("closing the window", lambda s: s.program.click(*mw.centre(mw.CLOSE)), 0),
+                ("SIGTERM", lambda s: os.kill(s.program.pid, signal.SIGTERM), -signal.SIGTERM),
+                ("SIGINT", lambda s: os.kill(s.program.pid, signal.SIGINT), -signal.SIGINT)]
+        for how, end, status in ends:
+            with self.subTest(how=how):
+                s = self.start_with()
+                main_pane.show(s, STALL + "busy.aspx")
+                self.wait_for_stall("busy")
+                processes = process_tree(s.program.pid)
+                self.assertGreater(len(processes), 2, "the engine's processes are not below the program")
+                end(s)
+                self.assertEqual(s.program.wait_exit(WITHIN), status)
+                # Checked as the program ends; a moment for the kernel to note it.
+                time.sleep(0.3)
+                left = [f"{pid} {describe(pid)}" for pid in processes if alive(pid)]
+                self.assertEqual(left, [], "processes of the program outlived it")
 
 if __name__ == "__main__":
     unittest.main()

@@ -11,4 +11,8 @@ namespace browser {
 // windows are gone.
 void EndEngineProcesses();
 
+// From now on SIGTERM, SIGINT and SIGHUP (a log-out, Ctrl+C in a terminal)
+// first end the web processes, then the program as the signal would have.
+void EndEngineProcessesOnSignals();
+
 }  // namespace browser

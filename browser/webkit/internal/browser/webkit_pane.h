@@ -34,6 +34,7 @@ typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _GCancellable GCancellable;
 typedef struct _GdkEventKey GdkEventKey;
 typedef struct _GdkEventScroll GdkEventScroll;
+typedef struct _GdkEventButton GdkEventButton;
 
 namespace browser {
 
@@ -117,6 +118,10 @@ class WebKitPane : public Pane {
   bool ReplayOwnRequest();
   bool LatestToCommit() const;
   void ShowStoppedPage(const std::string& address);
+  static void OnResponsiveness(WebKitWebView*, void* pspec, gpointer self);
+  static gboolean OnViewPressed(GtkWidget*, GdkEventButton*, gpointer self);
+  void PingPage();
+  void TellUnresponsive();
 
   std::string name_;
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
@@ -155,7 +160,9 @@ class WebKitPane : public Pane {
   std::unique_ptr<PaneNotice> notice_;  // laid over slot_
   std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
+  unsigned ping_timer_ = 0;         // the page has not answered the pane's ask yet
   bool holds_dialogs_ = false;      // holds dialogs while that request waits
+  bool tells_unresponsive_ = false; // notice_ says the page does not answer
   bool ended_for_stall_ = false;    // the program is ending the web process for a stall
   StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
   bool suspect_ = false;            // its page is taken to have used up or held the process
