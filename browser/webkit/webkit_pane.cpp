@@ -592,6 +592,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
 void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
   // A request of ours waiting to start never will.
   RequestOrder::Instance().Released(self);
+  NoteProcessEnded();
   auto* pane = static_cast<WebKitPane*>(self);
   switch (reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:

@@ -38,6 +38,9 @@ void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
     holds_dialogs_ = true;
   }
   if (stall_timer_) g_source_remove(stall_timer_);
+  // Whether the process still answers at all, besides taking up the request.
+  page_answered_ = false;
+  PingPage();
   // The engine already knows the process does not answer: no need to wait.
   const unsigned wait = webkit_web_view_get_is_web_process_responsive(view_.get()) ? kStallMs : 0;
   stall_timer_ = g_timeout_add(wait, +[](gpointer self) {
@@ -60,6 +63,12 @@ void WebKitPane::OwnRequestReachedEngine() {
 
 void WebKitPane::CheckOwnRequest() {
   if (!own_request_replay_ || !view_) return;
+  if (page_answered_) {
+    // The process answers: the request went elsewhere (it was refused or
+    // replaced on its way), nothing is stalled.
+    OwnRequestReachedEngine();
+    return;
+  }
   if (ScriptDialogOpen()) {
     // A leave-the-page question of this very request waits for the user.
     stall_timer_ = g_timeout_add(kStallMs, +[](gpointer self) {
@@ -72,6 +81,8 @@ void WebKitPane::CheckOwnRequest() {
   g_message("a page stopped answering: ending the web process");
   EndStalledProcess(view_.get());
 }
+
+void WebKitPane::NoteProcessEnded() { g_process_answered = false; }
 
 void WebKitPane::EndStalledProcess(WebKitWebView* view) {
   for (WebKitPane* pane : Live())
@@ -146,7 +157,9 @@ void WebKitPane::PingPage() {
         WebKitPane* self = *pane;
         if (self->ping_timer_) g_source_remove(self->ping_timer_);
         self->ping_timer_ = 0;
-        if (!cancelled && std::exchange(self->tells_unresponsive_, false)) self->notice_->Hide();
+        if (cancelled) return;
+        self->page_answered_ = true;
+        if (std::exchange(self->tells_unresponsive_, false)) self->notice_->Hide();
       },
       new std::weak_ptr<WebKitPane*>(self_));
 }

@@ -71,6 +71,16 @@ TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
   }
 }
 
+TEST_F(StalledProcessTest, ASlowServerIsNoStall) {
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  const auto processes = testing::WebProcesses();
+  main_pane->Navigate(server.Url("/slow"));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "slow"; }));
+  // The web process answered all along: it was not ended, nothing reloaded.
+  EXPECT_EQ(testing::WebProcesses(), processes);
+  EXPECT_EQ(Gets("/page?side"), 1u);
+}
+
 TEST_F(StalledProcessTest, APageCanBeStoppedFromPuttingUpMoreDialogs) {
   main_pane->Navigate(server.Url("/dialog-run"));
   ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));

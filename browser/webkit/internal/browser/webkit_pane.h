@@ -121,6 +121,7 @@ class WebKitPane : public Pane {
   static void OnResponsiveness(WebKitWebView*, void* pspec, gpointer self);
   static gboolean OnViewPressed(GtkWidget*, GdkEventButton*, gpointer self);
   void PingPage();
+  static void NoteProcessEnded();
   void TellUnresponsive();
 
   std::string name_;
@@ -161,6 +162,7 @@ class WebKitPane : public Pane {
   std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
   unsigned ping_timer_ = 0;         // the page has not answered the pane's ask yet
+  bool page_answered_ = false;      // it has, since the program's request was watched
   bool holds_dialogs_ = false;      // holds dialogs while that request waits
   bool tells_unresponsive_ = false; // notice_ says the page does not answer
   bool ended_for_stall_ = false;    // the program is ending the web process for a stall
