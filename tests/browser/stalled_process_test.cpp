@@ -71,6 +71,20 @@ TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
   }
 }
 
+TEST_F(StalledProcessTest, ADialogOpenAtARequestIsClosedAndTheRequestGoesOn) {
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  side->Navigate(server.Url("/dialog-run"));
+  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  const auto processes = testing::WebProcesses();
+  main_pane->Navigate(server.Url("/page?asked"));
+  // The dialog closes, the page's further dialogs are answered at once
+  // while the request waits, and the request goes through the same process.
+  EXPECT_FALSE(ScriptDialogOpen());
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page /page?asked"; }));
+  EXPECT_EQ(Gets("/dialogs-done"), 1u);
+  EXPECT_EQ(testing::WebProcesses(), processes);
+}
+
 TEST_F(StalledProcessTest, ASlowServerIsNoStall) {
   ASSERT_TRUE(Load(*side, "/page?side"));
   const auto processes = testing::WebProcesses();

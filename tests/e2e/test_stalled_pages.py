@@ -1,8 +1,10 @@
-"""Pages that hold the one web process all panes share: a script that never
-returns and dialog after dialog, in the main pane and in the side panel, with
-the real program. A tile still does its job a few seconds later (the program
-ends the stalled process), a line over the main pane says so, and closing the
-window leaves no process of the program behind."""
+"""Pages that hold the one web process all panes share, with the real
+program: a script that never returns and dialog after dialog, in the main
+pane and in the side panel, and memory taken without end. A tile still does
+its job a few seconds later (the program ends the stalled process) and a
+line over the main pane says so; the runaway page gives way to the
+program's stopped page while the other panes go on; and no process of the
+program outlives it, however it ends."""
 
 import os
 import re
@@ -109,6 +111,24 @@ class StalledPagesTest(E2ETestCase):
         s.program.click(*mw.TILE["b3"].centre)
         s.demo.wait_for(re.escape(pages.PORTAL_ROOT + "upload.aspx"), server="portal", since=mark,
                         timeout=WITHIN)
+
+    def test_a_page_taking_memory_without_end_is_stopped_and_the_rest_goes_on(self):
+        s = self.start_with()
+        mark = main_pane.show(s, STALL + "memory.aspx")
+        # The program's stopped page (white, its text at the top) in the
+        # main pane, the side panel's page loaded again beside it.
+        s.wait_for_colours(main_pane.samples((255, 255, 255)), timeout=60,
+                           what="the main pane shows the stopped page")
+        s.demo.wait_for(re.escape(SIDE_PAGE), server="site", since=mark)
+        s.wait_for_colours(main_pane.samples(pages.colour(SIDE_PAGE), mw.SIDE_PANE_SAMPLES),
+                           what="the side panel shows its page")
+        self.assertEqual(len(s.demo.requests(re.escape(STALL + "memory.aspx") + "|"
+                                             + re.escape(main_pane.TILE_ADDRESS), since=mark)), 1,
+                         "the page was loaded again")
+        tile = mw.TILE["b3"]
+        mark = s.demo.mark()
+        s.program.click(*tile.centre)
+        s.wait_for_colours(main_pane.samples(tile.colour), what="a tile still works")
 
     def test_no_process_outlives_the_program(self):
         # Closed by the user, or ended by a signal (a log-out, Ctrl+C).
