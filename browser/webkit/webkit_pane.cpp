@@ -137,7 +137,7 @@ WebKitPane::~WebKitPane() {
   *self_ = nullptr;
   RequestOrder::Instance().Forget(this);
   g_cancellable_cancel(cancellable_.get());
-  OwnRequestReachedEngine();  // no longer watched
+  ForgetOwnRequest();
   view_signals_.clear();
   if (view_) Forget(view_.get());
   gtk_widget_destroy(host_.get());

@@ -52,6 +52,10 @@ void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
 
 void WebKitPane::OwnRequestReachedEngine() {
   g_process_answered = true;
+  ForgetOwnRequest();
+}
+
+void WebKitPane::ForgetOwnRequest() {
   if (ping_timer_) g_source_remove(ping_timer_);
   ping_timer_ = 0;
   own_request_replay_ = nullptr;
@@ -94,8 +98,7 @@ void WebKitPane::EndStalledProcess(WebKitWebView* view) {
 bool WebKitPane::ReplayOwnRequest() {
   if (!own_request_replay_) return false;
   std::function<void()> replay = std::move(own_request_replay_);
-  OwnRequestReachedEngine();
-  g_process_answered = false;
+  ForgetOwnRequest();
   tells_unresponsive_ = false;
   if (stop_cause_ == StopCause::kStalled)
     notice_->Show("有网页长时间没有响应，程序已将它停止，各栏网页已重新打开。");

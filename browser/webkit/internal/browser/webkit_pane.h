@@ -113,6 +113,7 @@ class WebKitPane : public Pane {
   // the engine; `replay` issues the request again after the process ended.
   void WatchOwnRequest(std::function<void()> replay);
   void OwnRequestReachedEngine();
+  void ForgetOwnRequest();
   void CheckOwnRequest();
   static void EndStalledProcess(WebKitWebView* view);
   bool ReplayOwnRequest();
