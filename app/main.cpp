@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "browser/downloads_on_exit.h"
+#include "browser/engine_processes_on_exit.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
@@ -69,5 +70,7 @@ int main() {
   form.reset();
   Form1 = nullptr;
   CurrentSectionCaption.clear();
+  // No web process goes on after the program.
+  browser::EndEngineProcesses();
   return 0;
 }

@@ -24,10 +24,12 @@ PORTAL_ROOT = "/gaozhong/personal/"
 POPUP_ROOT = PORTAL_ROOT + "popup/"
 PANE_ROOT = PORTAL_ROOT + "pane/"
 FAILURE_ROOT = PORTAL_ROOT + "failure/"
+STALL_ROOT = PORTAL_ROOT + "stall/"
 SITE_ROOT = "/company/client/"
 NOT_FOUND = "404"
 
 _P, _X, _S, _K, _F = PORTAL_ROOT, POPUP_ROOT, SITE_ROOT, PANE_ROOT, FAILURE_ROOT
+_H = STALL_ROOT
 
 # address -> (heading, background (r, g, b))
 PAGES = {
@@ -82,6 +84,10 @@ PAGES = {
     # broken answers and links no pane shows (own_500 answers with status 500)
     _F + "own_error#500": ("服务器自己的出错页", (160, 96, 255)),
     _F + "outside_links": ("打不开的地址", (255, 127, 192)),
+    # pages that hold their web process hostage
+    _H + "busy.aspx": ("脚本死循环", (96, 32, 160)),
+    _H + "alerts.aspx": ("对话框接连不断", (160, 96, 32)),
+    _H + "memory.aspx": ("内存无限增长", (32, 96, 224)),
     # company site
     _S + "res_main.aspx?c=303": ("教学装备展示", (128, 64, 192)),
     _S + "res_main.aspx": ("装备展示·再会", (128, 128, 0)),

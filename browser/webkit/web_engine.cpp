@@ -7,6 +7,7 @@
 #include "browser/downloads.h"
 #include "browser/frame_script.h"
 #include "browser/history_keys.h"
+#include "browser/memory_limit.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -51,7 +52,12 @@ WebEngine Make() {
   // ever made for it.
   webkit_website_data_manager_set_tls_errors_policy(data.get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
 
-  engine.context = webkit_web_context_new_with_website_data_manager(data.get());
+  // Every web process is held to the program's memory limit.
+  WebKitMemoryPressureSettings* memory = MakeWebProcessMemorySettings();
+  engine.context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
+                                                   data.get(), "memory-pressure-settings", memory,
+                                                   nullptr));
+  webkit_memory_pressure_settings_free(memory);
   // Must come before the first web process starts; WebKit wraps each web
   // process in bubblewrap (and D-Bus access in xdg-dbus-proxy when a
   // session bus exists).

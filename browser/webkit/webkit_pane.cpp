@@ -12,6 +12,7 @@
 #include "browser/load_retry.h"
 #include "browser/navigation_placement.h"
 #include "browser/pane_note.h"
+#include "browser/pane_notice.h"
 #include "browser/print_gate.h"
 #include "browser/request_order.h"
 #include "browser/script_dialogs.h"
@@ -122,6 +123,8 @@ WebKitPane::WebKitPane(std::string name)
   note_ = std::make_unique<PaneNote>();
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), note_->widget());
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), note_->widget(), TRUE);
+  notice_ = std::make_unique<PaneNotice>();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), notice_->widget());
   gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
   gtk_widget_show(slot_);
   gtk_widget_show(overlay);
@@ -138,6 +141,7 @@ WebKitPane::~WebKitPane() {
   *self_ = nullptr;
   RequestOrder::Instance().Forget(this);
   g_cancellable_cancel(cancellable_.get());
+  ForgetOwnRequest();
   view_signals_.clear();
   if (view_) Forget(view_.get());
   gtk_widget_destroy(host_.get());
@@ -185,6 +189,8 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   connect("create", G_CALLBACK(OnCreate));
   connect("web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
   connect("load-failed", G_CALLBACK(OnLoadFailed));
+  connect("notify::is-web-process-responsive", G_CALLBACK(OnResponsiveness));
+  connect("button-press-event", G_CALLBACK(OnViewPressed));
   // Every permission a page asks for (location, camera, microphone,
   // notifications, ...) is refused.
   connect("permission-request", G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
@@ -201,7 +207,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
             return gboolean(TRUE);
           }));
   WatchUserInput(view);
-  AnswerDialogsWhileUnseen(view);
+  HandleScriptDialogs(view);
 
   webkit_web_view_set_is_muted(view, muted_);
   webkit_web_view_set_zoom_level(view, zoom_);
@@ -252,14 +258,20 @@ WebKitWebView* ViewOf(Pane& pane) {
 void WebKitPane::NavigateImpl(const std::string& address) {
   EnsureView();
   AllowSaveQuestion(view_.get());
-  RequestOrder::Instance().Issue(this, [weak = std::weak_ptr<WebKitPane*>(self_), address] {
+  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_), address] {
     auto pane = weak.lock();
     if (!pane || !*pane) return;
-    WebKitWebView* view = (*pane)->view_.get();
-    webkit_web_view_load_uri(view, address.c_str());
-    // WebKit keeps the address it will ask for (normalised) as the view's URI.
-    (*pane)->ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
-  });
+    RequestOrder::Instance().Issue(*pane, [weak, address] {
+      auto pane = weak.lock();
+      if (!pane || !*pane) return;
+      WebKitWebView* view = (*pane)->view_.get();
+      webkit_web_view_load_uri(view, address.c_str());
+      // WebKit keeps the address it will ask for (normalised) as the view's URI.
+      (*pane)->ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
+    });
+  };
+  WatchOwnRequest(issue);
+  issue();
 }
 
 bool WebKitPane::CanGoBackImpl() const { return view_ && webkit_web_view_can_go_back(view_.get()); }
@@ -269,16 +281,39 @@ bool WebKitPane::CanGoForwardImpl() const {
 }
 
 void WebKitPane::GoBackImpl() {
-  ExpectOwnRequest({});
-  webkit_web_view_go_back(view_.get());
+  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_)] {
+    auto pane = weak.lock();
+    if (!pane || !*pane || !(*pane)->view_) return;
+    (*pane)->ExpectOwnRequest({});
+    webkit_web_view_go_back((*pane)->view_.get());
+  };
+  WatchOwnRequest(issue);
+  issue();
 }
 
 void WebKitPane::GoForwardImpl() {
-  ExpectOwnRequest({});
-  webkit_web_view_go_forward(view_.get());
+  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_)] {
+    auto pane = weak.lock();
+    if (!pane || !*pane || !(*pane)->view_) return;
+    (*pane)->ExpectOwnRequest({});
+    webkit_web_view_go_forward((*pane)->view_.get());
+  };
+  WatchOwnRequest(issue);
+  issue();
 }
 
-void WebKitPane::RefreshImpl() { Reload(false); }
+void WebKitPane::RefreshImpl() {
+  // Issued again after a stall as a load of the address shown now: the
+  // ended process took the page with it.
+  const std::string address = failed_address_.empty() ? LocationImpl() : failed_address_;
+  WatchOwnRequest([weak = std::weak_ptr<WebKitPane*>(self_), address] {
+    auto pane = weak.lock();
+    if (!pane || !*pane || !(*pane)->view_ || address.empty()) return;
+    (*pane)->ExpectOwnRequest(address);
+    webkit_web_view_load_uri((*pane)->view_.get(), address.c_str());
+  });
+  Reload(false);
+}
 
 void WebKitPane::Reload(bool bypass_cache) {
   WebKitWebView* view = view_.get();
@@ -366,6 +401,7 @@ gboolean WebKitPane::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
 }
 
 bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
+  OwnRequestReachedEngine();  // the web process answers
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -481,6 +517,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       RequestOrder::Instance().Released(self);
+      self->OwnRequestReachedEngine();
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();
@@ -491,6 +528,8 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->top_provisional_ = false;
+      self->committed_us_ = g_get_monotonic_time();
+      self->OwnRequestReachedEngine();
       self->last_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
       break;
     case WEBKIT_LOAD_FINISHED:
@@ -563,18 +602,35 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
 void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
   // A request of ours waiting to start never will.
   RequestOrder::Instance().Released(self);
-  // Ended on purpose through the API: not a failure of the page.
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  NoteProcessEnded();
+  auto* pane = static_cast<WebKitPane*>(self);
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      // Ended through the API for any reason but a stall: not a failure
+      // of the page.
+      if (!std::exchange(pane->ended_for_stall_, false)) return;
+      pane->stop_cause_ = StopCause::kStalled;
+      break;
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      pane->stop_cause_ = StopCause::kOutOfMemory;
+      break;
+    default:
+      pane->stop_cause_ = StopCause::kEnded;
+      break;
+  }
+  // The engine does not say whose page used up the memory of the shared
+  // process or kept it busy: the page opened last is taken to be it (such
+  // a page mostly starts on its own opening); the others load again.
+  pane->suspect_ = pane->stop_cause_ != StopCause::kEnded && pane->LatestToCommit();
   // Reloading from inside the engine's notification is not safe; do it
   // once the signal has returned.
-  auto* pane = static_cast<WebKitPane*>(self);
   // WebKit forgets the view's address soon after; keep it now.
   if (pane->view_ && webkit_web_view_get_uri(pane->view_.get()))
     pane->last_address_ = webkit_web_view_get_uri(pane->view_.get());
   // The process ended while this pane's page was on its way (a server's
   // redirect to a file: address ends it so, before any signal of ours is
   // asked): that load is not replayed into another end.
-  pane->ended_while_loading_ = pane->top_provisional_;
+  pane->ended_while_loading_ = pane->stop_cause_ == StopCause::kEnded && pane->top_provisional_;
   auto weak = std::weak_ptr<WebKitPane*>(pane->self_);
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
@@ -589,14 +645,25 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
 
 void WebKitPane::RecoverFromCrash() {
   if (!view_) return;
+  // The program's own request that the stalled process never took up goes
+  // on in place of the page shown before.
+  if (ReplayOwnRequest()) return;
   WebKitWebView* view = view_.get();
   const std::string address = last_address_;
   if (address.empty()) return;  // nothing was shown yet
+  const bool took_process = std::exchange(suspect_, false);
+  if (took_process && stop_cause_ == StopCause::kOutOfMemory) {
+    // Loaded again, it would take the memory again.
+    ShowStoppedPage(address);
+    return;
+  }
   top_provisional_ = false;
   restoring_ = true;
   const bool suspect = std::exchange(ended_while_loading_, false);
   const gint64 now = g_get_monotonic_time();
-  if (!suspect && (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
+  // A page that did not end the process itself always loads again.
+  const bool innocent = stop_cause_ != StopCause::kEnded && !took_process;
+  if (!suspect && (innocent || last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
     last_recovery_us_ = now;
     webkit_web_view_load_uri(view, address.c_str());
   } else if (suspect) {
@@ -609,8 +676,7 @@ void WebKitPane::RecoverFromCrash() {
     Raise(OnNavigateError);
     ShowFailurePage();
   } else {
-    const std::string html = StoppedPageHtml(address);
-    webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.c_str());
+    ShowStoppedPage(address);
   }
 }
 

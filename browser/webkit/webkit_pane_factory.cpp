@@ -1,5 +1,6 @@
 #include "browser/webkit_pane_factory.h"
 
+#include "browser/engine_processes_on_exit.h"
 #include "browser/web_engine.h"
 #include "browser/webkit_pane.h"
 
@@ -7,7 +8,11 @@ namespace browser {
 
 // The engine is made here, before any pane (and so any web process) exists,
 // which the web-process sandbox requires.
-WebKitPaneFactory::WebKitPaneFactory() { SharedWebEngine(); }
+WebKitPaneFactory::WebKitPaneFactory() {
+  SharedWebEngine();
+  // A program ended by a signal leaves no web process behind either.
+  EndEngineProcessesOnSignals();
+}
 
 std::unique_ptr<Pane> WebKitPaneFactory::Create(const std::string& name) {
   return std::make_unique<WebKitPane>(name);

@@ -1,16 +1,39 @@
-// Script dialogs (alert, confirm, prompt, leave-the-page) of a view that is
-// not on screen. WebKit draws them inside the view, so nobody could ever
-// answer one, and since all panes share one web process every pane would
-// wait with it. Such a view answers at once, as a browser answers a dialog
-// nobody can see: alert dismissed, confirm false, prompt null, leave: yes.
+// Script dialogs (alert, confirm, prompt, leave-the-page) of the panes'
+// pages. All panes share one web process, which waits while a dialog is
+// open, so every pane waits with it:
+// - a view that is not on screen answers at once, as a browser answers a
+//   dialog nobody can see: alert dismissed, confirm false, prompt null,
+//   leave: yes;
+// - a shown view's dialog is a window of the program's own, beside the
+//   main window (which stays usable); from a page's second dialog on it
+//   offers "阻止此网页显示更多对话框", after which that page's dialogs are
+//   answered at once until it is left;
+// - while the user's own request (a tile, the toolbar) waits for the web
+//   process, open dialogs are closed and new ones (except leave-the-page,
+//   which that request itself raises) answered at once, so the request is
+//   not held up.
 #pragma once
 
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace browser {
 
-// Connects the answering to `view`; dialogs of the view while it is shown
-// are left to the engine (the user answers them).
-void AnswerDialogsWhileUnseen(WebKitWebView* view);
+// Connects the handling to `view`.
+void HandleScriptDialogs(WebKitWebView* view);
+
+// Closes every open dialog as if the user had dismissed it.
+void DismissScriptDialogs();
+// True while a dialog waits for the user's answer.
+bool ScriptDialogOpen();
+// While held (counted), new dialogs other than leave-the-page are answered
+// at once.
+void HoldScriptDialogs();
+void ReleaseScriptDialogs();
+
+// For tests: the title and text of the newest open dialog's window, and
+// answering it as the user does (`block`: with "阻止此网页显示更多对话框" ticked;
+// false if it offers no such choice).
+bool AnswerNewestScriptDialog(bool accept, bool block);
+bool NewestScriptDialogOffersBlock();
 
 }  // namespace browser

@@ -19,12 +19,14 @@
 // (WebKit hands back what the page did not handle); see pane_keys.h.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "browser/failure_page.h"
 #include "browser/pane.h"
+#include "browser/stopped_page.h"
 #include "support/gobject_ref.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -33,12 +35,14 @@ typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _GCancellable GCancellable;
 typedef struct _GdkEventKey GdkEventKey;
 typedef struct _GdkEventScroll GdkEventScroll;
+typedef struct _GdkEventButton GdkEventButton;
 
 namespace browser {
 
 class FindBar;
 class LoadRetry;
 class PaneNote;
+class PaneNotice;
 
 class WebKitPane : public Pane {
  public:
@@ -113,6 +117,23 @@ class WebKitPane : public Pane {
   void FinishErrorStatus(const std::string& address, unsigned status, bool empty);
   void RetryFailedLoad();
 
+  // A web process that stops answering (webkit_pane_stall.cpp). The
+  // program's own requests (tiles, toolbar) are watched until they reach
+  // the engine; `replay` issues the request again after the process ended.
+  void WatchOwnRequest(std::function<void()> replay);
+  void OwnRequestReachedEngine();
+  void ForgetOwnRequest();
+  void CheckOwnRequest();
+  static void EndStalledProcess(WebKitWebView* view);
+  bool ReplayOwnRequest();
+  bool LatestToCommit() const;
+  void ShowStoppedPage(const std::string& address);
+  static void OnResponsiveness(WebKitWebView*, void* pspec, gpointer self);
+  static gboolean OnViewPressed(GtkWidget*, GdkEventButton*, gpointer self);
+  void PingPage();
+  static void NoteProcessEnded();
+  void TellUnresponsive();
+
   std::string name_;
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
@@ -150,6 +171,18 @@ class WebKitPane : public Pane {
   bool ended_while_loading_ = false;  // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
+
+  std::unique_ptr<PaneNotice> notice_;  // laid over slot_
+  std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
+  unsigned stall_timer_ = 0;
+  unsigned ping_timer_ = 0;         // the page has not answered the pane's ask yet
+  bool page_answered_ = false;      // it has, since the program's request was watched
+  bool holds_dialogs_ = false;      // holds dialogs while that request waits
+  bool tells_unresponsive_ = false; // notice_ says the page does not answer
+  bool ended_for_stall_ = false;    // the program is ending the web process for a stall
+  StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
+  bool suspect_ = false;            // its page is taken to have used up or held the process
+  gint64 committed_us_ = 0;         // monotonic time its top page last committed
 };
 
 // The view a WebKit pane hosts now; null before its engine exists or for a

@@ -1,0 +1,18 @@
+// The engine's processes end with the program.
+#pragma once
+
+namespace browser {
+
+// Ends the web processes (and the sandbox around them) at once and waits
+// for them to be gone: a page spinning in a script would otherwise go on
+// for seconds after the program, at full speed, parented to nobody. The
+// network process is left to end by itself as the program's connection to
+// it closes, so that it finishes writing the cookies. Call last, once the
+// windows are gone.
+void EndEngineProcesses();
+
+// From now on SIGTERM, SIGINT and SIGHUP (a log-out, Ctrl+C in a terminal)
+// first end the web processes, then the program as the signal would have.
+void EndEngineProcessesOnSignals();
+
+}  // namespace browser

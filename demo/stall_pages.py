@@ -1,0 +1,28 @@
+"""Pages that hold their web process hostage, under
+/gaozhong/personal/stall/ (linked from no other page): a script that never
+returns, dialog after dialog, and memory taken without end. Each first shows
+its colour, then starts, so a test can see it loaded."""
+
+from demo.pages import STALL_ROOT
+from demo.render import html_page
+
+START_MS = 300           # the page shows before it starts
+
+
+def _page(name, what, script):
+    def handler(req):
+        return html_page(STALL_ROOT + name,
+                         "<p>%s</p><script>setTimeout(function () { %s }, %d);</script>"
+                         % (what, script, START_MS))
+    return handler
+
+
+ROUTES = {STALL_ROOT + name: _page(name, what, script) for name, what, script in (
+    ("busy.aspx", "0.3 秒后脚本进入死循环。", "while (true) {}"),
+    ("alerts.aspx", "0.3 秒后一个接一个地弹出对话框。",
+     "var n = 0; while (true) { alert(\"第 \" + (++n) + \" 个对话框\"); }"),
+    # 64 MB more every 100 ms, each byte written so that it is really held.
+    ("memory.aspx", "0.3 秒后不停地占用内存。",
+     "var held = []; setInterval(function () {"
+     " held.push(new Uint8Array(64 << 20).fill(7)); }, 100);"),
+)}

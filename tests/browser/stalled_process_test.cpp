@@ -1,0 +1,133 @@
+// Pages that hold the one web process all panes share: a script that never
+// returns, dialog after dialog, memory taken without end.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "browser/script_dialogs.h"
+#include "browser/webkit_pane.h"
+#include "browser/webkit_pane_factory.h"
+#include "test_support.h"
+
+namespace browser {
+namespace {
+
+using testing::RunUntil;
+
+class StalledProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_pane = factory.Create("w");
+    side = factory.Create("w_company");
+    window.Put(*main_pane, 0, 0, 600, 500);
+    window.Put(*side, 610, 0, 200, 500);
+  }
+  void TearDown() override { DismissScriptDialogs(); }
+  bool Load(Pane& pane, const std::string& path) {
+    pane.Navigate(server.Url(path));
+    return RunUntil([&] { return pane.Location() == server.Url(path) && !webkit_web_view_is_loading(testing::ViewOf(pane)); });
+  }
+  std::size_t Gets(const std::string& path) { return server.LogStartingWith("GET " + path + " ").size(); }
+  std::string Text(Pane& pane) { return testing::RunScriptValue(pane, "document.body.innerText"); }
+
+  testing::TestServer server;
+  WebKitPaneFactory factory;
+  testing::PaneWindow window;
+  std::unique_ptr<Pane> main_pane, side;
+};
+
+TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
+  struct Case {
+    const char* what;
+    Pane* stalling;
+    const char* page;
+  };
+  const Case cases[] = {{"a script that never returns, in the pane asked", main_pane.get(), "/busy"},
+                        {"a script that never returns, in another pane", side.get(), "/busy"},
+                        {"dialogs without end, one open", main_pane.get(), "/alert-loop"}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pane& other = c.stalling == main_pane.get() ? *side : *main_pane;
+    const std::string other_page = "/page?other" + std::to_string(round);
+    ASSERT_TRUE(Load(other, other_page));
+    ASSERT_TRUE(Load(*c.stalling, c.page));
+    if (std::string(c.page) == "/alert-loop")
+      ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+    else
+      testing::RunFor(1.0);  // the loop starts 0.3 s after the page
+    const std::size_t other_gets = Gets(other_page);
+
+    const std::string asked = "/page?asked" + std::to_string(round++);
+    main_pane->Navigate(server.Url(asked));
+    // The program ends the stalled process and the request goes through.
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page " + asked; }, 20));
+    EXPECT_FALSE(ScriptDialogOpen());
+    // The side pane loaded its page again (the busy one too, once).
+    if (&other == side.get()) {
+      ASSERT_TRUE(RunUntil([&] { return Gets(other_page) > other_gets; }));
+      ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page " + other_page; }));
+    }
+  }
+}
+
+TEST_F(StalledProcessTest, ADialogOpenAtARequestIsClosedAndTheRequestGoesOn) {
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  side->Navigate(server.Url("/dialog-run"));
+  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  const auto processes = testing::WebProcesses();
+  main_pane->Navigate(server.Url("/page?asked"));
+  // The dialog closes, the page's further dialogs are answered at once
+  // while the request waits, and the request goes through the same process.
+  EXPECT_FALSE(ScriptDialogOpen());
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page /page?asked"; }));
+  EXPECT_EQ(Gets("/dialogs-done"), 1u);
+  EXPECT_EQ(testing::WebProcesses(), processes);
+}
+
+TEST_F(StalledProcessTest, ASlowServerIsNoStall) {
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  const auto processes = testing::WebProcesses();
+  main_pane->Navigate(server.Url("/slow"));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "slow"; }));
+  // The web process answered all along: it was not ended, nothing reloaded.
+  EXPECT_EQ(testing::WebProcesses(), processes);
+  EXPECT_EQ(Gets("/page?side"), 1u);
+}
+
+TEST_F(StalledProcessTest, APageCanBeStoppedFromPuttingUpMoreDialogs) {
+  main_pane->Navigate(server.Url("/dialog-run"));
+  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  // The first dialog of a page offers no such choice; the second does.
+  EXPECT_FALSE(NewestScriptDialogOffersBlock());
+  ASSERT_TRUE(AnswerNewestScriptDialog(true, false));
+  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  EXPECT_TRUE(NewestScriptDialogOffersBlock());
+  ASSERT_TRUE(AnswerNewestScriptDialog(true, true));
+  // The four dialogs left are answered at once; the page goes on.
+  ASSERT_TRUE(RunUntil([&] { return Gets("/dialogs-done") == 1; }));
+  EXPECT_FALSE(ScriptDialogOpen());
+  // The page loaded again may ask again.
+  main_pane->Navigate(server.Url("/dialog-run"));
+  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  EXPECT_FALSE(NewestScriptDialogOffersBlock());
+}
+
+TEST_F(StalledProcessTest, APageTakingMemoryWithoutEndIsStoppedAndTheOtherPanesGoOn) {
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  const std::size_t side_gets = Gets("/page?side");
+  ASSERT_TRUE(Load(*main_pane, "/memory"));
+  // The engine ends the process at the limit: the pane shows the program's
+  // stopped page, in Chinese, and the other pane loads its page again.
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "网页已停止"; }, 60));
+  EXPECT_NE(Text(*main_pane).find("内存"), std::string::npos) << Text(*main_pane);
+  EXPECT_EQ(main_pane->Location(), server.Url("/memory"));
+  ASSERT_TRUE(RunUntil([&] { return Gets("/page?side") > side_gets; }));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page /page?side"; }));
+  // The stopped page is not loaded again by itself.
+  testing::RunFor(2.0);
+  EXPECT_EQ(Gets("/memory"), 1u);
+}
+
+}  // namespace
+}  // namespace browser
