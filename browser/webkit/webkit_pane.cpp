@@ -465,6 +465,10 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     if (facts.our_request) RequestOrder::Instance().Released(this);
   } else {
     webkit_policy_decision_use(pending.decision.get());
+    // Our request is on its way: the web process takes this answer before
+    // the next pane's request (one process, its messages in order), and
+    // asks the servers for it first.
+    if (facts.our_request) RequestOrder::Instance().Released(this);
   }
 }
 
