@@ -8,6 +8,7 @@
 
 #include "browser/frame_script.h"
 #include "browser/downloads.h"
+#include "browser/early_web_process.h"
 #include "browser/find_bar.h"
 #include "browser/load_retry.h"
 #include "browser/navigation_placement.h"
@@ -142,6 +143,7 @@ WebKitPane::~WebKitPane() {
 GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   const WebEngine& engine = SharedWebEngine();
   if (!related && !LiveViews().empty()) related = LiveViews().front();
+  if (!related) related = EarlyWebProcessView();  // the process started for the panes
   GtkWidget* made;
   // Every view gets the shared content manager, the frame script's home: a
   // related view does not take it over from the view it is related to.
@@ -479,6 +481,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       RequestOrder::Instance().Released(self);
+      EndEarlyWebProcessView();  // this page holds the process now
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();

@@ -1,13 +1,18 @@
 #include "browser/webkit_pane_factory.h"
 
+#include "browser/early_web_process.h"
 #include "browser/web_engine.h"
 #include "browser/webkit_pane.h"
 
 namespace browser {
 
 // The engine is made here, before any pane (and so any web process) exists,
-// which the web-process sandbox requires.
-WebKitPaneFactory::WebKitPaneFactory() { SharedWebEngine(); }
+// which the web-process sandbox requires; its web process starts now, while
+// the window is built.
+WebKitPaneFactory::WebKitPaneFactory() {
+  SharedWebEngine();
+  StartWebProcessEarly();
+}
 
 std::unique_ptr<Pane> WebKitPaneFactory::Create(const std::string& name) {
   return std::make_unique<WebKitPane>(name);
