@@ -17,10 +17,12 @@
 //     --timeout SECONDS   give up after this long (60)
 //
 // Prints "key value" lines: mapped_ms, requested_ms, loaded_ms, pss_kib,
-// uss_kib, processes, idle_cpu_pct (per cent of one CPU, all processes
-// together), and one "process PID NAME PSS_KIB USS_KIB" line per process. Exit
-// status 0, or 2 with a message on standard error when the program did not
-// get there in time. The program and everything it started is ended before
+// uss_kib, alone_pss_kib and alone_uss_kib (the same as if these processes
+// were alone on the machine; only when run as root), processes,
+// idle_cpu_pct (per cent of one CPU, all processes together), and one
+// "process PID NAME PSS_KIB USS_KIB ALONE_PSS_KIB ALONE_USS_KIB" line per
+// process. Exit status 0, or 2 with a message on standard error when the
+// program did not get there in time. The program and everything it started is ended before
 // this returns: this helper is their subreaper, so no process escapes it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,7 +33,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -276,6 +280,61 @@ std::optional<Memory> MemoryOf(pid_t pid) {
   return m;
 }
 
+// The physical pages each process maps (from /proc/PID/pagemap; the frame
+// numbers read as 0 without root, and then this gives nothing).
+std::vector<uint64_t> Frames(pid_t pid) {
+  std::vector<uint64_t> frames;
+  const std::string base = "/proc/" + std::to_string(pid);
+  std::ifstream maps(base + "/maps");
+  std::FILE* pagemap = std::fopen((base + "/pagemap").c_str(), "rb");
+  if (!pagemap) return frames;
+  const long page = sysconf(_SC_PAGESIZE);
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 ||
+        line.find("[vsyscall]") != std::string::npos)
+      continue;
+    std::vector<uint64_t> entries((to - from) / page);
+    if (std::fseek(pagemap, static_cast<long>(from / page * sizeof(uint64_t)), SEEK_SET) != 0) continue;
+    entries.resize(std::fread(entries.data(), sizeof(uint64_t), entries.size(), pagemap));
+    for (uint64_t entry : entries) {
+      const uint64_t frame = entry & ((uint64_t(1) << 55) - 1);
+      if ((entry >> 63) & 1 && frame) frames.push_back(frame);  // present in memory
+    }
+  }
+  std::fclose(pagemap);
+  return frames;
+}
+
+// PSS and USS as if the processes given were alone on the machine: each
+// page shared only among them. Other programs (another WebKit program, the
+// tests of a busy machine) then lower nothing; pages that a quiet machine's
+// own daemons would share too count a little high, for every program alike.
+std::map<pid_t, Memory> AloneMemory(const std::vector<pid_t>& pids) {
+  std::map<pid_t, std::vector<uint64_t>> frames;
+  std::map<uint64_t, int> sharers;
+  for (pid_t pid : pids) {
+    std::vector<uint64_t> own = Frames(pid);
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    for (uint64_t frame : own) ++sharers[frame];
+    frames[pid] = std::move(own);
+  }
+  const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
+  std::map<pid_t, Memory> alone;
+  for (auto& [pid, own] : frames) {
+    double pss = 0;
+    long uss = 0;
+    for (uint64_t frame : own) {
+      const int n = sharers[frame];
+      pss += 1.0 / n;
+      uss += n == 1;
+    }
+    alone[pid] = {static_cast<long>(pss * page_kib), uss * page_kib};
+  }
+  return alone;
+}
+
 // CPU time (ns) the process has run, from the scheduler's own account
 // (finer than the clock ticks of /proc/PID/stat).
 long long CpuNs(pid_t pid) {
@@ -418,23 +477,30 @@ int main(int argc, char** argv) {
       cpu_ns += ns - (before == cpu_before.end() ? 0 : before->second);
     }
     const double idle_cpu_pct = cpu_ns / 1e9 / (Now() - idle_from) * 100;
-    long total = 0, total_uss = 0;
+    long total = 0, total_uss = 0, total_alone_pss = 0, total_alone_uss = 0;
     int count = 0;
     std::ostringstream rows;
-    for (auto [pid, ppid] : Descendants()) {
+    std::vector<pid_t> pids;
+    for (auto [pid, ppid] : Descendants()) pids.push_back(pid);
+    std::map<pid_t, Memory> alone = AloneMemory(pids);
+    for (pid_t pid : pids) {
       std::optional<Memory> memory = MemoryOf(pid);
       if (!memory) continue;
       total += memory->pss_kib;
       total_uss += memory->uss_kib;
+      total_alone_pss += alone[pid].pss_kib;
+      total_alone_uss += alone[pid].uss_kib;
       ++count;
       rows << "process " << pid << ' ' << ProcessName(pid) << ' ' << memory->pss_kib << ' '
-           << memory->uss_kib << '\n';
+           << memory->uss_kib << ' ' << alone[pid].pss_kib << ' ' << alone[pid].uss_kib << '\n';
     }
     std::printf("mapped_ms %.1f\n", (mapped - start) * 1e3);
     if (log.active()) std::printf("requested_ms %.1f\n", (requested - start) * 1e3);
     std::printf("loaded_ms %.1f\n", (loaded - start) * 1e3);
-    std::printf("pss_kib %ld\nuss_kib %ld\nprocesses %d\nidle_cpu_pct %.2f\n%s", total, total_uss,
-                count, idle_cpu_pct, rows.str().c_str());
+    std::printf("pss_kib %ld\nuss_kib %ld\n", total, total_uss);
+    if (total_alone_pss)
+      std::printf("alone_pss_kib %ld\nalone_uss_kib %ld\n", total_alone_pss, total_alone_uss);
+    std::printf("processes %d\nidle_cpu_pct %.2f\n%s", count, idle_cpu_pct, rows.str().c_str());
     std::fflush(stdout);
   }
   EndAll(child);
