@@ -7,11 +7,14 @@
 #include "Unit1.h"
 #include "browser/downloads_on_exit.h"
 #include "browser/engine_processes_on_exit.h"
+#include "browser/software_rendering.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
 
 int main() {
+  // Before anything opens the display or makes the engine.
+  browser::ChooseSoftwareRendering();
   platform::Application app;
   std::string error;
 

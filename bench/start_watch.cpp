@@ -2,7 +2,8 @@
 // from exec until its window is mapped, until the pages it asks for at
 // start reached the server (from the server's log), and until those pages'
 // colours are on the screen; then, once it has been idle for a while, the
-// memory (PSS) of the program and of every process it started.
+// memory (PSS and USS) of the program and of every process it started, and
+// the CPU they used while idle.
 //
 //   bench_start_watch [options] -- COMMAND [ARGS...]
 //     --class NAME        window class (res_name or res_class) of the window
@@ -11,13 +12,17 @@
 //                         or bottom edge (repeatable)
 //     --log FILE          a server log to watch ...
 //     --request TEXT      ... for a line containing TEXT (repeatable)
-//     --idle SECONDS      pause between loaded and the memory reading (5)
+//     --idle SECONDS      pause between loaded and the memory reading (5); the
+//                         CPU is measured over its second half
 //     --timeout SECONDS   give up after this long (60)
 //
 // Prints "key value" lines: mapped_ms, requested_ms, loaded_ms, pss_kib,
-// processes, and one "process PID NAME PSS_KIB" line per process. Exit
-// status 0, or 2 with a message on standard error when the program did not
-// get there in time. The program and everything it started is ended before
+// uss_kib, alone_pss_kib and alone_uss_kib (the same as if these processes
+// were alone on the machine; only when run as root), processes,
+// idle_cpu_pct (per cent of one CPU, all processes together), and one
+// "process PID NAME PSS_KIB USS_KIB ALONE_PSS_KIB ALONE_USS_KIB" line per
+// process. Exit status 0, or 2 with a message on standard error when the
+// program did not get there in time. The program and everything it started is ended before
 // this returns: this helper is their subreaper, so no process escapes it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,7 +33,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,12 +257,98 @@ std::string ProcessName(pid_t pid) {
   return name.empty() ? "?" : name;
 }
 
-std::optional<long> PssKib(pid_t pid) {
+struct Memory {
+  long pss_kib = 0;
+  long uss_kib = 0;  // pages no other process maps: Private_Clean + Private_Dirty
+};
+
+std::optional<Memory> MemoryOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  Memory m;
+  bool found = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+    if (line.rfind("Pss:", 0) == 0) {
+      m.pss_kib = std::atol(line.c_str() + 4);
+      found = true;
+    } else if (line.rfind("Private_Clean:", 0) == 0) {
+      m.uss_kib += std::atol(line.c_str() + 14);
+    } else if (line.rfind("Private_Dirty:", 0) == 0) {
+      m.uss_kib += std::atol(line.c_str() + 14);
+    }
   }
-  return std::nullopt;  // a kernel thread or a process that just ended
+  if (!found) return std::nullopt;  // a kernel thread or a process that just ended
+  return m;
+}
+
+// The physical pages each process maps (from /proc/PID/pagemap; the frame
+// numbers read as 0 without root, and then this gives nothing).
+std::vector<uint64_t> Frames(pid_t pid) {
+  std::vector<uint64_t> frames;
+  const std::string base = "/proc/" + std::to_string(pid);
+  std::ifstream maps(base + "/maps");
+  std::FILE* pagemap = std::fopen((base + "/pagemap").c_str(), "rb");
+  if (!pagemap) return frames;
+  const long page = sysconf(_SC_PAGESIZE);
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 ||
+        line.find("[vsyscall]") != std::string::npos)
+      continue;
+    std::vector<uint64_t> entries((to - from) / page);
+    if (std::fseek(pagemap, static_cast<long>(from / page * sizeof(uint64_t)), SEEK_SET) != 0) continue;
+    entries.resize(std::fread(entries.data(), sizeof(uint64_t), entries.size(), pagemap));
+    for (uint64_t entry : entries) {
+      const uint64_t frame = entry & ((uint64_t(1) << 55) - 1);
+      if ((entry >> 63) & 1 && frame) frames.push_back(frame);  // present in memory
+    }
+  }
+  std::fclose(pagemap);
+  return frames;
+}
+
+// PSS and USS as if the processes given were alone on the machine: each
+// page shared only among them. Other programs (another WebKit program, the
+// tests of a busy machine) then lower nothing; pages that a quiet machine's
+// own daemons would share too count a little high, for every program alike.
+std::map<pid_t, Memory> AloneMemory(const std::vector<pid_t>& pids) {
+  std::map<pid_t, std::vector<uint64_t>> frames;
+  std::map<uint64_t, int> sharers;
+  for (pid_t pid : pids) {
+    std::vector<uint64_t> own = Frames(pid);
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    for (uint64_t frame : own) ++sharers[frame];
+    frames[pid] = std::move(own);
+  }
+  const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
+  std::map<pid_t, Memory> alone;
+  for (auto& [pid, own] : frames) {
+    double pss = 0;
+    long uss = 0;
+    for (uint64_t frame : own) {
+      const int n = sharers[frame];
+      pss += 1.0 / n;
+      uss += n == 1;
+    }
+    alone[pid] = {static_cast<long>(pss * page_kib), uss * page_kib};
+  }
+  return alone;
+}
+
+// CPU time (ns) the process has run, from the scheduler's own account
+// (finer than the clock ticks of /proc/PID/stat).
+long long CpuNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  long long ns = 0;
+  in >> ns;
+  return ns;
+}
+
+// CPU time of every process below this one, by pid.
+std::map<pid_t, long long> CpuOfAll() {
+  std::map<pid_t, long long> cpu;
+  for (auto [pid, ppid] : Descendants()) cpu[pid] = CpuNs(pid);
+  return cpu;
 }
 
 void ReapAll() {
@@ -373,21 +466,41 @@ int main(int argc, char** argv) {
   if (failure.empty()) {
     XSelectInput(dpy, root, NoEventMask);
     XSync(dpy, True);
-    usleep(static_cast<useconds_t>(options.idle_seconds * 1e6));
-    long total = 0;
+    // First half: the pages settle. Second half: what an idle program costs.
+    usleep(static_cast<useconds_t>(options.idle_seconds / 2 * 1e6));
+    const std::map<pid_t, long long> cpu_before = CpuOfAll();
+    const double idle_from = Now();
+    usleep(static_cast<useconds_t>(options.idle_seconds / 2 * 1e6));
+    long long cpu_ns = 0;
+    for (auto [pid, ns] : CpuOfAll()) {
+      auto before = cpu_before.find(pid);
+      cpu_ns += ns - (before == cpu_before.end() ? 0 : before->second);
+    }
+    const double idle_cpu_pct = cpu_ns / 1e9 / (Now() - idle_from) * 100;
+    long total = 0, total_uss = 0, total_alone_pss = 0, total_alone_uss = 0;
     int count = 0;
     std::ostringstream rows;
-    for (auto [pid, ppid] : Descendants()) {
-      std::optional<long> pss = PssKib(pid);
-      if (!pss) continue;
-      total += *pss;
+    std::vector<pid_t> pids;
+    for (auto [pid, ppid] : Descendants()) pids.push_back(pid);
+    std::map<pid_t, Memory> alone = AloneMemory(pids);
+    for (pid_t pid : pids) {
+      std::optional<Memory> memory = MemoryOf(pid);
+      if (!memory) continue;
+      total += memory->pss_kib;
+      total_uss += memory->uss_kib;
+      total_alone_pss += alone[pid].pss_kib;
+      total_alone_uss += alone[pid].uss_kib;
       ++count;
-      rows << "process " << pid << ' ' << ProcessName(pid) << ' ' << *pss << '\n';
+      rows << "process " << pid << ' ' << ProcessName(pid) << ' ' << memory->pss_kib << ' '
+           << memory->uss_kib << ' ' << alone[pid].pss_kib << ' ' << alone[pid].uss_kib << '\n';
     }
     std::printf("mapped_ms %.1f\n", (mapped - start) * 1e3);
     if (log.active()) std::printf("requested_ms %.1f\n", (requested - start) * 1e3);
     std::printf("loaded_ms %.1f\n", (loaded - start) * 1e3);
-    std::printf("pss_kib %ld\nprocesses %d\n%s", total, count, rows.str().c_str());
+    std::printf("pss_kib %ld\nuss_kib %ld\n", total, total_uss);
+    if (total_alone_pss)
+      std::printf("alone_pss_kib %ld\nalone_uss_kib %ld\n", total_alone_pss, total_alone_uss);
+    std::printf("processes %d\nidle_cpu_pct %.2f\n%s", count, idle_cpu_pct, rows.str().c_str());
     std::fflush(stdout);
   }
   EndAll(child);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "browser/launch_context.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -98,7 +99,8 @@ void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<voi
 
 bool LaunchDefault(const std::string& uri, std::string* error) {
   support::GErrorPtr failure;
-  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, failure.out())) return true;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), OtherProgramLaunchContext().get(),
+                                        failure.out())) return true;
   if (error) *error = failure.message();
   return false;
 }

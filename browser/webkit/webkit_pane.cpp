@@ -8,6 +8,7 @@
 
 #include "browser/frame_script.h"
 #include "browser/downloads.h"
+#include "browser/early_web_process.h"
 #include "browser/find_bar.h"
 #include "browser/load_retry.h"
 #include "browser/navigation_placement.h"
@@ -150,6 +151,7 @@ WebKitPane::~WebKitPane() {
 GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   const WebEngine& engine = SharedWebEngine();
   if (!related && !LiveViews().empty()) related = LiveViews().front();
+  if (!related) related = EarlyWebProcessView();  // the process started for the panes
   GtkWidget* made;
   // Every view gets the shared content manager, the frame script's home: a
   // related view does not take it over from the view it is related to.
@@ -507,6 +509,10 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     if (facts.our_request) RequestOrder::Instance().Released(this);
   } else {
     webkit_policy_decision_use(pending.decision.get());
+    // Our request is on its way: the web process takes this answer before
+    // the next pane's request (one process, its messages in order), and
+    // asks the servers for it first.
+    if (facts.our_request) RequestOrder::Instance().Released(this);
   }
 }
 
@@ -518,6 +524,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
     case WEBKIT_LOAD_STARTED:
       RequestOrder::Instance().Released(self);
       self->OwnRequestReachedEngine();
+      EndEarlyWebProcessView();  // this page holds the process now
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();

@@ -1,15 +1,18 @@
 #include "browser/webkit_pane_factory.h"
 
 #include "browser/engine_processes_on_exit.h"
+#include "browser/early_web_process.h"
 #include "browser/web_engine.h"
 #include "browser/webkit_pane.h"
 
 namespace browser {
 
 // The engine is made here, before any pane (and so any web process) exists,
-// which the web-process sandbox requires.
+// which the web-process sandbox requires; its web process starts now, while
+// the window is built.
 WebKitPaneFactory::WebKitPaneFactory() {
   SharedWebEngine();
+  StartWebProcessEarly();
   // A program ended by a signal leaves no web process behind either.
   EndEngineProcessesOnSignals();
 }

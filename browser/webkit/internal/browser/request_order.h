@@ -3,11 +3,12 @@
 // Every pane's first page load races through the shared web process, so two
 // panes told to open addresses one right after the other could reach the
 // servers in either order. A pane's request waits while the request another
-// pane was given before it has not yet started to load; it never waits for
-// a page. The earlier request releases it when it starts, is refused or
-// fails, when its pane goes away or its web process ends; however slow the
-// machine, the order holds. Only a request the engine never reports on at
-// all is given up on, after a long limit, so that nothing waits for ever.
+// pane was given before it has not yet been let go (the engine told to load
+// it); it never waits for a page. The earlier request releases it when it is
+// let go or starts, is refused or fails, when its pane goes away or its web
+// process ends; however slow the machine, the order holds. Only a request
+// the engine never reports on at all is given up on, after a long limit, so
+// that nothing waits for ever.
 #pragma once
 
 #include <deque>
