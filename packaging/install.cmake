@@ -1,6 +1,7 @@
 # Installing the program on a Linux desktop: the binary, its desktop entry,
 # its icon in the hicolor theme, its AppStream metainfo and the screenshot
-# that metainfo shows; packaging/deb.cmake wraps the same files in a .deb.
+# that metainfo shows, its manual page, copyright file and changelog;
+# packaging/deb.cmake wraps the same files in a .deb.
 # Only the program for the configured hosts is installed, never the test build.
 include(GNUInstallDirs)
 
@@ -79,4 +80,5 @@ install(FILES ${velmaro_packaging_bin}/${VELMARO_APP_ID}.metainfo.xml DESTINATIO
 # The same picture the metainfo's address should serve, for the portal's administrators.
 install(FILES ${velmaro_screenshot} DESTINATION ${CMAKE_INSTALL_DATADIR}/velmaro)
 
+include(${velmaro_packaging_src}/debian_docs.cmake)
 include(${velmaro_packaging_src}/deb.cmake)
