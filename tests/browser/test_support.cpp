@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "browser/webkit_pane.h"
+#include "time_scale.h"
 
 #ifndef FIXTURE_SERVER
 #error "FIXTURE_SERVER must name tests/browser/fixtures/server.py"
@@ -23,7 +24,8 @@
 namespace browser::testing {
 
 bool RunUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(velmaro_test::Scaled(seconds));
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);

@@ -22,6 +22,7 @@ namespace browser::testing {
 
 // Runs the main loop until `done` holds; false if it did not within
 // `seconds` (a safety net against a hang, not a measure of speed).
+// Both waits here scale by VELMARO_TEST_TIME_SCALE (tests/common/time_scale.h).
 bool RunUntil(const std::function<bool()>& done, double seconds = 30);
 // Runs the main loop for a while (lets late events arrive).
 void RunFor(double seconds);

@@ -9,6 +9,7 @@
 #include "Unit1.h"
 #include "build_config.h"
 #include "browser/scripted_pane.h"
+#include "time_scale.h"
 
 class MainWindowTest : public testing::Test {
  protected:
@@ -30,10 +31,12 @@ class MainWindowTest : public testing::Test {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }
   // Runs the main loop until `done` holds; false if it did not within
-  // `seconds` (a safety net against a hang, not a measure of speed).
+  // `seconds` (a safety net against a hang, not a measure of speed),
+  // scaled by VELMARO_TEST_TIME_SCALE.
   template <typename F>
   static bool RunUntil(F done, double seconds = 10) {
-    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
+    const gint64 end =
+        g_get_monotonic_time() + static_cast<gint64>(velmaro_test::Scaled(seconds) * G_USEC_PER_SEC);
     while (!done()) {
       if (g_get_monotonic_time() > end) return false;
       g_main_context_iteration(nullptr, FALSE);
