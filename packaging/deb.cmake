@@ -5,8 +5,6 @@
 # off the binary by dpkg-shlibdeps when cpack runs (packaging/deb_depends.cmake:
 # the target system's own, inside its tree when cross-built); what the
 # program needs at run time without linking to it is listed by hand.
-set(VELMARO_PACKAGE_MAINTAINER "Velmaro client team <client@velmaro.cn>" CACHE STRING
-    "Maintainer field of the .deb")
 # The WebKitGTK branch the program is built and tested against: older
 # branches lack the engine's fixes it relies on (and Debian's security
 # support), so the package asks for at least this one.

@@ -10,6 +10,9 @@ set(VELMARO_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
     "SPDX licence expression of the program, as software centres show it")
 set(VELMARO_SCREENSHOT_URL "" CACHE STRING
     "Web address of packaging/screenshot.png for software centres (empty: http://<portal host>/client/screenshot.png)")
+# The .deb's Maintainer field, and the copyright file's contact.
+set(VELMARO_PACKAGE_MAINTAINER "Velmaro client team <client@velmaro.cn>" CACHE STRING
+    "Maintainer field of the .deb")
 set(VELMARO_HOMEPAGE "http://${VELMARO_PORTAL_HOST}/")
 if(VELMARO_SCREENSHOT_URL STREQUAL "")
   set(VELMARO_SCREENSHOT_URL "http://${VELMARO_PORTAL_HOST}/client/screenshot.png")

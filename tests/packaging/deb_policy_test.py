@@ -54,6 +54,7 @@ class DebPolicy(unittest.TestCase):
         header, _, rest = text.partition("\n\n")
         self.assertRegex(header, r"^Format: https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/\n")
         self.assertRegex(header, r"\nUpstream-Name: velmaro\n")
+        self.assertRegex(header, r"\nUpstream-Contact: [^<>\n]+ <[^@<>\s]+@[^@<>\s]+>\n")
         files = dict(re.findall(r"^([A-Za-z-]+): (.*)$", rest, re.M))
         self.assertEqual(files.get("Files"), "*")
         self.assertTrue(files.get("Copyright") and files.get("License"), rest)
