@@ -8,6 +8,7 @@
 #include "browser/downloads_on_exit.h"
 #include "browser/engine_processes_on_exit.h"
 #include "browser/software_rendering.h"
+#include "browser/sandbox_failure.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
@@ -17,6 +18,18 @@ int main() {
   browser::ChooseSoftwareRendering();
   platform::Application app;
   std::string error;
+
+  // The program image started anew because the web engine's sandbox could
+  // not start (browser/sandbox_failure.h): it only tells the user why.
+  const std::string sandbox_failure = browser::TakeSandboxFailure();
+  if (!sandbox_failure.empty()) {
+    std::fprintf(stderr, "%s: %s\n", platform::Application::kProgramName, sandbox_failure.c_str());
+    if (app.Initialize(error)) {
+      app.SetTitle(texts::kApplicationTitle);
+      app.ShowFatalError(sandbox_failure);
+    }
+    return 1;
+  }
 
   // One window per user: a later start brings the running window forward
   // and ends, before it opens the display or builds anything.
@@ -52,6 +65,7 @@ int main() {
   try {
     app.SetIcon(platform::LoadResource("icon.png"));
     panes = std::make_unique<browser::WebKitPaneFactory>();
+    browser::WatchForSandboxFailure();
     form = std::make_unique<TForm1>(*panes);
     Form1 = form.get();
   } catch (const std::exception& e) {

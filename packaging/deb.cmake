@@ -1,9 +1,22 @@
 # The .deb of the installed files: `cmake --build <build> --target package`
-# (or `cpack` in the build directory) writes velmaro_<version>_<arch>.deb.
-# The libraries it needs are read off the binary by dpkg-shlibdeps; what the
+# (or `cpack` in the build directory) writes velmaro_<version>-<revision>_<arch>.deb,
+# for the architecture the program is built for (arm64 when cross-built
+# with packaging/arm64/toolchain.cmake). The libraries it needs are read
+# off the binary by dpkg-shlibdeps when cpack runs (packaging/deb_depends.cmake:
+# the target system's own, inside its tree when cross-built); what the
 # program needs at run time without linking to it is listed by hand.
-set(VELMARO_PACKAGE_MAINTAINER "Velmaro client team <client@velmaro.cn>" CACHE STRING
-    "Maintainer field of the .deb")
+# The WebKitGTK branch the program is built and tested against: older
+# branches lack the engine's fixes it relies on (and Debian's security
+# support), so the package asks for at least this one.
+set(VELMARO_WEBKIT_MINIMUM 2.50 CACHE STRING "Lowest WebKitGTK version the .deb accepts")
+if(WEBKIT_VERSION VERSION_LESS VELMARO_WEBKIT_MINIMUM)
+  message(FATAL_ERROR "WebKitGTK ${WEBKIT_VERSION} is older than ${VELMARO_WEBKIT_MINIMUM} (VELMARO_WEBKIT_MINIMUM)")
+endif()
+
+if(NOT VELMARO_DEB_ARCHITECTURE)
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE VELMARO_DEB_ARCHITECTURE
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmaro)
@@ -15,6 +28,8 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_NAME velmaro)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VELMARO_DEBIAN_REVISION})
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VELMARO_DEB_ARCHITECTURE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMARO_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -25,10 +40,18 @@ portal (${VELMARO_PORTAL_HOST}) in one window of its own: log-in, the
 cloud disk of courseware, upload and share, rankings and personal
 information, with a showcase and a side panel from the company site
 (${VELMARO_SITE_DISPLAY_HOST}).")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A font with Chinese glyphs for the window's labels and the pages, and the
-# web engine's sandbox (bubblewrap, with xdg-dbus-proxy for its bus).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei, bubblewrap, xdg-dbus-proxy")
+# web engine's sandbox (bubblewrap, with xdg-dbus-proxy for its bus); the
+# libraries follow at cpack time.
+set(CPACK_VELMARO_DEPENDS_BY_HAND "fonts-noto-cjk | fonts-wqy-microhei, bubblewrap, xdg-dbus-proxy")
+set(CPACK_VELMARO_WEBKIT_MINIMUM ${VELMARO_WEBKIT_MINIMUM})
+set(CPACK_VELMARO_BINARY ${PROJECT_BINARY_DIR}/velmaro)
+set(CPACK_VELMARO_BINARY_DIR ${PROJECT_BINARY_DIR})
+set(CPACK_VELMARO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_VELMARO_CHANGELOG_DATE "${VELMARO_CHANGELOG_RFC2822}")
+set(CPACK_VELMARO_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/deb_depends.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -1,6 +1,7 @@
 # Installing the program on a Linux desktop: the binary, its desktop entry,
 # its icon in the hicolor theme, its AppStream metainfo and the screenshot
-# that metainfo shows; packaging/deb.cmake wraps the same files in a .deb.
+# that metainfo shows, its manual page, copyright file and changelog;
+# packaging/deb.cmake wraps the same files in a .deb.
 # Only the program for the configured hosts is installed, never the test build.
 include(GNUInstallDirs)
 
@@ -9,6 +10,9 @@ set(VELMARO_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
     "SPDX licence expression of the program, as software centres show it")
 set(VELMARO_SCREENSHOT_URL "" CACHE STRING
     "Web address of packaging/screenshot.png for software centres (empty: http://<portal host>/client/screenshot.png)")
+# The .deb's Maintainer field, and the copyright file's contact.
+set(VELMARO_PACKAGE_MAINTAINER "Velmaro client team <client@velmaro.cn>" CACHE STRING
+    "Maintainer field of the .deb")
 set(VELMARO_HOMEPAGE "http://${VELMARO_PORTAL_HOST}/")
 if(VELMARO_SCREENSHOT_URL STREQUAL "")
   set(VELMARO_SCREENSHOT_URL "http://${VELMARO_PORTAL_HOST}/client/screenshot.png")
@@ -79,4 +83,5 @@ install(FILES ${velmaro_packaging_bin}/${VELMARO_APP_ID}.metainfo.xml DESTINATIO
 # The same picture the metainfo's address should serve, for the portal's administrators.
 install(FILES ${velmaro_screenshot} DESTINATION ${CMAKE_INSTALL_DATADIR}/velmaro)
 
+include(${velmaro_packaging_src}/debian_docs.cmake)
 include(${velmaro_packaging_src}/deb.cmake)

@@ -11,6 +11,7 @@
 #include "browser/user_prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
+#include "time_scale.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !gtk_init_check(&argc, &argv)) {
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     pane->Navigate(argv[1]);
     // The guard stays in place once it has fired, so that removing it
     // below is right either way.
-    guint guard = g_timeout_add_seconds(30, [](gpointer l) {
+    guint guard = g_timeout_add(static_cast<guint>(velmaro_test::Scaled(30) * 1000), [](gpointer l) {
       g_main_loop_quit(static_cast<GMainLoop*>(l));
       return gboolean(G_SOURCE_CONTINUE);
     }, loop);

@@ -17,6 +17,7 @@ import subprocess
 import time
 
 import processes
+from settings import scaled
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -51,7 +52,7 @@ class AccessibilityBus:
             processes.dies_with_us([LAUNCHER, "--launch-immediately"]), env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + scaled(timeout)
         while not self._owned("org.a11y.Bus", env):
             if time.monotonic() > deadline:
                 self.stop()
@@ -96,7 +97,7 @@ class ScreenReader:
         self._listening = set()
 
     def application(self, pid, timeout=20.0):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + scaled(timeout)
         while True:
             desktop = self.pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
@@ -205,13 +206,13 @@ class ScreenReader:
                                 event.any_data if isinstance(event.any_data, str) else None))
 
     def pump(self, seconds):
-        deadline = time.monotonic() + seconds
+        deadline = time.monotonic() + scaled(seconds)
         while time.monotonic() < deadline:
             if not self._context.iteration(False):
                 time.sleep(0.01)
 
     def wait_for_event(self, match, what, timeout=12.0):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + scaled(timeout)
         while True:
             for event in self.events:
                 if match(event):

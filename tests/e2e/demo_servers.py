@@ -12,7 +12,7 @@ from dataclasses import dataclass
 
 import processes
 from processes import testbed
-from settings import DEFAULT_TIMEOUT, demo_ports, pages
+from settings import DEFAULT_TIMEOUT, demo_ports, pages, scaled
 
 
 @dataclass(frozen=True)
@@ -64,7 +64,7 @@ class DemoServers:
         errors_reader.start()
         with self._changed:
             ok = self._changed.wait_for(lambda: self._ready or self._proc.poll() is not None,
-                                        timeout)
+                                        scaled(timeout))
         if not (ok and self._ready):
             errors_reader.join(2)      # the reason is on its standard error
             errors = "".join(self._errors).strip()
@@ -120,7 +120,7 @@ class DemoServers:
         """The first matching request from `since` on, waiting for it."""
         with self._changed:
             found = self._changed.wait_for(
-                lambda: self._matching(pattern, server, method, since), timeout)
+                lambda: self._matching(pattern, server, method, since), scaled(timeout))
             if found:
                 return found[0]
             seen = "\n  ".join(str(r) for r in self._log[since:]) or "(nothing)"

@@ -15,6 +15,8 @@ VELMARO_E2E_XSETTINGS      the tests' settings manager, to change the screen's s
                            (default: tests/e2e/velmaro-test-xsettings next to the program)
 VELMARO_E2E_ARTIFACTS      where failing tests leave their screenshots
                            (default: e2e-artifacts next to the program)
+VELMARO_E2E_EMULATOR       the command a cross-built program runs under (default: none)
+VELMARO_TEST_TIME_SCALE    the factor every wait is multiplied by on a slow machine (default 1)
 
 Coordinates
 -----------
@@ -121,7 +123,7 @@ import unittest
 from demo_servers import DemoServers, Request  # noqa: F401  (re-exported)
 from program import Geometry, Program  # noqa: F401
 from screenshot import Screenshot, distance, near  # noqa: F401
-from settings import DEFAULT_TIMEOUT, POLL_INTERVAL, REPO, artifacts_root, pages  # noqa: F401
+from settings import DEFAULT_TIMEOUT, POLL_INTERVAL, REPO, artifacts_root, pages, scaled  # noqa: F401
 from virtual_display import VirtualDisplay
 
 KEPT_SCREENSHOTS = 8     # the latest ones, written out when a test fails
@@ -193,6 +195,7 @@ class Session:
     def wait_until(self, check, what, timeout=DEFAULT_TIMEOUT, interval=POLL_INTERVAL):
         """Calls check() until it returns something truthy, which it returns.
         `what` names the awaited state in the failure message."""
+        timeout = scaled(timeout)
         deadline = time.monotonic() + timeout
         while True:
             result = check()
@@ -205,6 +208,7 @@ class Session:
     def wait_for_shot(self, mismatch, what, timeout=DEFAULT_TIMEOUT, label=""):
         """Screenshots until mismatch(shot) returns None; returns that shot.
         mismatch returns a short text of what is still wrong otherwise."""
+        timeout = scaled(timeout)
         deadline = time.monotonic() + timeout
         while True:
             shot = self.snap(label or what)

@@ -6,6 +6,7 @@ import threading
 import time
 
 from processes import testbed
+from settings import scaled
 
 MIB = 1024 * 1024
 
@@ -48,7 +49,7 @@ class PssSampler(testbed.Poller):
 
     def wait_for_sample_after(self, moment, timeout=5.0):
         """The first sample taken after `moment`."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + scaled(timeout)
         while time.monotonic() < deadline:
             for sample in self.snapshot():
                 if sample[0] > moment:

@@ -11,7 +11,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 import processes
-from settings import DEFAULT_TIMEOUT, binary_path
+from settings import DEFAULT_TIMEOUT, binary_path, emulator, scaled
 
 WINDOW_CLASS = "velmaro"
 
@@ -86,8 +86,9 @@ class Program:
         self._out_path = os.path.join(self.home, "output.txt")
         with open(self._out_path, "wb") as out:
             # A session of its own: stop() ends the program with its engine processes.
-            self._proc = subprocess.Popen(processes.dies_with_us([str(self.binary)]), env=self.env,
-                                          cwd=self.home, stdin=subprocess.DEVNULL,
+            # Under an emulator the program keeps its process id (each step execs the next).
+            argv = processes.dies_with_us(emulator() + [str(self.binary)])
+            self._proc = subprocess.Popen(argv, env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
                                           stdout=out, stderr=subprocess.STDOUT,
                                           start_new_session=True)
         try:
@@ -98,6 +99,7 @@ class Program:
         return self
 
     def _wait_for_window(self, timeout):
+        timeout = scaled(timeout)
         deadline = time.monotonic() + timeout
         while self.window is None:
             if self._proc.poll() is not None:
@@ -221,6 +223,7 @@ class Program:
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         """Waits for the program to end by itself; returns its exit status."""
+        timeout = scaled(timeout)
         try:
             return self._proc.wait(timeout)
         except subprocess.TimeoutExpired:

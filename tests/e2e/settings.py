@@ -4,6 +4,7 @@ how long they wait."""
 
 import os
 import socket
+import shlex
 import sys
 from pathlib import Path
 
@@ -13,6 +14,30 @@ from demo import pages  # noqa: E402,F401  (page colours, for the tests)
 
 DEFAULT_TIMEOUT = 12.0   # seconds a wait polls before it gives up
 POLL_INTERVAL = 0.1
+
+
+def time_scale():
+    """VELMARO_TEST_TIME_SCALE: the factor every wait of the tests is
+    multiplied by on a slow machine (the C++ tests read it too:
+    tests/common/time_scale.h). 1 unless set to a positive number."""
+    try:
+        factor = float(os.environ.get("VELMARO_TEST_TIME_SCALE", "1"))
+    except ValueError:
+        return 1.0
+    return factor if factor > 0 else 1.0
+
+
+def scaled(seconds):
+    """How long a wait of `seconds` lasts here (see time_scale)."""
+    return seconds * time_scale()
+
+
+def emulator():
+    """VELMARO_E2E_EMULATOR: the command (words split as a shell would)
+    that the program of a cross build runs under, here the arm64 tree
+    through qemu-user; the harness and the X tools stay native. Empty
+    for a native build."""
+    return shlex.split(os.environ.get("VELMARO_E2E_EMULATOR", ""))
 
 
 def binary_path():

@@ -10,7 +10,7 @@ import tempfile
 import time
 
 import processes
-from settings import binary_path
+from settings import binary_path, scaled
 
 SOCKET = "wayland-velmaro-e2e"
 
@@ -34,7 +34,7 @@ class Weston:
                 "--idle-time=0", "--no-config", "--shell=desktop-shell.so"]),
             env=dict(self.display.env, XDG_RUNTIME_DIR=self.runtime_dir),
             stdin=subprocess.DEVNULL, stdout=self._log, stderr=subprocess.STDOUT)
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + scaled(timeout)
         while not os.path.exists(os.path.join(self.runtime_dir, SOCKET)):
             if self._proc.poll() is not None or time.monotonic() > deadline:
                 self._log.seek(0)

@@ -1,19 +1,32 @@
 """The .deb as apt sees it before installing: its control fields, with the
-libraries read off the binary, and what it carries.
+libraries read off the binary, and what it carries: a stripped binary of the
+package's architecture, built with Debian's hardening flags, that links the
+libraries it uses instead of carrying copies of them.
 
-Environment: VELMARO_DEB_DIR, VELMARO_VERSION, VELMARO_PORTAL_HOST."""
+Environment: VELMARO_DEB_DIR, VELMARO_DEB_VERSION, VELMARO_DEB_ARCHITECTURE,
+VELMARO_WEBKIT_MINIMUM, VELMARO_PORTAL_HOST."""
 
 import os
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deb_file import deb_path  # noqa: E402
+from deb_file import deb_path, unpack  # noqa: E402
 
-VERSION = os.environ["VELMARO_VERSION"]
+VERSION = os.environ["VELMARO_DEB_VERSION"]
+ARCHITECTURE = os.environ["VELMARO_DEB_ARCHITECTURE"]
+WEBKIT_MINIMUM = os.environ["VELMARO_WEBKIT_MINIMUM"]
 PORTAL_HOST = os.environ["VELMARO_PORTAL_HOST"]
+# readelf's name for the machine of each architecture the package is made for.
+MACHINES = {"amd64": "Advanced Micro Devices X86-64", "arm64": "AArch64"}
+
+
+def readelf(binary, *options):
+    return subprocess.run(["readelf", "--wide"] + list(options) + [str(binary)], capture_output=True, text=True,
+                          check=True).stdout
 
 
 def dependency_names(depends):
@@ -32,8 +45,8 @@ class DebPackage(unittest.TestCase):
                               text=True, check=True).stdout.strip()
 
     def test_control_fields_name_the_program(self):
-        expected = {"Package": "velmaro", "Version": VERSION, "Section": "education",
-                    "Homepage": "http://%s/" % PORTAL_HOST}
+        expected = {"Package": "velmaro", "Version": VERSION, "Architecture": ARCHITECTURE,
+                    "Section": "education", "Homepage": "http://%s/" % PORTAL_HOST}
         self.assertEqual({name: self.field(name) for name in expected}, expected)
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@<>\s]+@[^@<>\s]+>$")
         summary, _, long_text = self.field("Description").partition("\n")
@@ -45,6 +58,13 @@ class DebPackage(unittest.TestCase):
         for library in ("libgtk-3-0", "libwebkit2gtk-4.1-0", "libjpeg62-turbo", "libglib2.0-0", "libstdc++6"):
             with self.subTest(library=library):
                 self.assertIn([library], depends)
+        # The web engine at the branch the program is built for, not the
+        # oldest one that has every function it calls.
+        fields = [dep.strip() for dep in self.field("Depends").split(",")]
+        for library in ("libwebkit2gtk-4.1-0", "libjavascriptcoregtk-4.1-0"):
+            with self.subTest(library=library):
+                self.assertEqual([f for f in fields if f.startswith(library + " ")],
+                                 ["%s (>= %s)" % (library, WEBKIT_MINIMUM)])
         self.assertIn(["fonts-noto-cjk", "fonts-wqy-microhei"], depends)
         self.assertIn(["bubblewrap"], depends)
         self.assertIn(["xdg-dbus-proxy"], depends)
@@ -62,12 +82,47 @@ class DebPackage(unittest.TestCase):
                        "/usr/share/velmaro/screenshot.png"):
             with self.subTest(file=needed):
                 self.assertIn(needed, files)
-        with subprocess.Popen(["dpkg-deb", "--fsys-tarfile", str(self.deb)], stdout=subprocess.PIPE) as tar:
-            binary = subprocess.run(["tar", "-xO", "./usr/bin/velmaro"], stdin=tar.stdout,
-                                    capture_output=True, check=True).stdout
-        kind = subprocess.run(["file", "-b", "-"], input=binary, capture_output=True, check=True).stdout.decode()
+        kind = subprocess.run(["file", "-b", str(self.binary())], capture_output=True, text=True,
+                              check=True).stdout
         self.assertIn("ELF", kind)
         self.assertNotIn("debug_info", kind, "the packaged binary is stripped")
+        self.assertIn("Machine:                           %s" % MACHINES[ARCHITECTURE],
+                      readelf(self.binary(), "--file-header"))
+
+    def binary(self):
+        if not hasattr(self, "_binary"):
+            folder = tempfile.TemporaryDirectory(prefix="velmaro-deb-")
+            self.addClassCleanup(folder.cleanup)
+            type(self)._binary = unpack(self.deb, folder.name) / "usr/bin/velmaro"
+        return self._binary
+
+    def test_binary_is_hardened_as_debian_builds_it(self):
+        header = readelf(self.binary(), "--file-header")
+        dynamic = readelf(self.binary(), "--dynamic")
+        segments = readelf(self.binary(), "--program-headers")
+        symbols = readelf(self.binary(), "--dyn-syms")
+        checks = {
+            "position-independent executable": "DYN (Position-Independent Executable file)" in header,
+            "relocations read-only after start (relro)": "GNU_RELRO" in segments,
+            "every symbol bound at start (bindnow)": "BIND_NOW" in dynamic,
+            "fortified C library calls": re.search(r"\b__\w+_chk\b", symbols) is not None,
+            "stack protector": "__stack_chk_fail" in symbols,
+            "no executable stack": re.search(r"GNU_STACK .* RW  ", segments) is not None,
+        }
+        self.assertEqual([what for what, holds in checks.items() if not holds], [])
+
+    def test_links_its_libraries_instead_of_embedding_them(self):
+        # A static zlib (from a sysroot whose libz.so link dangled) shows as
+        # zlib's functions defined in, and exported from, the binary.
+        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", readelf(self.binary(), "--dynamic"))
+        for library in ("libwebkit2gtk-4.1.so.0", "libgtk-3.so.0", "libjpeg.so.62", "libglib-2.0.so.0"):
+            with self.subTest(library=library):
+                self.assertIn(library, needed)
+        defined = {line.split()[-1].split("@")[0] for line in readelf(self.binary(), "--dyn-syms").splitlines()
+                   if re.match(r"\s*\d+:", line) and " UND " not in line}
+        for function in ("inflate", "deflate", "crc32", "jpeg_read_header", "png_read_info"):
+            with self.subTest(function=function):
+                self.assertNotIn(function, defined)
 
 
 if __name__ == "__main__":
