@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "browser/browser_launch.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -77,6 +78,9 @@ void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<voi
     gtk_label_set_line_wrap(GTK_LABEL(l->data), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(l->data), PANGO_WRAP_WORD_CHAR);
     gtk_label_set_max_width_chars(GTK_LABEL(l->data), 60);
+    // An address or path in a box is there to be copied (the dialog gives
+    // the button the keyboard first, with nothing selected).
+    gtk_label_set_selectable(GTK_LABEL(l->data), TRUE);
   }
   g_list_free(children);
   g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
@@ -169,16 +173,42 @@ void ShowNotice(GtkWindow* parent, const std::string& text, std::function<void()
   }
 }
 
-void OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
-  static bool failure_shown = false;
-  std::string error;
-  const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);
-  if (opened || failure_shown) return;
-  failure_shown = true;
-  ShowNotice(parent,
-             "无法用默认浏览器打开网页：\n" + uri + "\n系统中没有设置默认浏览器，或浏览器无法启动。" +
-                 DetailLine(error),
-             [] { failure_shown = false; });
+namespace {
+
+// One box at a time: pages that open pop-ups by the dozen would stack one each.
+bool& BrowserFailureShown() {
+  static bool shown = false;
+  return shown;
+}
+
+void ShowBrowserFailure(GtkWindow* parent, const std::string& first_line, const std::string& uri,
+                        const std::string& error) {
+  if (BrowserFailureShown()) return;
+  BrowserFailureShown() = true;
+  ShowNotice(parent, first_line + "\n请复制下面的地址，在浏览器中打开：\n" + uri + DetailLine(error),
+             [] { BrowserFailureShown() = false; });
+}
+
+}  // namespace
+
+std::string OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
+  BrowserLaunch launch;
+  if (Opener()) {
+    launch.started = Opener()(uri, &launch.error);
+  } else {
+    auto owner = support::GRef<GtkWindow>::Share(parent);
+    launch = LaunchBrowser(uri, [owner, uri](const std::string& browser, const std::string& error) {
+      ShowBrowserFailure(owner.get(), "浏览器“" + browser + "”未能启动，网页没有打开。", uri, error);
+    });
+  }
+  if (launch.started)
+    return launch.browser.empty() ? "已将网页交给默认浏览器打开"
+                                  : "已将网页交给浏览器“" + launch.browser + "”打开";
+  ShowBrowserFailure(parent,
+                     launch.browser.empty() ? "无法打开网页：系统中没有设置默认浏览器。"
+                                            : "无法打开网页：浏览器“" + launch.browser + "”无法启动。",
+                     uri, launch.error);
+  return {};
 }
 
 void OpenWithDefaultApplication(GtkWindow* parent, const std::string& uri, const std::string& what) {

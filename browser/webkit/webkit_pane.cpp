@@ -543,8 +543,10 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   // anything else (about:, javascript:, data:, file:, ...) is dropped. At
   // most one browser per input of the user: a page opening pop-ups by
   // itself or by the dozen launches nothing more.
-  if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kBrowserLaunch))
-    OpenInUserBrowser(WindowOf(host_.get()), args.url);
+  if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kBrowserLaunch)) {
+    std::string note = OpenInUserBrowser(WindowOf(host_.get()), args.url);
+    if (!note.empty()) Raise(OnStatusNote, note);
+  }
   return nullptr;
 }
 
