@@ -18,6 +18,7 @@
 #include "browser/user_activation.h"
 #include "browser/user_prompts.h"
 #include "browser/web_engine.h"
+#include "browser/zoom_indicator.h"
 
 namespace browser {
 namespace {
@@ -118,6 +119,9 @@ WebKitPane::WebKitPane(std::string name)
   gtk_container_add(GTK_CONTAINER(overlay), slot_);
   find_bar_ = std::make_unique<FindBar>();
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
+  zoom_indicator_ = std::make_unique<ZoomIndicator>();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), zoom_indicator_->widget());
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), zoom_indicator_->widget(), TRUE);
   gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
   gtk_widget_show(slot_);
   gtk_widget_show(overlay);

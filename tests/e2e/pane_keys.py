@@ -80,3 +80,44 @@ def zoom_box_width(shot):
         width += 1
         x += 1
     return width
+
+
+# The zoom level shown for a moment in the middle of the pane: white bold
+# text on a dark, nearly opaque box.
+ZOOM_INDICATOR_FONT = "Sans Bold 22px"
+ZOOM_INDICATOR_INK = (255, 255, 255)
+
+
+def zoom_indicator_mismatch(shot, text, page_colour):
+    """How many pixels of the zoom indicator's text differ from `text`; None
+    when no indicator shows (the pane's middle row is the page's colour)."""
+    left, top, width, height = mw.MAIN_PANE
+    cx, cy = left + width // 2, top + height // 2
+    x = left
+    while x < cx and distance(shot.pixel(x, cy), page_colour) <= 8:
+        x += 1
+    if x >= cx:
+        return None
+    background = shot.pixel(x + 4, cy)
+    if sum(background) > 3 * 90:          # not the dark box
+        return None
+    right = x
+    while right < left + width and distance(shot.pixel(right, cy), page_colour) > 8:
+        right += 1
+    box_top = cy
+    while box_top > top and distance(shot.pixel(x + 4, box_top - 1), page_colour) > 8:
+        box_top -= 1
+    box_bottom = cy
+    while box_bottom < top + height and distance(shot.pixel(x + 4, box_bottom), page_colour) > 8:
+        box_bottom += 1
+    # Inside the rounded corners: the text keeps well away from them.
+    inset = 6
+    ink = [(px, py) for py in range(box_top + inset, box_bottom - inset)
+           for px in range(x + inset, right - inset)
+           if distance(shot.pixel(px, py), background) > text_rendering.INK_TOLERANCE]
+    if not ink:
+        return None
+    rendering = text_rendering.render(text, ZOOM_INDICATOR_FONT, ZOOM_INDICATOR_INK, background)
+    ink_x, ink_y = rendering.ink_box()
+    first_x, first_y = min(px for px, _ in ink), min(py for _, py in ink)
+    return text_rendering.differing_pixels(shot.pixel, first_x - ink_x, first_y - ink_y, rendering)

@@ -205,6 +205,19 @@ class PaneKeysTest(E2ETestCase):
                 timeout=8)
 
         wait_width(100, "at 100 %")
+        page_colour = pages.colour(PANE + "zoom.aspx")
+
+        def indicator(shot, text):
+            return pane_keys.zoom_indicator_mismatch(shot, text, page_colour)
+
+        def wait_indicator(text, what):
+            def mismatch(shot):
+                differ = indicator(shot, text)
+                return None if differ is not None and differ <= 2 else \
+                    f"the zoom indicator differs from {text!r} in {differ} pixels"
+            return s.wait_for_shot(mismatch, what, timeout=5, label=text)
+
+        self.assertIsNone(indicator(s.snap("at 100 %"), "100%"), "an indicator at 100 %")
         rows = [(("ctrl+plus",), 110), (("ctrl+equal",), 125), (("ctrl+minus",), 110),
                 ("wheel up", 125), ("wheel down", 110), (("ctrl+0",), 100),
                 (("ctrl+plus",) * 3, 150)]
@@ -217,8 +230,21 @@ class PaneKeysTest(E2ETestCase):
                     for k in keys:
                         self.key(k)
                         time.sleep(0.1)
+                if width == 100:
+                    # Back at the normal size: the indicator goes at once.
+                    shot = s.wait_for_shot(
+                        lambda shot: None if indicator(shot, "100%") is None else "still shown",
+                        "no zoom indicator at 100 %", timeout=1.0)
+                else:
+                    shot = wait_indicator(f"{width}%", f"the indicator reads {width}%")
+                    other = f"{width + 15}%"
+                    self.assertGreater(indicator(shot, other), 10, f"it also reads {other}")
                 wait_width(width, f"after {keys}")
                 self.figures.append(f"zoom after {keys}: square {width} px wide")
+        with self.subTest("the indicator is short-lived"):
+            s.wait_until(lambda: indicator(s.snap("indicator gone"), "150%") is None,
+                         "the indicator goes by itself", timeout=4)
+            wait_width(150, "still at 150 % without the indicator")
         with self.subTest("kept while the pane navigates"):
             mark = s.demo.mark()
             s.program.click(*mw.TILE["b2"].centre)

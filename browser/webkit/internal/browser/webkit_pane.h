@@ -36,6 +36,7 @@ typedef struct _GdkEventScroll GdkEventScroll;
 namespace browser {
 
 class FindBar;
+class ZoomIndicator;
 class LoadRetry;
 
 class WebKitPane : public Pane {
@@ -108,6 +109,7 @@ class WebKitPane : public Pane {
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
   std::unique_ptr<FindBar> find_bar_;  // laid over slot_
+  std::unique_ptr<ZoomIndicator> zoom_indicator_;  // laid over slot_
   double zoom_ = 1.0;              // kept for every page and view the pane shows
   std::unique_ptr<LoadRetry> retry_;   // for panes that retry failed loads
   support::GRef<WebKitWebView> view_;
