@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "browser/browser_launch.h"
+#include "support/dialog_window.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -28,9 +29,12 @@ ExternalOpener& Opener() {
 // The save dialog stays non-blocking (no nested main loop inside a WebKit
 // signal); its answer arrives through the response signal.
 void RunSaveDialog(const SaveQuestion& question, SaveAnswer answer) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      "保存文件", question.parent, GTK_FILE_CHOOSER_ACTION_SAVE, "取消(_C)", GTK_RESPONSE_CANCEL,
-      "保存(_S)", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = GTK_WIDGET(g_object_new(
+      GTK_TYPE_FILE_CHOOSER_DIALOG, "type", support::DialogWindowType(question.parent), "title", "保存文件",
+      "transient-for", question.parent, "action", GTK_FILE_CHOOSER_ACTION_SAVE, nullptr));
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "取消(_C)", GTK_RESPONSE_CANCEL, "保存(_S)", GTK_RESPONSE_ACCEPT,
+                         nullptr);
+  support::FrameDialog(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), question.folder.c_str());
@@ -64,8 +68,11 @@ void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<voi
   // A box owned by a window that is no longer shown (the main window closed
   // while a download ran) stands on its own, in the middle of the screen.
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
-  GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+  GtkWidget* box = GTK_WIDGET(g_object_new(
+      GTK_TYPE_MESSAGE_DIALOG, "type", support::DialogWindowType(parent), "transient-for", parent, "modal", TRUE,
+      "destroy-with-parent", TRUE, "message-type", GTK_MESSAGE_ERROR, "buttons", GTK_BUTTONS_OK, "text",
+      text.c_str(), nullptr));
+  support::FrameDialog(box);
   const gchar* title = g_get_application_name();
   if (title) gtk_window_set_title(GTK_WINDOW(box), title);
   if (!parent) gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
