@@ -18,16 +18,22 @@ CENTRED = 6        # pixels the middle of a dialog may lie off the window's midd
 
 
 def changed_box(before, after, area):
-    """(left, top, right, bottom) of the screen pixels of `area` (left, top,
-    width, height) that differ between two shots, or None."""
+    """(left, top, right, bottom) of what changed between two shots in
+    `area` (left, top, width, height) of the screen, or None. Only rows and
+    columns with many changed pixels count: the compositor's pointer, drawn
+    into its picture, is small."""
     left, top, width, height = area
-    found = None
-    for y in range(top, top + height, 2):
-        for x in range(left, left + width, 2):
-            if distance(before.at(x, y), after.at(x, y)) > 24:
-                found = (x, y, x, y) if found is None else (
-                    min(found[0], x), min(found[1], y), max(found[2], x), max(found[3], y))
-    return found
+    changed = [(x, y) for y in range(top, top + height, 2) for x in range(left, left + width, 2)
+               if distance(before.at(x, y), after.at(x, y)) > 24]
+    rows, columns = {}, {}
+    for x, y in changed:
+        rows[y] = rows.get(y, 0) + 1
+        columns[x] = columns.get(x, 0) + 1
+    kept = [(x, y) for x, y in changed if rows[y] >= 20 and columns[x] >= 10]
+    if not kept:
+        return None
+    return (min(x for x, _ in kept), min(y for _, y in kept),
+            max(x for x, _ in kept), max(y for _, y in kept))
 
 
 class WaylandDialogsTest(E2ETestCase):
@@ -48,9 +54,13 @@ class WaylandDialogsTest(E2ETestCase):
         while x > 0 and distance(shot.at(x - 1, y), mw.EDGE_LINE) <= 4:
             x -= 1
         self.origin = (x, y)
-        # Left of the status band: moving in along it crosses no page.
-        self.pointer = (self.origin[0] - 20, self.origin[1] + 660)
-        s.display.run("xdotool", "mousemove", *map(str, self.pointer))
+        # The compositor takes the pointer when it enters its window on the
+        # X display: from the screen's corner, outside it, to the left of the
+        # status band (moving in along it crosses no page).
+        s.display.run("xdotool", "mousemove", "0", "0")
+        time.sleep(0.3)
+        self.pointer = (0, self.origin[1] + 660)
+        self.move(-20, 660)
 
     def to_root(self, x, y):
         return (self.origin[0] + x, self.origin[1] + y)
