@@ -61,6 +61,10 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
   // again, so these two try a failed load again by themselves.
   w_show->SetRetriesFailedLoads(true);
   w_company->SetRetriesFailedLoads(true);
+  // A page handed to the user's browser is told on the status line for a
+  // moment; the load status it shows is left as it was and comes back.
+  for (platform::WebBrowser* pane : {w, w2, w_show, w_company})
+    pane->pane().OnStatusNote = [this](const std::string& note) { nowstate->ShowNote(note); };
 }
 
 void TForm1::FindComponents() {

@@ -78,6 +78,7 @@ PAGES = {
     _X + "blank_open#written": ("写入的页面", (128, 0, 128)),
     # the panes' browser keys
     _K + "find.aspx": ("查找", (0, 192, 160)),
+    _K + "find_hidden.aspx": ("查找：有隐藏的文字", (64, 192, 64)),
     _K + "zoom.aspx": ("缩放", (0, 0, 192)),
     _K + "keeps_keys.aspx": ("页面自己的快捷键", (192, 160, 64)),
     _K + "prints.aspx": ("打印本页", (0, 192, 0)),

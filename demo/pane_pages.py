@@ -1,5 +1,5 @@
 """Pages for the panes' browser keys, under /gaozhong/personal/pane/:
-text to find, a box of known size to zoom, keys the page keeps for itself,
+text to find (also among text the page hides), a box of known size to zoom, keys the page keeps for itself,
 and a page that prints itself."""
 
 from demo.pages import PANE_ROOT
@@ -16,6 +16,23 @@ def find(req):
     lines = "".join("<p id=\"m%d\">第 %d 段%s</p>" % (n, n, FIND_WORD)
                     for n in range(1, FIND_COUNT + 1))
     return html_page(PANE_ROOT + "find.aspx", lines, heading_px=24)
+
+
+def find_hidden(req):
+    # Three matches the page shows, one per line, among text it does not
+    # show: hidden elements, invisible text, a script and a noscript.
+    def line(n):
+        return "<p id=\"m%d\">第 %d 段%s</p>" % (n, n, FIND_WORD)
+    content = "".join([
+        line(1),
+        "<p style=\"display:none\">隐藏的%s</p>" % FIND_WORD,
+        "<p>看不见的<span style=\"visibility:hidden\">%s</span>文字</p>" % FIND_WORD,
+        "<script>var note = \"%s\";</script><noscript>%s</noscript>" % (FIND_WORD, FIND_WORD),
+        line(2),
+        "<div hidden>%s</div>" % FIND_WORD,
+        line(3),
+    ])
+    return html_page(PANE_ROOT + "find_hidden.aspx", content, heading_px=24)
 
 
 def zoom(req):
@@ -47,6 +64,7 @@ def prints(req):
 
 ROUTES = {PANE_ROOT + name: handler for name, handler in {
     "find.aspx": find,
+    "find_hidden.aspx": find_hidden,
     "zoom.aspx": zoom,
     "keeps_keys.aspx": keeps_keys,
     "prints.aspx": prints,

@@ -210,6 +210,11 @@ bool Application::InputDisabled(GdkEvent* event) const {
     default:
       return false;
   }
+  // A box made as part of its owner (on Wayland) gets its keys through the
+  // owner's surface; the toolkit's modal grab hands them on to the box.
+  if ((event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) &&
+      gtk_window_get_window_type(GTK_WINDOW(modal_.back())) == GTK_WINDOW_POPUP)
+    return false;
   GtkWidget* widget = gtk_get_event_widget(event);
   if (!widget) return false;
   return gtk_widget_get_toplevel(widget) != modal_.back();

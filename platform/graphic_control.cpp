@@ -74,6 +74,7 @@ void Image::Paint(cairo_t* cr) {
 Label::Label(std::string name) : GraphicControl(std::move(name)) { SetFont(font_); }
 
 Label::~Label() {
+  if (note_timer_) g_source_remove(note_timer_);
   if (description_) pango_font_description_free(description_);
 }
 
@@ -90,14 +91,43 @@ void Label::SetFont(const Font& font) {
 
 void Label::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
-  std::string old = std::exchange(caption_, caption);
+  std::string old = Shown();
+  caption_ = caption;
+  if (note_timer_) g_source_remove(std::exchange(note_timer_, 0u));
+  note_.clear();
+  ++repaint_requests_;
+  Invalidate();
+  if (AtkObject* accessible = ExistingAccessible()) AnnounceTextChanged(accessible, old, caption_);
+}
+
+void Label::ShowNote(const std::string& note, unsigned ms) {
+  if (note_timer_) g_source_remove(std::exchange(note_timer_, 0u));
+  std::string old = Shown();
+  note_ = note;
+  note_timer_ = g_timeout_add(ms, +[](gpointer self) {
+    auto* label = static_cast<Label*>(self);
+    label->note_timer_ = 0;
+    label->EndNote();
+    return gboolean(G_SOURCE_REMOVE);
+  }, this);
+  if (old == Shown()) return;
+  ++repaint_requests_;
+  Invalidate();
+  if (AtkObject* accessible = ExistingAccessible()) AnnounceTextChanged(accessible, old, Shown());
+}
+
+void Label::EndNote() {
+  if (note_.empty()) return;
+  std::string old = std::exchange(note_, std::string());
+  if (old == caption_) return;
   ++repaint_requests_;
   Invalidate();
   if (AtkObject* accessible = ExistingAccessible()) AnnounceTextChanged(accessible, old, caption_);
 }
 
 void Label::Paint(cairo_t* cr) {
-  if (caption_.empty()) return;
+  const std::string& text = Shown();
+  if (text.empty()) return;
   const Rect& r = Bounds();
   cairo_save(cr);
   cairo_rectangle(cr, r.left, r.top, r.width, r.height);
@@ -105,7 +135,7 @@ void Label::Paint(cairo_t* cr) {
   auto owned = support::GRef<PangoLayout>::Adopt(pango_cairo_create_layout(cr));
   PangoLayout* layout = owned.get();
   pango_layout_set_font_description(layout, description_);
-  pango_layout_set_text(layout, caption_.c_str(), -1);
+  pango_layout_set_text(layout, text.c_str(), -1);
   cairo_set_source_rgb(cr, font_.colour.r / 255.0, font_.colour.g / 255.0,
                        font_.colour.b / 255.0);
   cairo_move_to(cr, r.left, r.top);

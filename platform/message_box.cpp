@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "support/dialog_window.h"
 
 namespace platform {
 
@@ -27,14 +28,15 @@ void Application::MessageBox(const std::string& text, const std::string& caption
   if (InEngineCallback())
     g_error("a message box was asked for inside a browser engine callback: %s", text.c_str());
   GtkWindow* previous = ActiveWindow();
-  GtkWidget* box = gtk_dialog_new();
+  GtkWindow* owner = main_form_ ? main_form_->window() : nullptr;
+  GtkWidget* box = GTK_WIDGET(g_object_new(GTK_TYPE_DIALOG, "type", support::DialogWindowType(owner), nullptr));
+  support::FrameDialog(box);
   gtk_widget_set_name(box, "message-box");
   gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
   gtk_window_set_modal(GTK_WINDOW(box), TRUE);
   gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(box), TRUE);
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
-  GtkWindow* owner = main_form_ ? main_form_->window() : nullptr;
   if (owner && gtk_widget_get_visible(GTK_WIDGET(owner)))
     gtk_window_set_transient_for(GTK_WINDOW(box), owner);
   else

@@ -4,7 +4,9 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "browser/find_match.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -79,9 +81,20 @@ FindBar::FindBar() {
 }
 
 FindBar::~FindBar() {
+  MarkView(false);
   *self_ = nullptr;
   find_signals_.clear();
   gtk_widget_destroy(box_.get());
+}
+
+void FindBar::MarkView(bool marked) {
+  if (!marked) {
+    if (marked_) UnmarkSelectedMatch(std::exchange(marked_, support::GRef<WebKitUserContentManager>()).get());
+    return;
+  }
+  if (marked_ || !view_) return;
+  marked_ = support::GRef<WebKitUserContentManager>::Share(webkit_web_view_get_user_content_manager(view_.get()));
+  MarkSelectedMatch(marked_.get());
 }
 
 WebKitFindController* FindBar::Controller() const {
@@ -91,7 +104,10 @@ WebKitFindController* FindBar::Controller() const {
 void FindBar::SetView(WebKitWebView* view) {
   if (view == view_.get()) return;
   find_signals_.clear();
+  const bool marked = static_cast<bool>(marked_.get());
+  MarkView(false);
   view_ = support::GRef<WebKitWebView>::Share(view);
+  if (marked) MarkView(true);
   matches_ = current_ = 0;
   if (WebKitFindController* find = Controller()) {
     find_signals_.emplace_back(find, g_signal_connect(find, "found-text", G_CALLBACK(OnFound), this));
@@ -104,6 +120,7 @@ void FindBar::SetView(WebKitWebView* view) {
 bool FindBar::open() const { return gtk_widget_get_visible(box_.get()); }
 
 void FindBar::Open() {
+  MarkView(true);
   gtk_widget_show(box_.get());
   gtk_widget_grab_focus(entry_);
   gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
@@ -112,6 +129,7 @@ void FindBar::Open() {
 void FindBar::Close() {
   if (!open()) return;
   gtk_widget_hide(box_.get());
+  MarkView(false);
   if (WebKitFindController* find = Controller()) webkit_find_controller_search_finish(find);
   if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
 }
@@ -152,20 +170,12 @@ void FindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
 // The engine selects the match it shows but does not say which one it is:
 // the page tells, counting the matches before the selection.
 void FindBar::AskPosition() {
-  static constexpr const char* kPosition =
-      "var s = getSelection(); if (!s.rangeCount || !document.body) return 0;"
-      "var r = document.createRange(); r.setStart(document.body, 0);"
-      "var q = s.getRangeAt(0); r.setEnd(q.startContainer, q.startOffset);"
-      "var h = r.toString().toLowerCase(), n = text.toLowerCase(), c = 0, i = 0;"
-      "if (!n) return 0;"
-      "while ((i = h.indexOf(n, i)) !== -1) { c++; i += n.length; }"
-      "return c + 1;";
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&args, "{sv}", "text", g_variant_new_string(gtk_entry_get_text(GTK_ENTRY(entry_))));
   auto* asked = new std::weak_ptr<FindBar*>(self_);
   webkit_web_view_call_async_javascript_function(
-      view_.get(), kPosition, -1, g_variant_builder_end(&args), "velmaro-find", nullptr, nullptr,
+      view_.get(), kMatchPlaceScript, -1, g_variant_builder_end(&args), "velmaro-find", nullptr, nullptr,
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::weak_ptr<FindBar*>> asked(static_cast<std::weak_ptr<FindBar*>*>(data));
         auto value = support::GRef<JSCValue>::Adopt(

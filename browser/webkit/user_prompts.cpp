@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "browser/launch_context.h"
+#include "browser/browser_launch.h"
+#include "support/dialog_window.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -28,9 +30,12 @@ ExternalOpener& Opener() {
 // The save dialog stays non-blocking (no nested main loop inside a WebKit
 // signal); its answer arrives through the response signal.
 void RunSaveDialog(const SaveQuestion& question, SaveAnswer answer) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(
-      "保存文件", question.parent, GTK_FILE_CHOOSER_ACTION_SAVE, "取消(_C)", GTK_RESPONSE_CANCEL,
-      "保存(_S)", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = GTK_WIDGET(g_object_new(
+      GTK_TYPE_FILE_CHOOSER_DIALOG, "type", support::DialogWindowType(question.parent), "title", "保存文件",
+      "transient-for", question.parent, "action", GTK_FILE_CHOOSER_ACTION_SAVE, nullptr));
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "取消(_C)", GTK_RESPONSE_CANCEL, "保存(_S)", GTK_RESPONSE_ACCEPT,
+                         nullptr);
+  support::FrameDialog(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), question.folder.c_str());
@@ -64,8 +69,11 @@ void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<voi
   // A box owned by a window that is no longer shown (the main window closed
   // while a download ran) stands on its own, in the middle of the screen.
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
-  GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", text.c_str());
+  GtkWidget* box = GTK_WIDGET(g_object_new(
+      GTK_TYPE_MESSAGE_DIALOG, "type", support::DialogWindowType(parent), "transient-for", parent, "modal", TRUE,
+      "destroy-with-parent", TRUE, "message-type", GTK_MESSAGE_ERROR, "buttons", GTK_BUTTONS_NONE, "text",
+      text.c_str(), nullptr));
+  support::FrameDialog(box);
   // The toolkit's own OK follows the desktop's language; the program speaks Chinese.
   gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
@@ -81,6 +89,9 @@ void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<voi
     gtk_label_set_line_wrap(GTK_LABEL(l->data), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(l->data), PANGO_WRAP_WORD_CHAR);
     gtk_label_set_max_width_chars(GTK_LABEL(l->data), 60);
+    // An address or path in a box is there to be copied (the dialog gives
+    // the button the keyboard first, with nothing selected).
+    gtk_label_set_selectable(GTK_LABEL(l->data), TRUE);
   }
   g_list_free(children);
   g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
@@ -174,16 +185,42 @@ void ShowNotice(GtkWindow* parent, const std::string& text, std::function<void()
   }
 }
 
-void OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
-  static bool failure_shown = false;
-  std::string error;
-  const bool opened = Opener() ? Opener()(uri, &error) : LaunchDefault(uri, &error);
-  if (opened || failure_shown) return;
-  failure_shown = true;
-  ShowNotice(parent,
-             "无法用默认浏览器打开网页：\n" + uri + "\n系统中没有设置默认浏览器，或浏览器无法启动。" +
-                 DetailLine(error),
-             [] { failure_shown = false; });
+namespace {
+
+// One box at a time: pages that open pop-ups by the dozen would stack one each.
+bool& BrowserFailureShown() {
+  static bool shown = false;
+  return shown;
+}
+
+void ShowBrowserFailure(GtkWindow* parent, const std::string& first_line, const std::string& uri,
+                        const std::string& error) {
+  if (BrowserFailureShown()) return;
+  BrowserFailureShown() = true;
+  ShowNotice(parent, first_line + "\n请复制下面的地址，在浏览器中打开：\n" + uri + DetailLine(error),
+             [] { BrowserFailureShown() = false; });
+}
+
+}  // namespace
+
+std::string OpenInUserBrowser(GtkWindow* parent, const std::string& uri) {
+  BrowserLaunch launch;
+  if (Opener()) {
+    launch.started = Opener()(uri, &launch.error);
+  } else {
+    auto owner = support::GRef<GtkWindow>::Share(parent);
+    launch = LaunchBrowser(uri, [owner, uri](const std::string& browser, const std::string& error) {
+      ShowBrowserFailure(owner.get(), "浏览器“" + browser + "”未能启动，网页没有打开。", uri, error);
+    });
+  }
+  if (launch.started)
+    return launch.browser.empty() ? "已将网页交给默认浏览器打开"
+                                  : "已将网页交给浏览器“" + launch.browser + "”打开";
+  ShowBrowserFailure(parent,
+                     launch.browser.empty() ? "无法打开网页：系统中没有设置默认浏览器。"
+                                            : "无法打开网页：浏览器“" + launch.browser + "”无法启动。",
+                     uri, launch.error);
+  return {};
 }
 
 void LaunchWithDesktopHandler(const std::string& uri,
@@ -196,7 +233,7 @@ void LaunchWithDesktopHandler(const std::string& uri,
   }
   using Done = std::function<void(bool, const std::string&)>;
   g_app_info_launch_default_for_uri_async(
-      uri.c_str(), nullptr, nullptr,
+      uri.c_str(), OtherProgramLaunchContext().get(), nullptr,
       +[](GObject*, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Done> done(static_cast<Done*>(data));
         support::GErrorPtr failure;

@@ -21,6 +21,7 @@
 #include "browser/user_activation.h"
 #include "browser/user_prompts.h"
 #include "browser/web_engine.h"
+#include "browser/zoom_indicator.h"
 
 namespace browser {
 namespace {
@@ -126,6 +127,9 @@ WebKitPane::WebKitPane(std::string name)
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), note_->widget(), TRUE);
   notice_ = std::make_unique<PaneNotice>();
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), notice_->widget());
+  zoom_indicator_ = std::make_unique<ZoomIndicator>();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), zoom_indicator_->widget());
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), zoom_indicator_->widget(), TRUE);
   gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
   gtk_widget_show(slot_);
   gtk_widget_show(overlay);
@@ -599,8 +603,10 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   // anything else (about:, javascript:, data:, file:, ...) is dropped. At
   // most one browser per input of the user: a page opening pop-ups by
   // itself or by the dozen launches nothing more.
-  if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kBrowserLaunch))
-    OpenInUserBrowser(WindowOf(host_.get()), args.url);
+  if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kBrowserLaunch)) {
+    std::string note = OpenInUserBrowser(WindowOf(host_.get()), args.url);
+    if (!note.empty()) Raise(OnStatusNote, note);
+  }
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "browser/history_keys.h"
 #include "browser/print_gate.h"
 #include "browser/webkit_pane.h"
+#include "browser/zoom_indicator.h"
 
 namespace browser {
 
@@ -49,6 +50,7 @@ gboolean WebKitPane::OnHostScroll(GtkWidget*, GdkEventScroll* event, gpointer se
 }
 
 void WebKitPane::SetZoom(double level) {
+  if (level != zoom_) zoom_indicator_->Show(level);
   zoom_ = level;
   if (view_) webkit_web_view_set_zoom_level(view_.get(), level);
 }

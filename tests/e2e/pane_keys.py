@@ -80,3 +80,105 @@ def zoom_box_width(shot):
         width += 1
         x += 1
     return width
+
+
+# The zoom level shown for a moment in the middle of the pane: white bold
+# text on a dark, nearly opaque box.
+ZOOM_INDICATOR_FONT = "Sans Bold 22px"
+ZOOM_INDICATOR_INK = (255, 255, 255)
+
+
+def zoom_indicator_mismatch(shot, text, page_colour):
+    """How many pixels of the zoom indicator's text differ from `text`; None
+    when no indicator shows (the pane's middle row is the page's colour)."""
+    left, top, width, height = mw.MAIN_PANE
+    cx, cy = left + width // 2, top + height // 2
+    x = left
+    while x < cx and distance(shot.pixel(x, cy), page_colour) <= 8:
+        x += 1
+    if x >= cx:
+        return None
+    background = shot.pixel(x + 4, cy)
+    if sum(background) > 3 * 90:          # not the dark box
+        return None
+    right = x
+    while right < left + width and distance(shot.pixel(right, cy), page_colour) > 8:
+        right += 1
+    box_top = cy
+    while box_top > top and distance(shot.pixel(x + 4, box_top - 1), page_colour) > 8:
+        box_top -= 1
+    box_bottom = cy
+    while box_bottom < top + height and distance(shot.pixel(x + 4, box_bottom), page_colour) > 8:
+        box_bottom += 1
+    # Inside the rounded corners: the text keeps well away from them.
+    inset = 6
+    ink = [(px, py) for py in range(box_top + inset, box_bottom - inset)
+           for px in range(x + inset, right - inset)
+           if distance(shot.pixel(px, py), background) > text_rendering.INK_TOLERANCE]
+    if not ink:
+        return None
+    rendering = text_rendering.render(text, ZOOM_INDICATOR_FONT, ZOOM_INDICATOR_INK, background)
+    ink_x, ink_y = rendering.ink_box()
+    first_x, first_y = min(px for px, _ in ink), min(py for _, py in ink)
+    return text_rendering.differing_pixels(shot.pixel, first_x - ink_x, first_y - ink_y, rendering)
+
+
+# The engine highlights the matches it does not show in yellow; the one it
+# shows is the page's selection, which the find box marks in orange (drawn
+# over the page's colour, so only roughly).
+OTHER_MATCH = (255, 255, 0)
+
+
+def _is_selected_match(rgb):
+    r, g, b = rgb
+    return r >= 160 and 60 <= g <= 170 and b <= 90
+
+
+def marked_matches(shot):
+    """The matches marked on the main pane, in reading order (top to bottom,
+    then left to right): a list of True for the one shown, False for the
+    others. A mark is a connected area of one marking colour; pieces that a
+    glyph's strokes or a link's underline cut apart are joined again."""
+    left, top, width, height = mw.MAIN_PANE
+    top += FIND_BAR_HEIGHT            # below the find box
+    marked = {}
+    for y in range(top, top + height - FIND_BAR_HEIGHT):
+        for x in range(left, left + width):
+            rgb = shot.pixel(x, y)
+            if distance(rgb, OTHER_MATCH) <= 24:
+                marked[(x, y)] = False
+            elif _is_selected_match(rgb):
+                marked[(x, y)] = True
+    boxes = []                        # [left, top, right, bottom, selected, pixels]
+    seen = set()
+    for start, selected in marked.items():
+        if start in seen:
+            continue
+        seen.add(start)
+        stack, box = [start], [start[0], start[1], start[0], start[1], selected, 0]
+        while stack:
+            x, y = stack.pop()
+            box[0], box[1] = min(box[0], x), min(box[1], y)
+            box[2], box[3] = max(box[2], x), max(box[3], y)
+            box[5] += 1
+            for near_point in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if near_point not in seen and marked.get(near_point) is selected:
+                    seen.add(near_point)
+                    stack.append(near_point)
+        boxes.append(box)
+    joined = True
+    while joined:
+        joined = False
+        for a in boxes:
+            for b in boxes:
+                if a is not b and a[4] == b[4] and a[1] <= b[3] + 3 and b[1] <= a[3] + 3 \
+                        and a[0] <= b[2] + 12 and b[0] <= a[2] + 12:
+                    a[:4] = [min(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), max(a[3], b[3])]
+                    a[5] += b[5]
+                    boxes.remove(b)
+                    joined = True
+                    break
+            if joined:
+                break
+    marks = sorted((b for b in boxes if b[5] >= 20), key=lambda b: (b[1], b[0]))
+    return [b[4] for b in marks]

@@ -69,3 +69,11 @@ def wait_for(session, name, timeout=12.0):
         return None if read(shot) == name else describe(shot)
     return session.wait_for_shot(mismatch, f"status line reads {name!r}", timeout,
                                  label=f"status {name}")
+
+
+def text_mismatch(shot, text):
+    """How many pixels of the whole status line differ from `text` drawn as
+    the line draws its captions (for a line that is not a load status)."""
+    left, top, width, height = mw.STATUS_LINE
+    rendering = text_rendering.render(text, FONT, mw.STATUS_TEXT_TEAL, mw.STATUS_BAND)
+    return text_rendering.differing_pixels(shot.pixel, left, top, rendering, width, height)

@@ -137,37 +137,61 @@ class PaneKeysTest(E2ETestCase):
             s.wait_for_colours(home, what="Home's page, as before the stopped reload")
             self.assertEqual(status_line.read(s.snap("after stop")), "complete")
 
+    FIND_CASES = [
+        # (page, text, [(keys, the place of the match shown, of how many)])
+        (PANE + "find.aspx", "教案",
+         [((), 1, 7), (("F3",), 2, 7), (("F3",), 3, 7), (("shift+F3",), 2, 7), (("F3",), 3, 7)]),
+        # The cloud-disk page's two videos, through the last and round again.
+        (main_pane.TILE_ADDRESS, "视频",
+         [((), 1, 2), (("F3",), 2, 2), (("F3",), 1, 2), (("shift+F3",), 2, 2)]),
+        # Text the page does not show is not counted.
+        (PANE + "find_hidden.aspx", "教案",
+         [((), 1, 3), (("F3",), 2, 3), (("F3",), 3, 3), (("shift+F3",), 2, 3)]),
+    ]
+
     def test_3_find_box_counts_its_matches(self):
         s = self.session
-        main_pane.show(s, PANE + "find.aspx")
-        s.program.click(*main_pane.CLICK_POINT)
-        self.key("ctrl+f")
-        s.wait_until(lambda: pane_keys.find_bar_left(s.snap("find box")) is not None,
-                     "the find box opens")
-        for character in "教案":          # one at a time: xdotool maps each to a key
-            s.program.type(character)
-            time.sleep(0.3)
-        rows = [((), "第 1 项，共 7 项"), (("F3",), "第 2 项，共 7 项"),
-                (("F3",), "第 3 项，共 7 项"), (("shift+F3",), "第 2 项，共 7 项"),
-                (("F3",), "第 3 项，共 7 项")]
-        for keys, text in rows:
-            with self.subTest(keys=keys, count=text):
-                if keys:
-                    self.key(*keys)
+        for page, word, rows in self.FIND_CASES:
+            with self.subTest(page=page):
+                main_pane.show(s, page)
+                s.program.click(*main_pane.CLICK_POINT)
+                self.key("ctrl+f")
+                s.wait_until(lambda: pane_keys.find_bar_left(s.snap("find box")) is not None,
+                             "the find box opens")
+                self.key("ctrl+a")           # whatever the box held before
+                for character in word:       # one at a time: xdotool maps each to a key
+                    s.program.type(character)
+                    time.sleep(0.3)
+                for keys, place, total in rows:
+                    self.find_row(keys, place, total)
+                shot = s.snap(f"find box on {page}")
+                shot.save_png(s.save_artifacts(self.id()) / f"find-box-{total}.png")
+                self.key("Escape")
+                s.wait_until(lambda: pane_keys.find_bar_left(s.snap("find box closed")) is None,
+                             "Esc closes the find box")
 
-                def mismatch(shot, text=text):
-                    differ = pane_keys.count_mismatch(shot, text)
-                    return None if differ is not None and differ <= 2 else \
-                        f"the count differs from {text!r} in {differ} pixels"
-                shot = s.wait_for_shot(mismatch, f"the count reads {text}", label=text)
-                # The count reads this and no other.
-                other = "第 1 项，共 7 项" if text != "第 1 项，共 7 项" else "第 2 项，共 7 项"
-                self.assertGreater(pane_keys.count_mismatch(shot, other), 10)
-        shot = s.snap("find box: 第 3 项")
-        shot.save_png(s.save_artifacts(self.id()) / "find-box.png")
-        self.key("Escape")
-        s.wait_until(lambda: pane_keys.find_bar_left(s.snap("find box closed")) is None,
-                     "Esc closes the find box")
+    def find_row(self, keys, place, total):
+        """After `keys`, the count says `place` of `total`, and the match the
+        page marks as the one shown is that one in reading order."""
+        s = self.session
+        text = f"第 {place} 项，共 {total} 项"
+        with self.subTest(keys=keys, count=text):
+            if keys:
+                self.key(*keys)
+
+            def mismatch(shot):
+                differ = pane_keys.count_mismatch(shot, text)
+                if differ is None or differ > 2:
+                    return f"the count differs from {text!r} in {differ} pixels"
+                marks = pane_keys.marked_matches(shot)
+                if marks.count(True) != 1 or len(marks) != total or \
+                        marks.index(True) + 1 != place:
+                    return f"the marks on the page, in reading order: {marks}"
+                return None
+            shot = s.wait_for_shot(mismatch, f"the count reads {text} over that match", label=text)
+            # The count reads this and no other.
+            other = f"第 {place % total + 1} 项，共 {total} 项"
+            self.assertGreater(pane_keys.count_mismatch(shot, other), 10)
 
     def test_4_print_key_opens_the_print_dialog(self):
         s = self.session
@@ -205,6 +229,19 @@ class PaneKeysTest(E2ETestCase):
                 timeout=8)
 
         wait_width(100, "at 100 %")
+        page_colour = pages.colour(PANE + "zoom.aspx")
+
+        def indicator(shot, text):
+            return pane_keys.zoom_indicator_mismatch(shot, text, page_colour)
+
+        def wait_indicator(text, what):
+            def mismatch(shot):
+                differ = indicator(shot, text)
+                return None if differ is not None and differ <= 2 else \
+                    f"the zoom indicator differs from {text!r} in {differ} pixels"
+            return s.wait_for_shot(mismatch, what, timeout=5, label=text)
+
+        self.assertIsNone(indicator(s.snap("at 100 %"), "100%"), "an indicator at 100 %")
         rows = [(("ctrl+plus",), 110), (("ctrl+equal",), 125), (("ctrl+minus",), 110),
                 ("wheel up", 125), ("wheel down", 110), (("ctrl+0",), 100),
                 (("ctrl+plus",) * 3, 150)]
@@ -217,8 +254,21 @@ class PaneKeysTest(E2ETestCase):
                     for k in keys:
                         self.key(k)
                         time.sleep(0.1)
+                if width == 100:
+                    # Back at the normal size: the indicator goes at once.
+                    shot = s.wait_for_shot(
+                        lambda shot: None if indicator(shot, "100%") is None else "still shown",
+                        "no zoom indicator at 100 %", timeout=1.0)
+                else:
+                    shot = wait_indicator(f"{width}%", f"the indicator reads {width}%")
+                    other = f"{width + 15}%"
+                    self.assertGreater(indicator(shot, other), 10, f"it also reads {other}")
                 wait_width(width, f"after {keys}")
                 self.figures.append(f"zoom after {keys}: square {width} px wide")
+        with self.subTest("the indicator is short-lived"):
+            s.wait_until(lambda: indicator(s.snap("indicator gone"), "150%") is None,
+                         "the indicator goes by itself", timeout=4)
+            wait_width(150, "still at 150 % without the indicator")
         with self.subTest("kept while the pane navigates"):
             mark = s.demo.mark()
             s.program.click(*mw.TILE["b2"].centre)

@@ -150,6 +150,26 @@ TEST_F(MainWindowTest, ANewTextRepaintsOnceAndTheSameTextNever) {
   EXPECT_EQ(label.repaint_requests(), before + 2);
 }
 
+// A note stands in for the caption for a while and never hides a new caption.
+TEST_F(MainWindowTest, ANoteShowsForAWhileAndGivesWayToANewCaption) {
+  platform::Label& label = *form().nowstate;
+  label.SetCaption("状态：加载完成！");
+  label.ShowNote("已将网页交给浏览器“某浏览器”打开", 50);
+  EXPECT_EQ(label.Shown(), "已将网页交给浏览器“某浏览器”打开");
+  EXPECT_EQ(label.AccessibleName(), label.Shown());
+  EXPECT_EQ(label.Caption(), "状态：加载完成！") << "the caption is still the load status";
+  label.SetCaption("状态：加载完成！");  // the same status again: the note stays
+  EXPECT_EQ(label.Shown(), "已将网页交给浏览器“某浏览器”打开");
+  const gint64 until = g_get_monotonic_time() + G_USEC_PER_SEC;
+  while (label.Shown() != label.Caption() && g_get_monotonic_time() < until)
+    g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(label.Shown(), "状态：加载完成！") << "the note ends by itself";
+
+  label.ShowNote("另一条", 60000);
+  label.SetCaption("状态：正在加载...");
+  EXPECT_EQ(label.Shown(), "状态：正在加载...") << "a new status ends the note at once";
+}
+
 // ---- Errors that escape a handler ----
 
 namespace {

@@ -124,6 +124,9 @@ class Pane {
   // The top page could not be loaded (no connection, server not found, ...);
   // raised in place of OnDownloadComplete for that load.
   std::function<void()> OnNavigateError;
+  // A short line for the status line about what the pane did outside the
+  // program (a new window's page handed to the user's browser).
+  std::function<void(const std::string&)> OnStatusNote;
 
  protected:
   Pane() = default;

@@ -116,20 +116,31 @@ class Label : public GraphicControl {
   // Setting the text already shown does nothing at all; a new text repaints
   // the label's rectangle, background first.
   void SetCaption(const std::string& caption);
+  // Shows `note` in place of the caption for `ms` milliseconds, then the
+  // caption again. The caption stays what it was; a new caption ends the
+  // note at once, so the note never hides a change of what the label says.
+  void ShowNote(const std::string& note, unsigned ms = kNoteMs);
+  static constexpr unsigned kNoteMs = 4000;
+  // What the label shows now: the note while it lasts, else the caption.
+  const std::string& Shown() const { return note_.empty() ? caption_ : note_; }
   void SetFont(const Font& font);
   const Font& font() const { return font_; }
   // A label, or the status bar whose changes screen readers speak.
   AccessibleRole accessible_role() const override { return role_; }
   void set_accessible_role(AccessibleRole role) { role_ = role; }
   // A label's name is its text.
-  std::string AccessibleName() const override { return caption_; }
+  std::string AccessibleName() const override { return Shown(); }
   // How many times a new text asked for a repaint.
   int repaint_requests() const { return repaint_requests_; }
 
   void Paint(cairo_t* cr) override;
 
  private:
+  void EndNote();
+
   std::string caption_;
+  std::string note_;
+  unsigned note_timer_ = 0;
   Font font_;
   PangoFontDescription* description_ = nullptr;
   int repaint_requests_ = 0;

@@ -11,6 +11,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitFindController WebKitFindController;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace browser {
 
@@ -41,6 +42,8 @@ class FindBar {
   void ShowCount();
   void AskPosition();
   WebKitFindController* Controller() const;
+  // While the box is open, the selected match is marked in its page.
+  void MarkView(bool marked);
 
   static void OnFound(WebKitFindController*, guint count, gpointer self);
   static void OnNotFound(WebKitFindController*, gpointer self);
@@ -50,6 +53,7 @@ class FindBar {
   GtkWidget* entry_ = nullptr;  // owned by box_
   GtkWidget* count_ = nullptr;  // owned by box_
   support::GRef<WebKitWebView> view_;
+  support::GRef<WebKitUserContentManager> marked_;  // where the mark is on
   std::vector<support::SignalConnection> find_signals_;
   unsigned matches_ = 0;   // of the current text, 0 = none or not counted yet
   unsigned current_ = 0;   // 1-based index of the match shown, 0 = none

@@ -44,10 +44,13 @@ void ShowNotice(GtkWindow* parent, const std::string& text);
 // The same; `closed` runs once the user has closed it (at once for a
 // replaced sink, which closes nothing).
 void ShowNotice(GtkWindow* parent, const std::string& text, std::function<void()> closed);
-// Opens `uri` outside the program; a failure is shown with ShowNotice,
-// unless the box of an earlier failure is still open (then it is dropped:
-// pages that open pop-ups by the dozen would stack one box each).
-void OpenInUserBrowser(GtkWindow* parent, const std::string& uri);
+// Opens `uri` in the user's own web browser. Returns a short line for the
+// status line saying which browser took it, or nothing when none did. A
+// failure (none set, none starts, or the browser ends with a failure at
+// once) is shown with ShowNotice, with the address to copy, unless the box
+// of an earlier failure is still open (then it is dropped: pages that open
+// pop-ups by the dozen would stack one box each).
+std::string OpenInUserBrowser(GtkWindow* parent, const std::string& uri);
 // Places a dialog asked for by a pane's page over that pane: centred on its
 // window, its top no higher than the pane's, so that it never covers the
 // frame above the panes (the tiles). Call before the dialog is shown.

@@ -40,6 +40,7 @@ typedef struct _GdkEventButton GdkEventButton;
 namespace browser {
 
 class FindBar;
+class ZoomIndicator;
 class LoadRetry;
 class PaneNote;
 class PaneNotice;
@@ -139,6 +140,7 @@ class WebKitPane : public Pane {
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
   std::unique_ptr<FindBar> find_bar_;  // laid over slot_
   std::unique_ptr<PaneNote> note_;     // laid over slot_, at its foot
+  std::unique_ptr<ZoomIndicator> zoom_indicator_;  // laid over slot_
   double zoom_ = 1.0;              // kept for every page and view the pane shows
   std::unique_ptr<LoadRetry> retry_;   // for panes that retry failed loads
   support::GRef<WebKitWebView> view_;
