@@ -1,13 +1,12 @@
 #include "browser/browser_launch.h"
 
-#include "browser/launch_context.h"
-
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <memory>
 #include <utility>
 
+#include "browser/launch_context.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
