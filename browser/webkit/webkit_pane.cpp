@@ -184,7 +184,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   last_address_.clear();
   failure_.reset();
   failed_address_.clear();
-  failure_page_loading_ = false;
+  failure_page_loading_ = stopped_page_loading_ = false;
   if (retry_) retry_->Stop();
 
   auto connect = [&](const char* signal, GCallback callback) {
@@ -252,6 +252,7 @@ void WebKitPane::RetireView(WebKitWebView* requesting) {
 void WebKitPane::ExpectOwnRequest(std::string uri) {
   own_request_pending_ = true;
   own_request_uri_ = std::move(uri);
+  stopped_page_loading_ = false;  // the user's load replaces our page
 }
 
 WebKitPane* WebKitPane::Of(Pane* pane) { return dynamic_cast<WebKitPane*>(pane); }
@@ -534,7 +535,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->failure_.reset();
       self->refused_redirect_ = false;
       ++self->load_serial_;
-      if (self->failure_page_loading_) break;
+      if (self->failure_page_loading_ || self->stopped_page_loading_) break;
       Raise(self->OnDownloadBegin);
       break;
     case WEBKIT_LOAD_COMMITTED:
@@ -552,6 +553,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
         if (self->retry_) self->retry_->Failed();
         break;
       }
+      if (std::exchange(self->stopped_page_loading_, false)) break;
       if (self->failure_) {
         Raise(self->OnNavigateError);
         self->ShowFailurePage();

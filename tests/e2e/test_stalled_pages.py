@@ -14,6 +14,7 @@ import unittest
 
 import main_pane
 import main_window as mw
+import status_line
 from harness import E2ETestCase, pages
 from message_boxes import Windows
 from process_memory import process_tree
@@ -119,6 +120,8 @@ class StalledPagesTest(E2ETestCase):
         # main pane, the side panel's page loaded again beside it.
         s.wait_for_colours(main_pane.samples((255, 255, 255)), timeout=60,
                            what="the main pane shows the stopped page")
+        # The page did not load: the status line never says it did.
+        status_line.wait_for(s, "failed")
         s.demo.wait_for(re.escape(SIDE_PAGE), server="site", since=mark)
         s.wait_for_colours(main_pane.samples(pages.colour(SIDE_PAGE), mw.SIDE_PANE_SAMPLES),
                            what="the side panel shows its page")

@@ -157,6 +157,7 @@ class WebKitPane : public Pane {
   bool own_request_pending_ = false;
   std::string own_request_uri_;     // empty: any address (back, forward)
   bool restoring_ = false;          // our crash recovery load is on its way
+  bool stopped_page_loading_ = false;  // our page for a stopped web process is on its way
   std::string last_address_;        // the top page last committed
   struct Failure {
     LoadFailure kind = LoadFailure::Other;
