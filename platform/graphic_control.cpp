@@ -19,7 +19,9 @@ void GraphicControl::ReleaseAccessible::operator()(AtkObject* accessible) const 
   g_object_unref(accessible);
 }
 
-GraphicControl::~GraphicControl() = default;
+GraphicControl::~GraphicControl() {
+  if (Parent()) Parent()->ForgetFocusedControl(this);
+}
 
 std::string GraphicControl::AccessibleName() const {
   return accessible_name_.empty() ? hint() : accessible_name_;

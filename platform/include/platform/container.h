@@ -58,6 +58,11 @@ class Container : public WinControl {
   // surface has the focus; Enter and Space click it.
   GraphicControl* focused_control() const { return focused_; }
   void SetFocusedControl(GraphicControl* control);
+  // A painted control going away (its form closing): the focus no longer
+  // names it, for the focus change that the window's end still brings.
+  void ForgetFocusedControl(const GraphicControl* control) {
+    if (focused_ == control) focused_ = nullptr;
+  }
   // True when `control` is the focused control and the surface has the focus.
   bool HasKeyboardFocusOn(const GraphicControl* control) const;
   // The form this container belongs to (itself for a form).
