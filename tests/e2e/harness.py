@@ -76,6 +76,7 @@ Program(display, binary=None, env=None)          the program, with a fresh tempo
     .to_root(x, y)                               client -> screen coordinates
     .move(x, y)  .press(button=1)  .release(button=1)  .click(x, y, button=1)
     .double_click(x, y)  .drag(x, y, dx, dy, steps, before_release)  .key(*names)  .type(text)
+    .last_click                                  client point of the latest click (None before one)
     .move_root(x, y)  .move_again_root(x, y)     screen coordinates
     .xprop(name) -> str  .net_wm_state() -> set  .frame_geometry() -> Geometry
     .alive()  .wait_exit(timeout) -> exit status  .stop() -> exit status  .output() -> str

@@ -29,7 +29,12 @@ def show(session, page_key, wait_colour=True):
     else:
         demo.serve(TILE_PATH, page_key.partition("#")[0])
     mark = demo.mark()
-    session.program.click(*TILE.centre)
+    # Shown again right after a show (the next test of a class), a click on
+    # the same point would be the second half of a double click, which
+    # clicks nothing: the tile is clicked a few pixels apart then.
+    x, y = TILE.centre
+    point = (x + 12, y + 10) if session.program.last_click == (x, y) else (x, y)
+    session.program.click(*point)
     demo.wait_for(re.escape(TILE_ADDRESS), server="portal", method="GET", since=mark)
     if wait_colour:
         session.wait_for_colours(samples(pages.colour(page_key)),

@@ -61,6 +61,7 @@ class Program:
         self._proc = None
         self._out_path = None
         self._output = ""
+        self.last_click = None   # client point of the latest click, for callers that click again
 
     @property
     def pid(self):
@@ -188,10 +189,12 @@ class Program:
     def click(self, x, y, button=1):
         self.move(x, y)
         self._xdotool("click", button)
+        self.last_click = (x, y)
 
     def double_click(self, x, y, button=1):
         self.move(x, y)
         self._xdotool("click", "--repeat", 2, "--delay", 60, button)
+        self.last_click = (x, y)
 
     def drag(self, x, y, dx, dy, button=1, steps=8, before_release=None):
         """Press at client (x, y), move the pointer by (dx, dy) on the screen
