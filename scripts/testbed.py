@@ -267,20 +267,34 @@ def process_tree(root):
     return found
 
 
-def pss_bytes(pid):
-    """The process's proportional set size; 0 if it has gone."""
+def rollup_bytes(pid, field):
+    """One field of the process's /proc/<pid>/smaps_rollup ("Pss",
+    "Anonymous", ...) in bytes; 0 if the process has gone."""
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
             for line in f:
-                if line.startswith("Pss:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1]) * 1024
     except (OSError, ValueError):
         pass
     return 0
 
 
+def pss_bytes(pid):
+    """The process's proportional set size; 0 if it has gone."""
+    return rollup_bytes(pid, "Pss")
+
+
 def tree_pss_bytes(root):
     return sum(pss_bytes(pid) for pid in process_tree(root))
+
+
+def tree_anonymous_bytes(root):
+    """The anonymous memory (heap, stacks, the engine's own buffers) of the
+    process and its descendants: unlike their PSS, it does not change when
+    other programs on the machine start or end and so map the same
+    libraries more or fewer times."""
+    return sum(rollup_bytes(pid, "Anonymous") for pid in process_tree(root))
 
 
 # ---------------------------------------------------------------- command line

@@ -1,6 +1,6 @@
 """The memory a process and all its descendants hold, as the sum of their
-proportional set sizes (Pss in /proc/<pid>/smaps_rollup), and a sampler
-that records it in the background."""
+proportional set sizes (Pss in /proc/<pid>/smaps_rollup) or of their
+anonymous memory, and a sampler that records it in the background."""
 
 import threading
 import time
@@ -16,21 +16,23 @@ children_table = testbed.children_table
 process_tree = testbed.process_tree
 pss_bytes = testbed.pss_bytes
 tree_pss_bytes = testbed.tree_pss_bytes
+tree_anonymous_bytes = testbed.tree_anonymous_bytes
 
 
-class PssSampler(testbed.Poller):
-    """Samples tree_pss_bytes(root) every `interval` seconds in a thread.
-    samples: [(time.monotonic(), bytes)]."""
+class MemorySampler(testbed.Poller):
+    """Samples measure(root) (tree_pss_bytes, tree_anonymous_bytes) every
+    `interval` seconds in a thread. samples: [(time.monotonic(), bytes)]."""
 
-    def __init__(self, root, interval=0.1):
-        super().__init__(interval, "pss sampler")
+    def __init__(self, root, measure=tree_pss_bytes, interval=0.1):
+        super().__init__(interval, "memory sampler")
         self.root = root
+        self.measure = measure
         self.samples = []
         self._lock = threading.Lock()
 
     def poll(self):
         began = time.monotonic()
-        value = tree_pss_bytes(self.root)
+        value = self.measure(self.root)
         with self._lock:
             self.samples.append((began, value))
 

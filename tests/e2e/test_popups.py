@@ -19,7 +19,7 @@ import page_events
 import status_line
 from harness import E2ETestCase, pages
 from message_boxes import Windows
-from process_memory import MIB, PssSampler
+from process_memory import MIB, MemorySampler, tree_anonymous_bytes
 
 X = pages.POPUP_ROOT
 SHOWCASE_PAGE = pages.SITE_ROOT + "res_main.aspx?c=303"
@@ -256,7 +256,10 @@ class PopupStormTest(E2ETestCase):
         main_pane.show(s, X + "storm")
         status_line.wait_for(s, "complete")
         time.sleep(2.0)
-        with PssSampler(s.program.pid) as memory:
+        # Anonymous memory, not PSS: other tests' engines starting and ending
+        # beside this one would move the PSS of the shared libraries by more
+        # than the bound.
+        with MemorySampler(s.program.pid, tree_anonymous_bytes) as memory:
             time.sleep(1.0)
             start = memory.latest()
             mark = s.demo.mark()
@@ -272,7 +275,7 @@ class PopupStormTest(E2ETestCase):
             end = memory.wait_for_sample_after(storm_over + self.LATER)
             peak = memory.peak(since=start[0])
         alive = s.program.alive()
-        print(f"\n[storm] total PSS of the program and its engine processes: "
+        print(f"\n[storm] anonymous memory of the program and its engine processes: "
               f"start {start[1] / MIB:.0f} MiB, peak {peak[1] / MIB:.0f} MiB "
               f"({(peak[1] - start[1]) / MIB:+.0f}, {peak[0] - start[0]:.1f} s after the start), "
               f"{self.LATER:g} s after the last pop-up {end[1] / MIB:.0f} MiB "
