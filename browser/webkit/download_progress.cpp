@@ -154,6 +154,10 @@ void DownloadProgress::MakeWindow(GtkWindow* parent) {
     };
     g_signal_connect(window, "enter-notify-event", G_CALLBACK(crossed), this);
     g_signal_connect(window, "leave-notify-event", G_CALLBACK(crossed), this);
+    // Hidden, it gets no leave: shown again, it waits for the pointer anew.
+    g_signal_connect_swapped(window, "unmap", G_CALLBACK(+[](DownloadProgress* self) {
+                               self->pointer_inside_ = false;
+                             }), this);
   } else if (parent) {
     // The main window closed while the file still comes: this window stays
     // on its own until the download ends.
