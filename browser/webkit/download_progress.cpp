@@ -9,6 +9,7 @@
 
 #include "browser/download.h"
 #include "browser/user_prompts.h"
+#include "support/dialog_window.h"
 
 namespace browser {
 namespace {
@@ -81,23 +82,8 @@ void DownloadProgress::Show(Download& download) {
 }
 
 DownloadProgress::DownloadProgress(Download& download) : download_(&download) {
-  window_ = support::GRef<GtkWidget>::Share(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  GtkWindow* window = GTK_WINDOW(window_.get());
-  const gchar* title = g_get_application_name();
-  gtk_window_set_title(window, title ? title : "");
-  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_resizable(window, FALSE);
-  if (GtkWindow* parent = download.parent()) {
-    gtk_window_set_transient_for(window, parent);
-    gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
-    // The main window closed while the file still comes: this window stays
-    // on its own until the download ends.
-    parent_hidden_ = support::SignalConnection(
-        parent, g_signal_connect_swapped(parent, "hide", G_CALLBACK(+[](GtkWindow* self) {
-                                           gtk_window_set_transient_for(self, nullptr);
-                                         }), window));
-  }
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  MakeWindow(download.parent());
+  GtkWidget* box = content_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 12);
   heading_ = Label(nullptr);
   gtk_label_set_text(GTK_LABEL(heading_), ("正在下载：" + download.file_name()).c_str());
@@ -115,7 +101,71 @@ DownloadProgress::DownloadProgress(Download& download) : download_(&download) {
   gtk_container_add(GTK_CONTAINER(buttons_), cancel);
   for (GtkWidget* part : {heading_, bar_, amount_, speed_}) gtk_box_pack_start(GTK_BOX(box), part, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(box), buttons_, FALSE, FALSE, 6);
-  gtk_container_add(GTK_CONTAINER(window), box);
+  Hold(box);
+  Follow(download);
+  gtk_widget_show_all(window_.get());
+}
+
+void DownloadProgress::MakeWindow(GtkWindow* parent) {
+  window_ = support::GRef<GtkWidget>::Share(
+      GTK_WIDGET(g_object_new(GTK_TYPE_WINDOW, "type", support::DialogWindowType(parent), nullptr)));
+  GtkWindow* window = GTK_WINDOW(window_.get());
+  support::FrameDialog(window_.get());
+  const gchar* title = g_get_application_name();
+  gtk_window_set_title(window, title ? title : "");
+  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_resizable(window, FALSE);
+  if (parent) {
+    gtk_window_set_transient_for(window, parent);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
+  }
+  if (parent && gtk_window_get_window_type(window) == GTK_WINDOW_POPUP) {
+    // Made as part of the main window (Wayland): it goes when that window
+    // goes, so then the download moves to a window of its own. Keys reach
+    // the main window's surface; those typed with the pointer over this
+    // window are handed on to it. Without the window manager's frame it
+    // has a title bar of its own, to be closed by.
+    GtkWidget* frame = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* bar = gtk_header_bar_new();
+    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), title ? title : "");
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    gtk_box_pack_start(GTK_BOX(frame), bar, FALSE, FALSE, 0);
+    gtk_widget_show_all(frame);
+    gtk_container_add(GTK_CONTAINER(window), frame);
+    parent_hidden_ = support::SignalConnection(
+        parent, g_signal_connect_swapped(parent, "hide", G_CALLBACK(+[](DownloadProgress* self) {
+                                           self->MoveToOwnWindow();
+                                         }), this));
+    auto hand_on = +[](GtkWidget*, GdkEvent* event, gpointer self) {
+      auto* progress = static_cast<DownloadProgress*>(self);
+      if (!progress->pointer_inside_ || !gtk_widget_get_mapped(progress->window_.get())) return gboolean(FALSE);
+      gtk_widget_event(progress->window_.get(), event);
+      return gboolean(TRUE);
+    };
+    parent_key_pressed_ = support::SignalConnection(
+        parent, g_signal_connect(parent, "key-press-event", G_CALLBACK(hand_on), this));
+    parent_key_released_ = support::SignalConnection(
+        parent, g_signal_connect(parent, "key-release-event", G_CALLBACK(hand_on), this));
+    gtk_widget_add_events(window_.get(), GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    auto crossed = +[](GtkWidget*, GdkEventCrossing* crossing, gpointer self) {
+      if (crossing->detail != GDK_NOTIFY_INFERIOR)
+        static_cast<DownloadProgress*>(self)->pointer_inside_ = crossing->type == GDK_ENTER_NOTIFY;
+      return gboolean(FALSE);
+    };
+    g_signal_connect(window, "enter-notify-event", G_CALLBACK(crossed), this);
+    g_signal_connect(window, "leave-notify-event", G_CALLBACK(crossed), this);
+    // Hidden, it gets no leave: shown again, it waits for the pointer anew.
+    g_signal_connect_swapped(window, "unmap", G_CALLBACK(+[](DownloadProgress* self) {
+                               self->pointer_inside_ = false;
+                             }), this);
+  } else if (parent) {
+    // The main window closed while the file still comes: this window stays
+    // on its own until the download ends.
+    parent_hidden_ = support::SignalConnection(
+        parent, g_signal_connect_swapped(parent, "hide", G_CALLBACK(+[](GtkWindow* self) {
+                                           gtk_window_set_transient_for(self, nullptr);
+                                         }), window));
+  }
   // Closing the window while the file comes only puts it out of the way:
   // the download goes on (only 取消 stops it), and the window comes back
   // once the file is complete, to say where it is.
@@ -134,12 +184,37 @@ DownloadProgress::DownloadProgress(Download& download) : download_(&download) {
                      progress->Close();
                      return gboolean(TRUE);
                    }), this);
-  Follow(download);
-  gtk_widget_show_all(window_.get());
+}
+
+void DownloadProgress::MoveToOwnWindow() {
+  parent_hidden_.disconnect();
+  parent_key_pressed_.disconnect();
+  parent_key_released_.disconnect();
+  pointer_inside_ = false;
+  const support::GRef<GtkWidget> previous = std::move(window_);
+  const bool shown = gtk_widget_get_visible(previous.get());
+  g_object_ref(content_);
+  gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(content_)), content_);
+  g_signal_handlers_disconnect_by_data(previous.get(), this);
+  gtk_widget_destroy(previous.get());
+  MakeWindow(nullptr);
+  Hold(content_);
+  g_object_unref(content_);
+  if (shown) gtk_widget_show(window_.get());
+}
+
+void DownloadProgress::Hold(GtkWidget* content) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(window_.get()));
+  if (child)
+    gtk_box_pack_start(GTK_BOX(child), content, TRUE, TRUE, 0);
+  else
+    gtk_container_add(GTK_CONTAINER(window_.get()), content);
 }
 
 DownloadProgress::~DownloadProgress() {
   parent_hidden_.disconnect();
+  parent_key_pressed_.disconnect();
+  parent_key_released_.disconnect();
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   gtk_widget_destroy(window_.get());
 }

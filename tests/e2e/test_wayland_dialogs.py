@@ -1,16 +1,18 @@
 """The program's dialogs under Wayland (weston) lie where they lie on X11:
 the right-button box centred on the main window, the save question centred
-on it with its top no higher than the panes'. A Wayland compositor places
-windows of their own anywhere (weston: at random), so the dialogs must be
-placed against the main window by the program itself. Real pointer input,
+on it with its top no higher than the panes', a download's window centred on
+it (and going on, in a window of its own, once the main window closed). A
+Wayland compositor places windows of their own anywhere (weston: at random),
+so the dialogs must be placed against the main window by the program itself. Real pointer input,
 read back from screenshots of what weston composes."""
 
 import time
 import unittest
+from pathlib import Path
 
 import main_window as mw
 from harness import E2ETestCase, distance
-from test_download_progress import SLOW_LINK
+from test_download_progress import SLOW_FILE, SLOW_LINK, download
 from test_hints import find_window
 from weston import Weston, WaylandProgram
 
@@ -93,13 +95,16 @@ class WaylandDialogsTest(E2ETestCase):
         before = s.snap("before " + what)
         open_it()
         self.move(600, 660)
-        # Around the window, clear of weston's panel (its clock changes).
-        x, y = self.origin
-        left, top = max(0, x - 200), max(40, y - 100)
-        around = (left, top, min(s.display.width, x + mw.CLIENT_SIZE[0] + 200) - left,
-                  min(s.display.height, y + mw.CLIENT_SIZE[1] + 100) - top)
+        around = self.around()
         return s.wait_until(lambda: changed_box(before, s.snap(what), around), what,
                             timeout=20), before
+
+    def around(self):
+        """Around the window, clear of weston's panel (its clock changes)."""
+        s, (x, y) = self.session, self.origin
+        left, top = max(0, x - 200), max(40, y - 100)
+        return (left, top, min(s.display.width, x + mw.CLIENT_SIZE[0] + 200) - left,
+                min(s.display.height, y + mw.CLIENT_SIZE[1] + 100) - top)
 
     def assert_centred(self, box, what):
         left, top, right, bottom = box
@@ -137,6 +142,62 @@ class WaylandDialogsTest(E2ETestCase):
                          "Esc closes the save question")
         self.assertTrue(self.program.alive(), self.program.output())
 
+    def start_download(self):
+        """Starts the slow download from the cloud page: the progress
+        window's rectangle on the screen, and a shot from before it."""
+        s = self.session
+        question, before = self.open_dialog(lambda: self.click(*SLOW_LINK), "the save question")
+        s.display.run("xdotool", "key", "Return")
+        around = self.around()
+
+        def progress_window():
+            box = changed_box(before, s.snap("the progress window"), around)
+            return box if box and box != question and box[3] - box[1] < question[3] - question[1] else None
+
+        return s.wait_until(progress_window, "the progress window", timeout=20), before
+
+    def test_download_window_lies_over_the_main_window_and_outlives_it(self):
+        s = self.session
+        home = Path(self.program.home)
+        x, y = self.origin
+        width, height = mw.CLIENT_SIZE
+        self.click(600, 660)
+        self.click(*mw.TILE["b2"].centre)
+        time.sleep(2.0)                              # the cloud page loads
+        box, before = self.start_download()
+        s.snap("the progress window").save_png(s.save_artifacts(self.id()) / "progress-window.png")
+        left, top, right, bottom = self.assert_centred(box, "the progress window")
+        self.assertLessEqual(abs((top + bottom) / 2 - (y + height / 2)), CENTRED,
+                             f"the progress window at {box}, the window at {self.window_area()}")
+
+        def gone(what):
+            s.wait_until(lambda: changed_box(before, s.snap(what), (left, top, right - left,
+                                                                    bottom - top)) is None,
+                         what, timeout=5)
+
+        # Keys typed with the pointer over it are its own: Return on 取消.
+        self.move((left + right) // 2 - x, top + 60 - y)
+        s.display.run("xdotool", "key", "Return")
+        gone("Return on 取消 closes the progress window")
+        time.sleep(0.5)
+        self.assertEqual(list((home / "Downloads").iterdir()), [], "the cancelled download left a file")
+
+        box, before = self.start_download()
+        left, top, right, bottom = self.assert_centred(box, "the second progress window")
+        # Its own title bar's close button puts it out of the way; the
+        # download goes on.
+        self.click(right - 22 - x, top + 21 - y)
+        gone("the close button hides the progress window")
+        # The main window closes at once; the download, in a window of its
+        # own now, goes on and the program ends with the file complete.
+        self.click(*mw.centre(mw.CLOSE))
+        s.wait_until(lambda: changed_box(before, s.snap("main window closed"), (x, y + 40, width, 40)),
+                     "the main window closes", timeout=5)
+        self.assertTrue(self.program.alive(), "the program ended with the download running")
+        self.assertFalse((home / "Downloads" / SLOW_FILE).exists(), "the download ended too soon")
+        self.assertEqual(self.program.wait_exit(timeout=60), 0, self.program.output())
+        self.assertEqual((home / "Downloads" / SLOW_FILE).read_bytes(), download.body(download.SLOW_SIZE))
+        self.assertNotIn("CRITICAL", self.program.output())
 
 if __name__ == "__main__":
     unittest.main()

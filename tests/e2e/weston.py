@@ -91,6 +91,10 @@ class WaylandProgram:
     def alive(self):
         return self._proc is not None and self._proc.poll() is None
 
+    def wait_exit(self, timeout):
+        """The program's exit status once it has ended by itself."""
+        return self._proc.wait(timeout=scaled(timeout))
+
     def output(self):
         if not self.home:
             return ""

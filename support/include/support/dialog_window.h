@@ -6,7 +6,8 @@
 // dialog is made as part of its owner instead, a transient window of the
 // pop-up kind that the toolkit itself places relative to the owner, as it
 // does menus and tooltips. It takes the keyboard through its modal grab,
-// and goes with its owner: modal dialogs only.
+// and goes with its owner: modal dialogs only, or a window that gets its
+// keys and outlives its owner by means of its own (a download's window).
 #pragma once
 
 #include <gtk/gtk.h>

@@ -38,13 +38,20 @@ class DownloadProgress {
 
  private:
   explicit DownloadProgress(Download& download);
+  // Makes window_ (without its content) for a download of `parent`'s.
+  void MakeWindow(GtkWindow* parent);
+  // Puts the content into a window of its own: the main window closed.
+  void MoveToOwnWindow();
+  // Puts `content` into window_ (below its title bar, if it has one).
+  void Hold(GtkWidget* content);
   void Follow(const Download& download);
   void Completed(const std::string& path);
   void Close();
   double Speed(std::uint64_t received);
 
   support::GRef<GtkWidget> window_;
-  GtkWidget* heading_ = nullptr;  // all owned by window_
+  GtkWidget* content_ = nullptr;  // all owned by window_
+  GtkWidget* heading_ = nullptr;
   GtkWidget* bar_ = nullptr;
   GtkWidget* amount_ = nullptr;
   GtkWidget* speed_ = nullptr;
@@ -52,6 +59,8 @@ class DownloadProgress {
   Download* download_ = nullptr;  // while it runs
   std::string path_;              // the saved file, once complete
   support::SignalConnection parent_hidden_;
+  support::SignalConnection parent_key_pressed_, parent_key_released_;
+  bool pointer_inside_ = false;  // over a window made as part of the main one
   using Clock = std::chrono::steady_clock;
   std::deque<std::pair<Clock::time_point, std::uint64_t>> samples_;  // the last few seconds
   Clock::time_point shown_text_at_{};
