@@ -9,7 +9,12 @@
 
 namespace platform {
 
-bool IsPrivateFolder(const std::string& path, bool follow_link, std::string& why) {
+namespace {
+
+// A folder of this user's in which the mode bits `others_may_not` are clear;
+// `what_others_may` says in the message what those bits would let others do.
+bool IsOwnFolder(const std::string& path, bool follow_link, mode_t others_may_not,
+                 const char* what_others_may, std::string& why) {
   struct stat info {};
   if ((follow_link ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) {
     why = path + ": " + std::strerror(errno);
@@ -23,39 +28,24 @@ bool IsPrivateFolder(const std::string& path, bool follow_link, std::string& why
     why = path + " 属于另一个用户";
     return false;
   }
-  if ((info.st_mode & 077) != 0) {
-    why = path + " 其他用户也能访问";
+  if ((info.st_mode & others_may_not) != 0) {
+    why = path + what_others_may;
     return false;
   }
   return true;
 }
-
-namespace {
 
 // The folder the fallback is made in: this user's, and no one else may
 // add, rename or remove what is in it (the user's own link to it counts).
 bool IsOwnParentFolder(const std::string& path, std::string& why) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    why = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!S_ISDIR(info.st_mode)) {
-    why = path + " 不是文件夹";
-    return false;
-  }
-  if (info.st_uid != getuid()) {
-    why = path + " 属于另一个用户";
-    return false;
-  }
-  if ((info.st_mode & 022) != 0) {
-    why = path + " 其他用户也能写入";
-    return false;
-  }
-  return true;
+  return IsOwnFolder(path, true, 022, " 其他用户也能写入", why);
 }
 
 }  // namespace
+
+bool IsPrivateFolder(const std::string& path, bool follow_link, std::string& why) {
+  return IsOwnFolder(path, follow_link, 077, " 其他用户也能访问", why);
+}
 
 std::string PrivateRuntimeFolder(const std::string& name, std::string& problem) {
   return PrivateRuntimeFolder(g_getenv("XDG_RUNTIME_DIR"), g_get_user_cache_dir(), name, problem);
