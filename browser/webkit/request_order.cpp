@@ -18,7 +18,8 @@ void RequestOrder::Issue(const void* pane, std::function<void()> issue) {
   // so a pane never waits for itself.
   if (waiting_.empty() && (!in_flight_ || in_flight_ == pane)) {
     in_flight_ = pane;
-    StartTimer();
+    sent_ = false;
+    StartTimer(kMaxWaitMs);
     issue();
     return;
   }
@@ -30,6 +31,12 @@ void RequestOrder::Forget(const void* pane) {
                                 [&](const Waiting& w) { return w.pane == pane; }),
                  waiting_.end());
   Released(pane);
+}
+
+void RequestOrder::Sent(const void* pane) {
+  if (in_flight_ != pane || sent_) return;
+  sent_ = true;
+  StartTimer(kAnswerWaitMs);
 }
 
 void RequestOrder::Released(const void* pane) {
@@ -44,14 +51,15 @@ void RequestOrder::RunNext() {
     Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
     in_flight_ = next.pane;
-    StartTimer();
+    sent_ = false;
+    StartTimer(kMaxWaitMs);
     next.issue();  // may release at once (a request the engine drops)
   }
 }
 
-void RequestOrder::StartTimer() {
+void RequestOrder::StartTimer(unsigned ms) {
   StopTimer();
-  timer_ = g_timeout_add(kMaxWaitMs, +[](gpointer data) -> gboolean {
+  timer_ = g_timeout_add(ms, +[](gpointer data) -> gboolean {
     auto* self = static_cast<RequestOrder*>(data);
     self->timer_ = 0;
     self->in_flight_ = nullptr;

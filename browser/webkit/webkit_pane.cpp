@@ -514,10 +514,8 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     if (facts.our_request) RequestOrder::Instance().Released(this);
   } else {
     webkit_policy_decision_use(pending.decision.get());
-    // Our request is on its way: the web process takes this answer before
-    // the next pane's request (one process, its messages in order), and
-    // asks the servers for it first.
-    if (facts.our_request) RequestOrder::Instance().Released(this);
+    // Our request is on its way; the next pane's goes at the server's answer.
+    if (facts.our_request) RequestOrder::Instance().Sent(this);
   }
 }
 
@@ -527,7 +525,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   auto* self = static_cast<WebKitPane*>(self_ptr);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      RequestOrder::Instance().Released(self);
+      RequestOrder::Instance().Sent(self);
       self->OwnRequestReachedEngine();
       EndEarlyWebProcessView();  // this page holds the process now
       self->top_provisional_ = true;
@@ -538,7 +536,11 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       if (self->failure_page_loading_ || self->stopped_page_loading_) break;
       Raise(self->OnDownloadBegin);
       break;
+    case WEBKIT_LOAD_REDIRECTED:
+      RequestOrder::Instance().Released(self);  // the server has it
+      break;
     case WEBKIT_LOAD_COMMITTED:
+      RequestOrder::Instance().Released(self);
       self->top_provisional_ = false;
       self->committed_us_ = g_get_monotonic_time();
       self->OwnRequestReachedEngine();

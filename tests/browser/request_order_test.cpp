@@ -67,3 +67,29 @@ TEST_F(RequestOrderTest, TheOrderHoldsHoweverLongTheFirstTakesToStart) {
   order.Released(&a);  // started, refused or failed
   EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"}));
 }
+
+// Once the first request is on its way, the next waits for the server's
+// answer, but a server that keeps silent holds it up only briefly.
+TEST_F(RequestOrderTest, ASentRequestHoldsTheNextUntilItsAnswerOrBriefly) {
+  order.Issue(&a, Log("a1"));
+  order.Issue(&b, Log("b1"));
+  order.Sent(&a);
+  order.Sent(&a);  // reported twice (let go, then started): one wait
+  const gint64 start = g_get_monotonic_time();
+  auto run_until_b = [&] {
+    while (log.size() < 2 && g_get_monotonic_time() - start < 10 * G_USEC_PER_SEC)
+      g_main_context_iteration(nullptr, TRUE);
+  };
+  run_until_b();
+  const gint64 waited_ms = (g_get_monotonic_time() - start) / 1000;
+  ASSERT_EQ(log, (std::vector<std::string>{"a1", "b1"}));
+  EXPECT_GE(waited_ms, RequestOrder::kAnswerWaitMs - 50);
+  EXPECT_LT(waited_ms, RequestOrder::kMaxWaitMs);
+
+  order.Issue(&a, Log("a2"));  // behind b1, which has not been answered
+  EXPECT_EQ(log.size(), 2u);
+  order.Sent(&b);
+  EXPECT_EQ(log.size(), 2u);
+  order.Released(&b);  // answered
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a2"}));
+}
