@@ -10,6 +10,7 @@
 #include "browser/browser_launch.h"
 #include "support/dialog_window.h"
 #include "support/gobject_ref.h"
+#include "support/message_box.h"
 
 namespace browser {
 namespace {
@@ -66,46 +67,12 @@ void RunSaveDialog(const SaveQuestion& question, SaveAnswer answer) {
 }
 
 void RunMessageBox(GtkWindow* parent, const std::string& text, std::function<void()> closed) {
-  // A box owned by a window that is no longer shown (the main window closed
-  // while a download ran) stands on its own, in the middle of the screen.
-  if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
-  GtkWidget* box = GTK_WIDGET(g_object_new(
-      GTK_TYPE_MESSAGE_DIALOG, "type", support::DialogWindowType(parent), "transient-for", parent, "modal", TRUE,
-      "destroy-with-parent", TRUE, "message-type", GTK_MESSAGE_ERROR, "buttons", GTK_BUTTONS_NONE, "text",
-      text.c_str(), nullptr));
-  support::FrameDialog(box);
-  // The toolkit's own OK follows the desktop's language; the program speaks Chinese.
-  gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
-  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   const gchar* title = g_get_application_name();
-  if (title) gtk_window_set_title(GTK_WINDOW(box), title);
-  if (!parent) gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
-  // Long paths and addresses have no spaces to break at: break them
-  // anywhere rather than let the box grow past the screen.
-  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
-  GList* children = gtk_container_get_children(GTK_CONTAINER(area));
-  for (GList* l = children; l; l = l->next) {
-    if (!GTK_IS_LABEL(l->data)) continue;
-    gtk_label_set_line_wrap(GTK_LABEL(l->data), TRUE);
-    gtk_label_set_line_wrap_mode(GTK_LABEL(l->data), PANGO_WRAP_WORD_CHAR);
-    gtk_label_set_max_width_chars(GTK_LABEL(l->data), 60);
-    // An address or path in a box is there to be copied (the dialog gives
-    // the button the keyboard first, with nothing selected).
-    gtk_label_set_selectable(GTK_LABEL(l->data), TRUE);
-  }
-  g_list_free(children);
-  g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-  if (closed) {
-    g_signal_connect_data(
-        box, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-          auto* call = static_cast<std::function<void()>*>(data);
-          if (*call) std::exchange(*call, nullptr)();
-        }),
-        new std::function<void()>(std::move(closed)),
-        +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
-        GConnectFlags(0));
-  }
-  gtk_widget_show(box);
+  support::ShowMessageBox(support::BuildMessageBox({.look = support::MessageBoxLook::kNotice,
+                                                    .owner = parent,
+                                                    .title = title ? std::optional<std::string>(title) : std::nullopt,
+                                                    .text = text}),
+                          std::move(closed));
 }
 
 bool LaunchDefault(const std::string& uri, std::string* error) {
