@@ -26,8 +26,8 @@ enum class MessageBoxLook {
 struct MessageBox {
   MessageBoxLook look = MessageBoxLook::kProgram;
   GtkWindow* owner = nullptr;        // it stands on its own while this is not shown
-  std::optional<std::string> title;  // none: the toolkit's default
-  std::string text;
+  std::optional<std::string> title = std::nullopt;  // none: the toolkit's default
+  std::string text = {};
   bool error_sign = false;           // kProgram only
 };
 
