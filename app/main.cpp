@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "browser/downloads_on_exit.h"
 #include "browser/engine_processes_on_exit.h"
+#include "browser/prompts.h"
 #include "browser/software_rendering.h"
 #include "browser/sandbox_failure.h"
 #include "browser/webkit_pane_factory.h"
@@ -64,7 +65,8 @@ int main() {
   std::unique_ptr<TForm1> form;
   try {
     app.SetIcon(platform::LoadResource("icon.png"));
-    panes = std::make_unique<browser::WebKitPaneFactory>();
+    // The engine asks; the program answers, with the desktop's dialogs.
+    panes = std::make_unique<browser::WebKitPaneFactory>(browser::DesktopPrompts());
     browser::WatchForSandboxFailure();
     form = std::make_unique<TForm1>(*panes);
     Form1 = form.get();

@@ -6,12 +6,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
-#include "browser/user_prompts.h"
+#include "browser/notices.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
 namespace {
+
+// What RepairEngineStores moved aside, until the user is told.
+std::string& PendingNotice() {
+  static std::string text;
+  return text;
+}
 
 // The engine keeps its stores as SQLite files with these endings: cookies,
 // known secure sites, local storage, IndexedDB.
@@ -138,16 +145,26 @@ void RepairEngineStores(const std::string& data_folder, const std::string& cache
   moved.insert(moved.end(), cache.begin(), cache.end());
   if (moved.empty()) return;
   for (const MovedStore& m : moved) g_message("damaged store %s kept as %s", m.path.c_str(), m.moved_to.c_str());
+  PendingNotice() = DamagedStoresNotice(moved);
+}
+
+void TellOfDamagedStores(std::shared_ptr<Notices> notices) {
+  if (PendingNotice().empty()) return;
   // The engine is made while the first pane is; the notice comes once the
   // window it belongs to is up.
+  struct Told {
+    std::shared_ptr<Notices> notices;
+    std::string text;
+  };
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE,
       +[](gpointer data) {
-        auto* text = static_cast<std::string*>(data);
-        ShowNotice(nullptr, *text);
+        auto* told = static_cast<Told*>(data);
+        told->notices->Show(nullptr, told->text, nullptr);
         return gboolean(G_SOURCE_REMOVE);
       },
-      new std::string(DamagedStoresNotice(moved)), +[](gpointer data) { delete static_cast<std::string*>(data); });
+      new Told{std::move(notices), std::exchange(PendingNotice(), {})},
+      +[](gpointer data) { delete static_cast<Told*>(data); });
 }
 
 }  // namespace browser

@@ -12,7 +12,9 @@
 #include "browser/network_process.h"
 #include "browser/partial_file_record.h"
 #include "browser/save_question_queue.h"
-#include "browser/user_prompts.h"
+#include "browser/detail_line.h"
+#include "browser/notices.h"
+#include "browser/window_of.h"
 
 namespace browser {
 namespace {
@@ -74,12 +76,12 @@ void FinishDownloads() {
   while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0) g_main_context_iteration(nullptr, TRUE);
 }
 
-void Download::Start(WebKitDownload* download) {
-  Live().push_back(std::unique_ptr<Download>(new Download(download)));
+void Download::Start(WebKitDownload* download, Prompts prompts) {
+  Live().push_back(std::unique_ptr<Download>(new Download(download, std::move(prompts))));
 }
 
-Download::Download(WebKitDownload* download)
-    : download_(support::GRef<WebKitDownload>::Share(download)) {
+Download::Download(WebKitDownload* download, Prompts prompts)
+    : download_(support::GRef<WebKitDownload>::Share(download)), prompts_(std::move(prompts)) {
   if (WebKitWebView* view = webkit_download_get_web_view(download)) parent_ = WindowOf(GTK_WIDGET(view));
   if (parent_) g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
   // The network process running it is among those running now.
@@ -137,7 +139,7 @@ void Download::Ask(const std::string& suggested) {
   // off while the dialog was open): the weak flag says whether to go on.
   auto alive = alive_;
   WebKitWebView* view = webkit_download_get_web_view(download_.get());
-  AskInTurn({parent_, name_, DownloadsFolder(), support::GRef<GtkWidget>::Share(view ? GTK_WIDGET(view) : nullptr)},
+  AskInTurn(prompts_.save, {parent_, name_, DownloadsFolder(), support::GRef<GtkWidget>::Share(view ? GTK_WIDGET(view) : nullptr)},
             [this, alive](std::optional<std::string> path) {
               if (*alive && !ended()) Answered(std::move(path));
             },
@@ -282,7 +284,7 @@ void Download::End(State state, std::string failure) {
     if (!name_.empty()) text += "：" + name_;
     if (!failure_.empty()) text += "\n" + failure_;
     ++g_failure_boxes_open;
-    ShowNotice(parent_, text, [] { --g_failure_boxes_open; });
+    prompts_.notices->Show(parent_, text, [] { --g_failure_boxes_open; });
   }
   // Deleted once the signal or timer that ended it has returned.
   g_idle_add(+[](gpointer self) {

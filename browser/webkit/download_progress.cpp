@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "browser/download.h"
-#include "browser/user_prompts.h"
+#include "browser/external_launch.h"
 #include "support/dialog_window.h"
 
 namespace browser {
@@ -81,7 +81,7 @@ void DownloadProgress::Show(Download& download) {
   });
 }
 
-DownloadProgress::DownloadProgress(Download& download) : download_(&download) {
+DownloadProgress::DownloadProgress(Download& download) : download_(&download), prompts_(download.prompts()) {
   MakeWindow(download.parent());
   GtkWidget* box = content_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 12);
@@ -269,12 +269,12 @@ void DownloadProgress::Completed(const std::string& path) {
     return button;
   };
   GtkWidget* open = add("打开文件", G_CALLBACK(+[](DownloadProgress* self) {
-    OpenWithDefaultApplication(GTK_WINDOW(self->window_.get()), FileUri(self->path_),
+    OpenWithDefaultApplication(self->prompts_, GTK_WINDOW(self->window_.get()), FileUri(self->path_),
                                "无法打开文件：\n" + self->path_);
   }));
   add("打开所在文件夹", G_CALLBACK(+[](DownloadProgress* self) {
     support::GChars folder(g_path_get_dirname(self->path_.c_str()));
-    OpenWithDefaultApplication(GTK_WINDOW(self->window_.get()), FileUri(folder.get()),
+    OpenWithDefaultApplication(self->prompts_, GTK_WINDOW(self->window_.get()), FileUri(folder.get()),
                                std::string("无法打开文件夹：\n") + folder.get());
   }));
   add("关闭", G_CALLBACK(+[](DownloadProgress* self) { self->Close(); }));

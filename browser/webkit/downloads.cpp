@@ -5,6 +5,7 @@
 #include "browser/download.h"
 #include "browser/partial_file_record.h"
 #include "browser/user_activation.h"
+#include "browser/view_prompts.h"
 
 namespace browser {
 namespace {
@@ -35,7 +36,16 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     webkit_download_cancel(download);
     return;
   }
-  Download::Start(download);
+  // Asked through the prompts of the pane the page is in; a view no pane
+  // made has no user to ask.
+  const Prompts* prompts = view ? PromptsOf(view) : nullptr;
+  if (!prompts) {
+    g_warning("a download from a view of no pane is dropped: %s",
+              webkit_uri_request_get_uri(webkit_download_get_request(download)));
+    webkit_download_cancel(download);
+    return;
+  }
+  Download::Start(download, *prompts);
 }
 
 }  // namespace

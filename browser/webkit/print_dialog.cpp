@@ -4,7 +4,10 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/user_prompts.h"
+#include "browser/detail_line.h"
+#include "browser/notices.h"
+#include "browser/view_prompts.h"
+#include "browser/window_of.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -28,8 +31,12 @@ void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
   // The view is held with the handler: the operation may fail after the
   // pane has replaced it.
   g_signal_connect_data(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer view) {
-                          ShowNotice(WindowOf(GTK_WIDGET(view)),
-                                     "无法打印此网页。" + DetailLine(error && error->message ? error->message : ""));
+                          const std::string text =
+                              "无法打印此网页。" + DetailLine(error && error->message ? error->message : "");
+                          if (const Prompts* prompts = PromptsOf(WEBKIT_WEB_VIEW(view)))
+                            prompts->notices->Show(WindowOf(GTK_WIDGET(view)), text, nullptr);
+                          else
+                            g_warning("a view no pane made could not print: %s", text.c_str());
                         }), g_object_ref(view), +[](gpointer view, GClosure*) { g_object_unref(view); },
                         GConnectFlags(0));
   // The operation is held until the engine has finished with it.
@@ -65,7 +72,7 @@ void OpenPrintDialog(WebKitWebView* view) {
   Relabel(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL, "取消");
   Relabel(GTK_DIALOG(dialog), GTK_RESPONSE_OK, "打印");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  PlaceOverPane(GTK_WINDOW(dialog), GTK_WIDGET(view));
+  PlaceOverView(GTK_WINDOW(dialog), view);
   if (parent) gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   g_dialog = dialog;
   g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer) {

@@ -6,6 +6,7 @@ namespace browser {
 namespace {
 
 struct Waiting {
+  std::shared_ptr<SaveQuestions> asker;
   SaveQuestion question;
   SaveAnswer answer;
   std::function<bool()> still_wanted;
@@ -28,7 +29,7 @@ void AskNext() {
     queue.waiting.pop_front();
     if (next.still_wanted && !next.still_wanted()) continue;
     queue.asking = true;
-    ChooseDestination(next.question, [answer = std::move(next.answer)](std::optional<std::string> path) {
+    next.asker->Ask(next.question, [answer = std::move(next.answer)](std::optional<std::string> path) {
       TheQueue().asking = false;
       answer(std::move(path));
       AskNext();
@@ -38,8 +39,10 @@ void AskNext() {
 
 }  // namespace
 
-void AskInTurn(SaveQuestion question, SaveAnswer answer, std::function<bool()> still_wanted) {
-  TheQueue().waiting.push_back({std::move(question), std::move(answer), std::move(still_wanted)});
+void AskInTurn(std::shared_ptr<SaveQuestions> asker, SaveQuestion question, SaveAnswer answer,
+               std::function<bool()> still_wanted) {
+  TheQueue().waiting.push_back(
+      {std::move(asker), std::move(question), std::move(answer), std::move(still_wanted)});
   AskNext();
 }
 

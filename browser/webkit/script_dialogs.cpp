@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "browser/user_prompts.h"
+#include "browser/view_prompts.h"
+#include "browser/window_of.h"
 
 namespace browser {
 namespace {
@@ -122,7 +123,7 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog) {
                    }),
                    open);
   gtk_widget_show_all(area);
-  PlaceOverPane(GTK_WINDOW(window), GTK_WIDGET(view));
+  PlaceOverView(GTK_WINDOW(window), view);
   Open().push_back(open);
   gtk_widget_show(window);
 }

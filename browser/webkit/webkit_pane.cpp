@@ -19,7 +19,10 @@
 #include "browser/script_dialogs.h"
 #include "browser/stopped_page.h"
 #include "browser/user_activation.h"
-#include "browser/user_prompts.h"
+#include "browser/external_launch.h"
+#include "browser/notices.h"
+#include "browser/view_prompts.h"
+#include "browser/window_of.h"
 #include "browser/web_engine.h"
 #include "browser/zoom_indicator.h"
 
@@ -102,8 +105,8 @@ std::vector<WebKitPane*>& WebKitPane::Live() {
   return panes;
 }
 
-WebKitPane::WebKitPane(std::string name)
-    : name_(std::move(name)), self_(std::make_shared<WebKitPane*>(this)) {
+WebKitPane::WebKitPane(std::string name, Prompts prompts)
+    : name_(std::move(name)), prompts_(std::move(prompts)), self_(std::make_shared<WebKitPane*>(this)) {
   host_ = GRef<GtkWidget>::Sink(gtk_event_box_new());
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(host_.get()), TRUE);
   gtk_widget_set_name(host_.get(), (name_ + "-host").c_str());
@@ -166,6 +169,7 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   else
     made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
                                    engine.settings, "user-content-manager", engine.content, nullptr));
+  AttachPrompts(WEBKIT_WEB_VIEW(made), prompts_);
   return GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(made));
 }
 
@@ -595,7 +599,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   if (args.browser) {
     WebKitPane* target = Of(args.browser);
     if (!target) {
-      ShowNotice(WindowOf(host_.get()), "新窗口只能交给同一种浏览器面板");
+      prompts_.notices->Show(WindowOf(host_.get()), "新窗口只能交给同一种浏览器面板", nullptr);
       return nullptr;
     }
     // WebKit requires a new view related to the requesting one; any other
@@ -608,7 +612,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   // most one browser per input of the user: a page opening pop-ups by
   // itself or by the dozen launches nothing more.
   if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kBrowserLaunch)) {
-    std::string note = OpenInUserBrowser(WindowOf(host_.get()), args.url);
+    std::string note = OpenInUserBrowser(prompts_, WindowOf(host_.get()), args.url);
     if (!note.empty()) Raise(OnStatusNote, note);
   }
   return nullptr;

@@ -1,6 +1,7 @@
 #include "browser/webkit_pane_factory.h"
 
 #include "browser/engine_processes_on_exit.h"
+#include "browser/damaged_stores.h"
 #include "browser/early_web_process.h"
 #include "browser/web_engine.h"
 #include "browser/webkit_pane.h"
@@ -10,15 +11,16 @@ namespace browser {
 // The engine is made here, before any pane (and so any web process) exists,
 // which the web-process sandbox requires; its web process starts now, while
 // the window is built.
-WebKitPaneFactory::WebKitPaneFactory() {
+WebKitPaneFactory::WebKitPaneFactory(Prompts prompts) : prompts_(std::move(prompts)) {
   SharedWebEngine();
+  TellOfDamagedStores(prompts_.notices);
   StartWebProcessEarly();
   // A program ended by a signal leaves no web process behind either.
   EndEngineProcessesOnSignals();
 }
 
 std::unique_ptr<Pane> WebKitPaneFactory::Create(const std::string& name) {
-  return std::make_unique<WebKitPane>(name);
+  return std::make_unique<WebKitPane>(name, prompts_);
 }
 
 }  // namespace browser

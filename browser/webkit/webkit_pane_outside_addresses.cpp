@@ -9,7 +9,7 @@
 #include "browser/pane_note.h"
 #include "browser/request_order.h"
 #include "browser/user_activation.h"
-#include "browser/user_prompts.h"
+#include "browser/external_opener.h"
 #include "browser/webkit_pane.h"
 
 namespace browser {
@@ -38,7 +38,7 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavi
     note_->Show(OutsideAddressLine(uri, false, false));
     return true;
   }
-  LaunchWithDesktopHandler(uri, [weak = std::weak_ptr<WebKitPane*>(self_), uri](bool launched,
+  prompts_.external->OpenWithHandler(uri, [weak = std::weak_ptr<WebKitPane*>(self_), uri](bool launched,
                                                                                 const std::string& error) {
     if (auto pane = weak.lock(); pane && *pane)
       (*pane)->note_->Show(OutsideAddressLine(uri, true, launched, error));

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 
@@ -38,7 +39,7 @@ class CrashTest : public ::testing::Test {
   }
 
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  WebKitPaneFactory factory{DesktopPrompts()};
   testing::PaneWindow window;
   std::unique_ptr<Pane> main_pane, side, catcher;
   int completes = 0;

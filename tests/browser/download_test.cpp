@@ -16,7 +16,7 @@
 #include "browser/download_files.h"
 #include "browser/network_process.h"
 #include "browser/partial_file_record.h"
-#include "browser/user_prompts.h"
+#include "fake_prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "support/gobject_ref.h"
 #include "test_support.h"
@@ -59,17 +59,17 @@ class DownloadTest : public ::testing::Test {
     folder = DownloadsFolder();
     // Start each case with an empty Downloads folder.
     for (auto& name : FilesIn(folder)) g_unlink((folder + "/" + name).c_str());
-    SetDestinationChooser([this](const SaveQuestion& q, SaveAnswer answer) {
+    prompts.save->answer = [this](const SaveQuestion& q, SaveAnswer answer) {
       questions.push_back(q);
       if (hold_answers) held.push_back(std::move(answer));
       else if (cancel) answer(std::nullopt);
       else answer(q.folder + "/" + q.suggested_name);
-    });
-    SetNoticeSink([this](GtkWindow*, const std::string& text) { notices.push_back(text); });
+    };
+    prompts.notices->read = [this](GtkWindow*, const std::string& text) { notices.push_back(text); };
   }
   void TearDown() override {
-    SetDestinationChooser({});
-    SetNoticeSink({});
+    prompts.save->answer = {};
+    prompts.notices->read = {};
     SetDownloadStallLimit(std::chrono::seconds(60));
   }
   // Starts a download in the pane and waits until it is written to disk.
@@ -83,7 +83,8 @@ class DownloadTest : public ::testing::Test {
   }
 
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  testing::FakePrompts prompts;
+  WebKitPaneFactory factory{prompts.prompts()};
   testing::PaneWindow window;
   std::unique_ptr<Pane> pane;
   std::string folder;
@@ -502,7 +503,7 @@ TEST(DownloadNotices, LongTextWrapsWithinTheScreen) {
   std::string path = "/home/user/Downloads/";
   for (int i = 0; i < 80; ++i) path += "课件";
   path += std::string(200, 'x') + ".pptx";
-  ShowNotice(nullptr, "下载的文件无法保存为：\n" + path + "\nFile name too long");
+  NoticeBoxes().Show(nullptr, "下载的文件无法保存为：\n" + path + "\nFile name too long", nullptr);
   GtkWidget* box = nullptr;
   ASSERT_TRUE(RunUntil([&] {
     GList* windows = gtk_window_list_toplevels();

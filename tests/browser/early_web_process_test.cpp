@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/early_web_process.h"
+#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 
@@ -15,7 +16,7 @@ using testing::WebProcesses;
 
 TEST(EarlyWebProcessTest, StartsWithTheEngineAndServesThePanes) {
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  WebKitPaneFactory factory{DesktopPrompts()};
   testing::PaneWindow window;
   // No pane has made a view yet, let alone loaded a page.
   ASSERT_TRUE(RunUntil([] { return WebProcesses().size() == 1; }, 10))

@@ -9,6 +9,7 @@
 
 #include "browser/damaged_stores.h"
 #include "browser/web_engine.h"
+#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "support/gobject_ref.h"
 #include "test_support.h"
@@ -31,7 +32,7 @@ class EngineTest : public ::testing::Test {
     });
   }
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  WebKitPaneFactory factory{DesktopPrompts()};
   testing::PaneWindow window;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/application.h"
 #include "platform/form.h"
@@ -60,7 +61,7 @@ class HandlerErrorTest : public ::testing::Test {
 
   platform::Application app;
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  WebKitPaneFactory factory{DesktopPrompts()};
   platform::Form form{"Form1"};
   Pane* pane = nullptr;
   unsigned answering = 0;

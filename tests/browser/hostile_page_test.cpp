@@ -8,7 +8,7 @@
 #include "browser/frame_script.h"
 #include "browser/pane_note.h"
 #include "browser/print_gate.h"
-#include "browser/user_prompts.h"
+#include "fake_prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
@@ -52,7 +52,8 @@ class HostilePageTest : public ::testing::Test {
   }
 
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  testing::FakePrompts prompts;
+  WebKitPaneFactory factory{prompts.prompts()};
   testing::PaneWindow window;
   std::unique_ptr<Pane> main_pane, catcher;
   int main_completes = 0, main_errors = 0;
@@ -137,11 +138,11 @@ TEST_F(HostilePageTest, FileAddressesAreNeverOpenedAndARedirectThereIsNotReplaye
 TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLeaveTheProgram) {
   std::vector<std::string> launched;
   bool desktop_works = true;
-  SetExternalOpener([&](const std::string& uri, std::string* error) {
+  prompts.external->open = [&](const std::string& uri, std::string* error) {
     launched.push_back(uri);
     if (!desktop_works) *error = "No application is registered as handling this file";
     return desktop_works;
-  });
+  };
   // No click: a page's own script, and a server's redirect, open nothing.
   Open(*main_pane, "/schemes?by-itself");
   const PaneNote& note = WebKitPane::Of(main_pane.get())->note();
@@ -194,7 +195,7 @@ TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLea
   testing::ClickPane(*main_pane, 20, 28);
   ASSERT_TRUE(RunUntil([&] { return note.Text().rfind("系统中没有可以写邮件的程序", 0) == 0; }, 5)) << note.Text();
   EXPECT_EQ(testing::PageTitle(*main_pane), "schemes");
-  SetExternalOpener({});
+  prompts.external->open = {};
 }
 
 TEST_F(HostilePageTest, FramesWithHugeAddressesKeepNoHugeReports) {

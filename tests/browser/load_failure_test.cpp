@@ -9,6 +9,7 @@
 #include "browser/load_retry.h"
 #include "browser/pane_keys.h"
 #include "browser/webkit_pane.h"
+#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 
@@ -82,7 +83,7 @@ class LoadFailureTest : public ::testing::Test {
   }
   WebKitPane& webkit() { return static_cast<WebKitPane&>(*pane); }
 
-  WebKitPaneFactory factory;
+  WebKitPaneFactory factory{DesktopPrompts()};
   PaneWindow window;
   std::unique_ptr<Pane> pane;
   std::vector<std::string> events;

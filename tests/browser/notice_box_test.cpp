@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "box_text.h"
-#include "browser/user_prompts.h"
+#include "browser/desktop_prompts.h"
 #include "test_support.h"
 
 namespace browser {
@@ -23,9 +23,8 @@ GtkWidget* OpenDialog() {
 // own OK is English where its translations are missing), and is the default,
 // so that Enter closes the box.
 TEST(NoticeBox, AnswersWithOneChineseDefaultButton) {
-  SetNoticeSink(nullptr);
   bool closed = false;
-  ShowNotice(nullptr, "无法保存文件：磁盘已满", [&] { closed = true; });
+  NoticeBoxes().Show(nullptr, "无法保存文件：磁盘已满", [&] { closed = true; });
   GtkWidget* box = nullptr;
   ASSERT_TRUE(testing::RunUntil([&] { return (box = OpenDialog()) != nullptr; }));
   EXPECT_EQ(box_text::Buttons(box), std::vector<std::string>{"确定"});

@@ -10,6 +10,7 @@
 
 #include "browser/scripted_pane.h"
 #include "browser/webkit_pane.h"
+#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 
@@ -40,7 +41,7 @@ struct WebKitEngine {
   GtkWidget* EngineWidget(Pane& pane) { return GTK_WIDGET(ViewOf(pane)); }
   bool EngineMuted(Pane& pane) { return webkit_web_view_get_is_muted(ViewOf(pane)); }
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  WebKitPaneFactory factory{DesktopPrompts()};
 };
 
 template <typename Engine>

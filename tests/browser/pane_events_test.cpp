@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/webkit_pane.h"
+#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 
@@ -40,7 +41,7 @@ class PaneEventsTest : public ::testing::Test {
   }
 
   TestServer server;
-  WebKitPaneFactory factory;
+  WebKitPaneFactory factory{DesktopPrompts()};
   PaneWindow window;
   std::unique_ptr<Pane> pane;
   std::vector<std::string> events;

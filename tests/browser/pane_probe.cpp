@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "browser/user_prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
+#include "fake_prompts.h"
 #include "time_scale.h"
 
 int main(int argc, char** argv) {
@@ -19,15 +19,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  browser::SetNoticeSink([](GtkWindow*, const std::string& text) {
+  browser::testing::FakePrompts prompts;
+  prompts.notices->read = [](GtkWindow*, const std::string& text) {
     std::string line = text;
     for (char& c : line)
       if (c == '\n') c = ' ';
     printf("notice: %s\n", line.c_str());
-  });
+  };
   std::string title;
   {
-    browser::WebKitPaneFactory factory;
+    browser::WebKitPaneFactory factory(prompts.prompts());
     auto pane = factory.Create("w");
     gtk_container_add(GTK_CONTAINER(window), pane->Host());
     gtk_widget_show_all(window);

@@ -3,9 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/user_prompts.h"
+#include "browser/external_launch.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
+#include "fake_prompts.h"
 #include "test_support.h"
 
 namespace browser {
@@ -24,15 +25,15 @@ class PopupTest : public ::testing::Test {
     main_pane->OnDownloadComplete = [this] { ++main_completes; };
     testing::CatchPopups(*main_pane, *catcher, [this](NewWindowArgs& a) { new_windows.push_back(a.url); });
     catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) { caught.push_back(a); };
-    SetExternalOpener([this](const std::string& uri, std::string*) {
+    prompts.external->open = [this](const std::string& uri, std::string*) {
       external.push_back(uri);
       return true;
-    });
-    SetNoticeSink([this](GtkWindow*, const std::string& text) { notices.push_back(text); });
+    };
+    prompts.notices->read = [this](GtkWindow*, const std::string& text) { notices.push_back(text); };
   }
   void TearDown() override {
-    SetExternalOpener({});
-    SetNoticeSink({});
+    prompts.external->open = {};
+    prompts.notices->read = {};
   }
   void Open(const std::string& path) {
     const int before = main_completes;
@@ -46,7 +47,8 @@ class PopupTest : public ::testing::Test {
   }
 
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  testing::FakePrompts prompts;
+  WebKitPaneFactory factory{prompts.prompts()};
   testing::PaneWindow window;
   std::unique_ptr<Pane> main_pane, catcher;
   int main_completes = 0;
@@ -153,10 +155,10 @@ TEST_F(PopupTest, DefaultBehaviourHandsWebAddressesToTheUsersBrowser) {
 }
 
 TEST_F(PopupTest, FailureToStartTheUsersBrowserIsShown) {
-  SetExternalOpener([](const std::string&, std::string* error) {
+  prompts.external->open = [](const std::string&, std::string* error) {
     *error = "no browser";
     return false;
-  });
+  };
   main_pane->OnNewWindow2 = nullptr;
   Open("/opener");
   testing::ClickPane(*main_pane);
@@ -171,12 +173,12 @@ TEST_F(PopupTest, FailureToStartTheUsersBrowserIsShown) {
 // one failure box at a time.
 TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
   int launches = 0;
-  SetExternalOpener([&](const std::string&, std::string* error) {
+  prompts.external->open = [&](const std::string&, std::string* error) {
     ++launches;
     *error = "no browser";
     return false;
-  });
-  SetNoticeSink({});  // real message boxes
+  };
+  prompts.notices->read = {};  // real message boxes
   auto open_boxes = [] { return test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG).size(); };
   main_pane->OnNewWindow2 = nullptr;
   Open("/storm?n=50");
@@ -189,14 +191,14 @@ TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
   EXPECT_EQ(launches, 1);
   EXPECT_EQ(open_boxes(), 1);
   // Another failure while the box is open is not stacked on it.
-  OpenInUserBrowser(nullptr, "http://example.invalid/a");
+  OpenInUserBrowser(prompts.prompts(), nullptr, "http://example.invalid/a");
   testing::RunFor(0.3);
   EXPECT_EQ(open_boxes(), 1);
   // Once it is closed, the next failure is shown.
   for (GtkWidget* box : test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG, false))
     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   ASSERT_TRUE(RunUntil([&] { return open_boxes() == 0; }));
-  OpenInUserBrowser(nullptr, "http://example.invalid/b");
+  OpenInUserBrowser(prompts.prompts(), nullptr, "http://example.invalid/b");
   EXPECT_TRUE(RunUntil([&] { return open_boxes() == 1; }, 5));
   for (GtkWidget* box : test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG, false)) gtk_widget_destroy(box);
 }

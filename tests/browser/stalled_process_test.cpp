@@ -6,6 +6,7 @@
 
 #include "browser/script_dialogs.h"
 #include "browser/webkit_pane.h"
+#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 
@@ -31,7 +32,7 @@ class StalledProcessTest : public ::testing::Test {
   std::string Text(Pane& pane) { return testing::RunScriptValue(pane, "document.body.innerText"); }
 
   testing::TestServer server;
-  WebKitPaneFactory factory;
+  WebKitPaneFactory factory{DesktopPrompts()};
   testing::PaneWindow window;
   std::unique_ptr<Pane> main_pane, side;
 };

@@ -5,14 +5,20 @@
 #include <string>
 
 #include "browser/pane.h"
+#include "browser/prompts.h"
 
 namespace browser {
 
 class WebKitPaneFactory : public PaneFactory {
  public:
-  WebKitPaneFactory();
+  // Its panes ask the user through `prompts` (DesktopPrompts() for the
+  // desktop's own dialogs).
+  explicit WebKitPaneFactory(Prompts prompts);
   // Returns a WebKitPane (browser/webkit_pane.h).
   std::unique_ptr<Pane> Create(const std::string& name) override;
+
+ private:
+  Prompts prompts_;
 };
 
 }  // namespace browser

@@ -5,6 +5,7 @@
 // name, the engine makes a new one, and the user is told once.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,13 @@ std::vector<MovedStore> MoveAsideDamagedStores(const std::string& folder, const 
 // What the user is told about `moved`, in Chinese; empty for nothing moved.
 std::string DamagedStoresNotice(const std::vector<MovedStore>& moved);
 
-// Before the engine opens its folders: moves the damaged stores aside and,
-// once the main loop runs, tells the user (with ShowNotice).
+class Notices;
+
+// Before the engine opens its folders: moves the damaged stores aside; what
+// it moved waits for TellOfDamagedStores.
 void RepairEngineStores(const std::string& data_folder, const std::string& cache_folder);
+// Once the main loop runs, tells the user through `notices` of the stores
+// moved aside, if any and if not told yet.
+void TellOfDamagedStores(std::shared_ptr<Notices> notices);
 
 }  // namespace browser

@@ -20,6 +20,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "browser/prompts.h"
 #include "support/gobject_ref.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -36,8 +37,9 @@ class Download {
   // is deleted soon after: a watcher must not keep it beyond that call.
   using Watcher = std::function<void(const Download&)>;
 
-  // Starts handling `download` (the engine's "download-started").
-  static void Start(WebKitDownload* download);
+  // Starts handling `download` (the engine's "download-started"), asking
+  // and telling the user through `prompts`.
+  static void Start(WebKitDownload* download, Prompts prompts);
 
   ~Download();
   Download(const Download&) = delete;
@@ -56,13 +58,15 @@ class Download {
   const std::string& failure() const { return failure_; }
   // The window of the pane that started it (null if gone).
   GtkWindow* parent() const { return parent_; }
+  // Those of the pane that started it.
+  const Prompts& prompts() const { return prompts_; }
 
   void Watch(Watcher watcher);
   // Stops it as the user's own choice: no notice, no file left behind.
   void Cancel();
 
  private:
-  explicit Download(WebKitDownload* download);
+  Download(WebKitDownload* download, Prompts prompts);
   void Connect(const char* signal, GCallback callback);
   void Ask(const std::string& suggested);
   void Answered(std::optional<std::string> path);
@@ -77,6 +81,7 @@ class Download {
   void End(State state, std::string failure);
 
   support::GRef<WebKitDownload> download_;
+  Prompts prompts_;
   std::vector<support::SignalConnection> connections_;
   GtkWindow* parent_ = nullptr;  // weak
   State state_ = State::kAsking;

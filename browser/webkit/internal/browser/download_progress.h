@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/prompts.h"
 #include "support/gobject_ref.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -58,6 +59,7 @@ class DownloadProgress {
   GtkWidget* buttons_ = nullptr;
   Download* download_ = nullptr;  // while it runs
   std::string path_;              // the saved file, once complete
+  Prompts prompts_;               // its download's, to open the file with
   support::SignalConnection parent_hidden_;
   support::SignalConnection parent_key_pressed_, parent_key_released_;
   bool pointer_inside_ = false;  // over a window made as part of the main one

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
-#include "browser/user_prompts.h"
+#include "browser/save_questions.h"
 
 namespace browser {
 
-// Puts `question` to the user when no other save question is open; until
+// Puts `question` to the user (through `asker`) when no other save question is open; until
 // then it waits its turn, in order. A question whose `still_wanted` says
 // no by its turn (its download ended meanwhile) is dropped unasked.
-void AskInTurn(SaveQuestion question, SaveAnswer answer, std::function<bool()> still_wanted);
+void AskInTurn(std::shared_ptr<SaveQuestions> asker, SaveQuestion question, SaveAnswer answer,
+               std::function<bool()> still_wanted);
 
 }  // namespace browser

@@ -26,6 +26,7 @@
 
 #include "browser/failure_page.h"
 #include "browser/pane.h"
+#include "browser/prompts.h"
 #include "browser/stopped_page.h"
 #include "support/gobject_ref.h"
 
@@ -47,7 +48,8 @@ class PaneNotice;
 
 class WebKitPane : public Pane {
  public:
-  explicit WebKitPane(std::string name);
+  // Its pages ask the user through `prompts`.
+  WebKitPane(std::string name, Prompts prompts);
   ~WebKitPane() override;
 
   // The WebKit pane behind `pane`, or null when another engine made it.
@@ -136,6 +138,7 @@ class WebKitPane : public Pane {
   void TellUnresponsive();
 
   std::string name_;
+  Prompts prompts_;
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
   std::unique_ptr<FindBar> find_bar_;  // laid over slot_

@@ -1,0 +1,28 @@
+// What the engine asks of the program and the user, split by job: where to
+// save a download, a notice to read, where a pane's dialog goes, and a
+// program outside to open an address in. The program hands the answers to
+// the pane factory (webkit_pane_factory.h); the engine asks through them
+// only. Each job's interface is in the header named after it.
+#pragma once
+
+#include <memory>
+
+namespace browser {
+
+class SaveQuestions;    // save_questions.h
+class Notices;          // notices.h
+class DialogPlacement;  // dialog_placement.h
+class ExternalOpener;   // external_opener.h
+
+struct Prompts {
+  std::shared_ptr<SaveQuestions> save;
+  std::shared_ptr<Notices> notices;
+  std::shared_ptr<DialogPlacement> placement;
+  std::shared_ptr<ExternalOpener> external;
+};
+
+// The desktop's answers: a save dialog, message boxes, dialogs centred over
+// the pane, and the user's default browser and the desktop's programs.
+Prompts DesktopPrompts();
+
+}  // namespace browser

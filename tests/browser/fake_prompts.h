@@ -1,0 +1,87 @@
+// Prompts a test hands to its pane factory: the desktop's own, except that
+// the test may answer the save question, read the notices or stand in for
+// the programs outside by setting the function of each (empty: the
+// desktop's dialog, box or program again).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "browser/desktop_prompts.h"
+
+namespace browser::testing {
+
+class AnsweredSaveQuestions final : public SaveQuestions {
+ public:
+  std::function<void(const SaveQuestion&, SaveAnswer)> answer;
+
+  void Ask(const SaveQuestion& question, SaveAnswer answer_with) override {
+    if (answer)
+      answer(question, std::move(answer_with));
+    else
+      desktop_.Ask(question, std::move(answer_with));
+  }
+
+ private:
+  SaveDialogs desktop_{std::make_shared<CentredOverPane>()};
+};
+
+// A read notice closes at once: nothing stays open.
+class ReadNotices final : public Notices {
+ public:
+  std::function<void(GtkWindow* parent, const std::string& text)> read;
+
+  void Show(GtkWindow* parent, const std::string& text, std::function<void()> closed) override {
+    if (!read) return desktop_.Show(parent, text, std::move(closed));
+    read(parent, text);
+    if (closed) closed();
+  }
+
+ private:
+  NoticeBoxes desktop_;
+};
+
+// `open` takes every address the engine hands outside: true when it was
+// taken, false and the reason in `error` when not.
+class AnsweredOpener final : public ExternalOpener {
+ public:
+  std::function<bool(const std::string& uri, std::string* error)> open;
+
+  BrowserLaunch OpenInBrowser(const std::string& uri, BrowserFailed failed) override {
+    if (!open) return desktop_.OpenInBrowser(uri, std::move(failed));
+    BrowserLaunch launch;
+    launch.started = open(uri, &launch.error);
+    return launch;
+  }
+  void OpenWithHandler(const std::string& uri,
+                       std::function<void(bool launched, const std::string& error)> done) override {
+    if (!open) return desktop_.OpenWithHandler(uri, std::move(done));
+    std::string error;
+    const bool launched = open(uri, &error);
+    done(launched, error);
+  }
+  bool OpenWithDefault(const std::string& uri, std::string* error) override {
+    return open ? open(uri, error) : desktop_.OpenWithDefault(uri, error);
+  }
+
+ private:
+  DesktopPrograms desktop_;
+};
+
+struct FakePrompts {
+  std::shared_ptr<AnsweredSaveQuestions> save = std::make_shared<AnsweredSaveQuestions>();
+  std::shared_ptr<ReadNotices> notices = std::make_shared<ReadNotices>();
+  std::shared_ptr<AnsweredOpener> external = std::make_shared<AnsweredOpener>();
+
+  Prompts prompts() const {
+    Prompts all = DesktopPrompts();
+    all.save = save;
+    all.notices = notices;
+    all.external = external;
+    return all;
+  }
+};
+
+}  // namespace browser::testing

@@ -1,0 +1,111 @@
+// The message box both the platform and the engine build: the rules they
+// share hold for each look, and each keeps what is its own.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "box_text.h"
+#include "support/message_box.h"
+
+namespace {
+
+using support::MessageBoxLook;
+
+// The labels that carry the text (not the buttons' words).
+void TextLabels(GtkWidget* widget, std::vector<GtkLabel*>& out) {
+  if (GTK_IS_BUTTON(widget)) return;
+  if (GTK_IS_LABEL(widget)) {
+    if (!std::string(gtk_label_get_text(GTK_LABEL(widget))).empty()) out.push_back(GTK_LABEL(widget));
+    return;
+  }
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* l = children; l; l = l->next) TextLabels(GTK_WIDGET(l->data), out);
+  g_list_free(children);
+}
+
+GtkWindowPosition Position(GtkWidget* box) {
+  GtkWindowPosition position;
+  g_object_get(box, "window-position", &position, nullptr);
+  return position;
+}
+
+class MessageBoxTest : public ::testing::TestWithParam<MessageBoxLook> {
+ protected:
+  void TearDown() override { gtk_widget_destroy(owner); }
+  GtkWidget* owner = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+};
+
+TEST_P(MessageBoxTest, LongWordsBreakAndTheOneAnswerIsAChineseDefault) {
+  const std::string text = "无法保存：/home/user/Downloads/" + std::string(300, 'x');
+  GtkWidget* box = support::BuildMessageBox({.look = GetParam(), .title = "标题", .text = text});
+  std::vector<GtkLabel*> labels;
+  TextLabels(box, labels);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(gtk_label_get_text(labels[0]), text);
+  EXPECT_TRUE(gtk_label_get_line_wrap(labels[0]));
+  EXPECT_EQ(gtk_label_get_line_wrap_mode(labels[0]), PANGO_WRAP_WORD_CHAR);
+  EXPECT_EQ(gtk_label_get_max_width_chars(labels[0]), 60);
+  EXPECT_EQ(box_text::Buttons(box), std::vector<std::string>{"确定"});
+  GtkWidget* answer = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  ASSERT_NE(answer, nullptr);
+  EXPECT_TRUE(gtk_widget_has_default(answer));
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "标题");
+  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(box)));
+  gtk_widget_destroy(box);
+}
+
+// Over its owner while that is shown; otherwise on its own, in the middle
+// of the screen (the main window closed while a download ran).
+TEST_P(MessageBoxTest, StandsOnItsOwnWhenItsOwnerIsNotShown) {
+  GtkWidget* hidden = support::BuildMessageBox({.look = GetParam(), .owner = GTK_WINDOW(owner), .text = "a"});
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(hidden)), nullptr);
+  EXPECT_EQ(Position(hidden), GTK_WIN_POS_CENTER);
+  gtk_widget_destroy(hidden);
+  gtk_widget_show(owner);
+  GtkWidget* shown = support::BuildMessageBox({.look = GetParam(), .owner = GTK_WINDOW(owner), .text = "a"});
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(shown)), GTK_WINDOW(owner));
+  EXPECT_NE(Position(shown), GTK_WIN_POS_CENTER);
+  gtk_widget_destroy(shown);
+}
+
+// The non-blocking form: the answer closes the box, and `closed` runs once.
+TEST_P(MessageBoxTest, AnAnsweredBoxIsGoneAndSaysSoOnce) {
+  int closed = 0;
+  GtkWidget* box = support::BuildMessageBox({.look = GetParam(), .text = "a"});
+  bool gone = false;
+  g_object_weak_ref(G_OBJECT(box), +[](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; }, &gone);
+  support::ShowMessageBox(box, [&] { ++closed; });
+  EXPECT_TRUE(gtk_widget_get_visible(box));
+  gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(closed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MessageBoxTest, ::testing::Values(MessageBoxLook::kProgram, MessageBoxLook::kNotice),
+                         [](const auto& info) {
+                           return info.param == MessageBoxLook::kProgram ? std::string("Program")
+                                                                         : std::string("Notice");
+                         });
+
+// What each look keeps of its own.
+TEST(MessageBoxLooks, TheProgramsBoxIsFixedAndTheEnginesNoticeCopyable) {
+  GtkWidget* program = support::BuildMessageBox({.look = MessageBoxLook::kProgram, .text = "a", .error_sign = true});
+  EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(program));
+  EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(program)));
+  EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(program)));
+  EXPECT_STREQ(gtk_widget_get_name(program), "message-box");
+  gtk_widget_destroy(program);
+  GtkWidget* notice = support::BuildMessageBox({.look = MessageBoxLook::kNotice, .text = "a"});
+  ASSERT_TRUE(GTK_IS_MESSAGE_DIALOG(notice));
+  std::vector<GtkLabel*> labels;
+  TextLabels(notice, labels);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_TRUE(gtk_label_get_selectable(labels[0]));
+  EXPECT_TRUE(gtk_window_get_destroy_with_parent(GTK_WINDOW(notice)));
+  gtk_widget_destroy(notice);
+}
+
+}  // namespace
