@@ -255,6 +255,19 @@ void WebKitPane::ExpectOwnRequest(std::string uri) {
   stopped_page_loading_ = false;  // the user's load replaces our page
 }
 
+std::function<void()> WebKitPane::WhileAlive(std::function<void(WebKitPane&)> call) const {
+  return [weak = std::weak_ptr<WebKitPane*>(self_), call = std::move(call)] {
+    auto pane = weak.lock();
+    if (pane && *pane) call(**pane);
+  };
+}
+
+void WebKitPane::IssueOwnRequest(std::function<void(WebKitPane&)> request) {
+  std::function<void()> issue = WhileAlive(std::move(request));
+  WatchOwnRequest(issue);
+  issue();
+}
+
 WebKitPane* WebKitPane::Of(Pane* pane) { return dynamic_cast<WebKitPane*>(pane); }
 
 WebKitWebView* ViewOf(Pane& pane) {
@@ -265,20 +278,14 @@ WebKitWebView* ViewOf(Pane& pane) {
 void WebKitPane::NavigateImpl(const std::string& address) {
   EnsureView();
   AllowSaveQuestion(view_.get());
-  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_), address] {
-    auto pane = weak.lock();
-    if (!pane || !*pane) return;
-    RequestOrder::Instance().Issue(*pane, [weak, address] {
-      auto pane = weak.lock();
-      if (!pane || !*pane) return;
-      WebKitWebView* view = (*pane)->view_.get();
+  IssueOwnRequest([address](WebKitPane& pane) {
+    RequestOrder::Instance().Issue(&pane, pane.WhileAlive([address](WebKitPane& pane) {
+      WebKitWebView* view = pane.view_.get();
       webkit_web_view_load_uri(view, address.c_str());
       // WebKit keeps the address it will ask for (normalised) as the view's URI.
-      (*pane)->ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
-    });
-  };
-  WatchOwnRequest(issue);
-  issue();
+      pane.ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
+    }));
+  });
 }
 
 bool WebKitPane::CanGoBackImpl() const { return view_ && webkit_web_view_can_go_back(view_.get()); }
@@ -288,37 +295,30 @@ bool WebKitPane::CanGoForwardImpl() const {
 }
 
 void WebKitPane::GoBackImpl() {
-  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_)] {
-    auto pane = weak.lock();
-    if (!pane || !*pane || !(*pane)->view_) return;
-    (*pane)->ExpectOwnRequest({});
-    webkit_web_view_go_back((*pane)->view_.get());
-  };
-  WatchOwnRequest(issue);
-  issue();
+  IssueOwnRequest([](WebKitPane& pane) {
+    if (!pane.view_) return;
+    pane.ExpectOwnRequest({});
+    webkit_web_view_go_back(pane.view_.get());
+  });
 }
 
 void WebKitPane::GoForwardImpl() {
-  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_)] {
-    auto pane = weak.lock();
-    if (!pane || !*pane || !(*pane)->view_) return;
-    (*pane)->ExpectOwnRequest({});
-    webkit_web_view_go_forward((*pane)->view_.get());
-  };
-  WatchOwnRequest(issue);
-  issue();
+  IssueOwnRequest([](WebKitPane& pane) {
+    if (!pane.view_) return;
+    pane.ExpectOwnRequest({});
+    webkit_web_view_go_forward(pane.view_.get());
+  });
 }
 
 void WebKitPane::RefreshImpl() {
   // Issued again after a stall as a load of the address shown now: the
   // ended process took the page with it.
   const std::string address = failed_address_.empty() ? LocationImpl() : failed_address_;
-  WatchOwnRequest([weak = std::weak_ptr<WebKitPane*>(self_), address] {
-    auto pane = weak.lock();
-    if (!pane || !*pane || !(*pane)->view_ || address.empty()) return;
-    (*pane)->ExpectOwnRequest(address);
-    webkit_web_view_load_uri((*pane)->view_.get(), address.c_str());
-  });
+  WatchOwnRequest(WhileAlive([address](WebKitPane& pane) {
+    if (!pane.view_ || address.empty()) return;
+    pane.ExpectOwnRequest(address);
+    webkit_web_view_load_uri(pane.view_.get(), address.c_str());
+  }));
   Reload(false);
 }
 
