@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "browser/address.h"
 #include "browser/frame_script.h"
 #include "browser/downloads.h"
 #include "browser/early_web_process.h"
@@ -54,11 +55,6 @@ std::vector<std::weak_ptr<WebKitPane*>>& DeferredEngines() {
 
 std::string Text(const gchar* text) { return text ? text : ""; }
 
-bool HasScheme(const std::string& uri, const char* wanted) {
-  support::GChars scheme(g_uri_parse_scheme(uri.c_str()));
-  return scheme && g_ascii_strcasecmp(scheme.get(), wanted) == 0;
-}
-
 // A response that the engine's own rule saves as a download.
 bool IsAttachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
@@ -69,7 +65,7 @@ bool IsAttachment(WebKitURIResponse* response) {
   return known && owned && g_ascii_strcasecmp(owned.get(), "attachment") == 0;
 }
 
-bool IsWebAddress(const std::string& uri) { return HasScheme(uri, "http") || HasScheme(uri, "https"); }
+bool IsWebAddress(const std::string& uri) { return HasScheme(uri, "http:") || HasScheme(uri, "https:"); }
 
 std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   std::string out;
@@ -425,7 +421,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
     // Our failure page for that address: not a navigation of the page's.
     return FALSE;
   }
-  if (HasScheme(uri, "file")) {
+  if (HasScheme(uri, "file:")) {
     RefuseFileAddress(decision);
     return TRUE;
   }
