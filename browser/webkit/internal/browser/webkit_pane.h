@@ -130,6 +130,7 @@ class WebKitPane : public Pane {
   void OwnRequestReachedEngine();
   void ForgetOwnRequest();
   void CheckOwnRequest();
+  void CheckOwnRequestIn(unsigned ms);  // on a timer that stall_timer_ holds
   static void EndStalledProcess(WebKitWebView* view);
   bool ReplayOwnRequest();
   bool LatestToCommit() const;
