@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "browser/address.h"
 #include "build_config.h"
 #include "platform/resources.h"
 
@@ -27,18 +28,7 @@ std::string BuiltInLayout() { return std::string(platform::LoadResource("Unit1.l
 // data and blob addresses are not for a web page to open in the main pane.
 bool IsForwardablePopup(const browser::BeforeNavigateArgs& args) {
   if (!args.top_level) return false;
-  const std::string& url = args.url;
-  // ASCII only: a scheme is never localised.
-  auto starts = [&](std::string_view scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-      char c = url[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != scheme[i]) return false;
-    }
-    return true;
-  };
-  return starts("http://") || starts("https://");
+  return browser::HasScheme(args.url, "http://") || browser::HasScheme(args.url, "https://");
 }
 
 }  // namespace

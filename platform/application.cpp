@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/form.h"
+#include "platform/mouse_buttons.h"
 #include "support/gobject_ref.h"
 
 namespace platform {
@@ -155,27 +156,19 @@ void Application::RemoveMessageListener(ApplicationEvents* listener) {
 Message MessageFromEvent(const GdkEvent* event) {
   Message msg;
   msg.target = gtk_get_event_widget(const_cast<GdkEvent*>(event));
-  auto button_of = [](unsigned b) {
-    switch (b) {
-      case GDK_BUTTON_PRIMARY: return MouseButton::Left;
-      case GDK_BUTTON_MIDDLE: return MouseButton::Middle;
-      case GDK_BUTTON_SECONDARY: return MouseButton::Right;
-      default: return MouseButton::Other;
-    }
-  };
   switch (event->type) {
     case GDK_BUTTON_PRESS:
       msg.kind = Message::Kind::ButtonDown;
-      msg.button = button_of(event->button.button);
+      msg.button = ButtonOf(event->button.button);
       break;
     case GDK_2BUTTON_PRESS:
     case GDK_3BUTTON_PRESS:
       msg.kind = Message::Kind::ButtonDoubleDown;
-      msg.button = button_of(event->button.button);
+      msg.button = ButtonOf(event->button.button);
       break;
     case GDK_BUTTON_RELEASE:
       msg.kind = Message::Kind::ButtonUp;
-      msg.button = button_of(event->button.button);
+      msg.button = ButtonOf(event->button.button);
       break;
     case GDK_MOTION_NOTIFY: msg.kind = Message::Kind::MouseMove; break;
     case GDK_SCROLL: msg.kind = Message::Kind::Wheel; break;

@@ -10,6 +10,7 @@
 #include "platform/form.h"
 #include "platform/graphic_control.h"
 #include "platform/container_widgets.h"
+#include "platform/mouse_buttons.h"
 #include "platform/system_colours.h"
 #include "support/gobject_ref.h"
 
@@ -26,15 +27,6 @@ ShiftState ShiftFromModifiers(unsigned state) {
   if (state & GDK_BUTTON2_MASK) shift |= ssMiddle;
   if (state & GDK_BUTTON3_MASK) shift |= ssRight;
   return shift;
-}
-
-MouseButton ButtonOf(unsigned button) {
-  switch (button) {
-    case GDK_BUTTON_PRIMARY: return MouseButton::Left;
-    case GDK_BUTTON_MIDDLE: return MouseButton::Middle;
-    case GDK_BUTTON_SECONDARY: return MouseButton::Right;
-    default: return MouseButton::Other;
-  }
 }
 
 ShiftState ShiftOfButton(MouseButton button) {

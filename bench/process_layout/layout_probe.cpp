@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "browser/engine_processes_on_exit.h"
+#include "browser/process_stat.h"
 #include "browser/web_engine.h"
 
 namespace {
@@ -32,13 +33,8 @@ std::map<pid_t, pid_t> Parents() {
   DIR* proc = opendir("/proc");
   while (dirent* entry = proc ? readdir(proc) : nullptr) {
     const pid_t pid = std::atoi(entry->d_name);
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (pid <= 0 || !std::getline(in, line)) continue;
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    char state;
-    pid_t parent;
-    if (rest >> state >> parent) parents[pid] = parent;
+    browser::ProcessStat stat;
+    if (pid > 0 && browser::ReadStat(pid, &stat)) parents[pid] = stat.parent;
   }
   if (proc) closedir(proc);
   return parents;

@@ -7,42 +7,24 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "browser/process_stat.h"
+
 namespace browser {
 namespace {
 
-struct Stat {
-  std::string name;  // cut to 15 characters by the kernel
-  char state = 0;
-  pid_t parent = 0;
-};
-
-bool ReadStat(pid_t pid, Stat* out) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  const auto open = line.find('('), close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close + 2 > line.size()) return false;
-  out->name = line.substr(open + 1, close - open - 1);
-  std::istringstream rest(line.substr(close + 2));
-  rest >> out->state >> out->parent;
-  return bool(rest);
-}
-
-std::map<pid_t, Stat> AllProcesses() {
-  std::map<pid_t, Stat> all;
+std::map<pid_t, ProcessStat> AllProcesses() {
+  std::map<pid_t, ProcessStat> all;
   DIR* proc = opendir("/proc");
   if (!proc) return all;
   while (dirent* entry = readdir(proc)) {
     const pid_t pid = std::atoi(entry->d_name);
-    Stat stat;
+    ProcessStat stat;
     if (pid > 0 && ReadStat(pid, &stat)) all[pid] = stat;
   }
   closedir(proc);
@@ -52,7 +34,7 @@ std::map<pid_t, Stat> AllProcesses() {
 // Children of ours that hold web processes: the sandbox (bwrap) around
 // one, or one started without it. Programs the user's browser or a file's
 // handler were started with are not among them.
-bool HoldsWebProcess(const Stat& stat) {
+bool HoldsWebProcess(const ProcessStat& stat) {
   return stat.name == "bwrap" || stat.name.rfind("WebKitWebProces", 0) == 0;
 }
 
@@ -76,7 +58,7 @@ std::vector<pid_t> WebProcessTrees() {
 }
 
 bool Gone(pid_t pid) {
-  Stat stat;
+  ProcessStat stat;
   return !ReadStat(pid, &stat) || stat.state == 'Z' || stat.state == 'X';
 }
 

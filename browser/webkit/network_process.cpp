@@ -4,30 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "browser/process_stat.h"
 
 namespace browser {
 namespace {
-
-struct ProcessStat {
-  std::string name;  // cut to 15 characters by the kernel
-  char state = 0;
-  pid_t parent = 0;
-};
-
-bool ReadStat(pid_t pid, ProcessStat* out) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return false;
-  const auto open = stat.find('('), close = stat.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close + 2 > stat.size()) return false;
-  out->name = stat.substr(open + 1, close - open - 1);
-  std::istringstream rest(stat.substr(close + 2));
-  rest >> out->state >> out->parent;
-  return bool(rest);
-}
 
 bool IsNetworkProcess(const ProcessStat& stat) {
   return stat.name.rfind("WebKitNetworkPr", 0) == 0;

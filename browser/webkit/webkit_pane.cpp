@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "browser/address.h"
 #include "browser/frame_script.h"
 #include "browser/downloads.h"
 #include "browser/early_web_process.h"
@@ -57,11 +58,6 @@ std::vector<std::weak_ptr<WebKitPane*>>& DeferredEngines() {
 
 std::string Text(const gchar* text) { return text ? text : ""; }
 
-bool HasScheme(const std::string& uri, const char* wanted) {
-  support::GChars scheme(g_uri_parse_scheme(uri.c_str()));
-  return scheme && g_ascii_strcasecmp(scheme.get(), wanted) == 0;
-}
-
 // A response that the engine's own rule saves as a download.
 bool IsAttachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
@@ -72,7 +68,7 @@ bool IsAttachment(WebKitURIResponse* response) {
   return known && owned && g_ascii_strcasecmp(owned.get(), "attachment") == 0;
 }
 
-bool IsWebAddress(const std::string& uri) { return HasScheme(uri, "http") || HasScheme(uri, "https"); }
+bool IsWebAddress(const std::string& uri) { return HasScheme(uri, "http:") || HasScheme(uri, "https:"); }
 
 std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   std::string out;
@@ -259,6 +255,19 @@ void WebKitPane::ExpectOwnRequest(std::string uri) {
   stopped_page_loading_ = false;  // the user's load replaces our page
 }
 
+std::function<void()> WebKitPane::WhileAlive(std::function<void(WebKitPane&)> call) const {
+  return [weak = std::weak_ptr<WebKitPane*>(self_), call = std::move(call)] {
+    auto pane = weak.lock();
+    if (pane && *pane) call(**pane);
+  };
+}
+
+void WebKitPane::IssueOwnRequest(std::function<void(WebKitPane&)> request) {
+  std::function<void()> issue = WhileAlive(std::move(request));
+  WatchOwnRequest(issue);
+  issue();
+}
+
 WebKitPane* WebKitPane::Of(Pane* pane) { return dynamic_cast<WebKitPane*>(pane); }
 
 WebKitWebView* ViewOf(Pane& pane) {
@@ -269,20 +278,14 @@ WebKitWebView* ViewOf(Pane& pane) {
 void WebKitPane::NavigateImpl(const std::string& address) {
   EnsureView();
   AllowSaveQuestion(view_.get());
-  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_), address] {
-    auto pane = weak.lock();
-    if (!pane || !*pane) return;
-    RequestOrder::Instance().Issue(*pane, [weak, address] {
-      auto pane = weak.lock();
-      if (!pane || !*pane) return;
-      WebKitWebView* view = (*pane)->view_.get();
+  IssueOwnRequest([address](WebKitPane& pane) {
+    RequestOrder::Instance().Issue(&pane, pane.WhileAlive([address](WebKitPane& pane) {
+      WebKitWebView* view = pane.view_.get();
       webkit_web_view_load_uri(view, address.c_str());
       // WebKit keeps the address it will ask for (normalised) as the view's URI.
-      (*pane)->ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
-    });
-  };
-  WatchOwnRequest(issue);
-  issue();
+      pane.ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
+    }));
+  });
 }
 
 bool WebKitPane::CanGoBackImpl() const { return view_ && webkit_web_view_can_go_back(view_.get()); }
@@ -292,37 +295,30 @@ bool WebKitPane::CanGoForwardImpl() const {
 }
 
 void WebKitPane::GoBackImpl() {
-  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_)] {
-    auto pane = weak.lock();
-    if (!pane || !*pane || !(*pane)->view_) return;
-    (*pane)->ExpectOwnRequest({});
-    webkit_web_view_go_back((*pane)->view_.get());
-  };
-  WatchOwnRequest(issue);
-  issue();
+  IssueOwnRequest([](WebKitPane& pane) {
+    if (!pane.view_) return;
+    pane.ExpectOwnRequest({});
+    webkit_web_view_go_back(pane.view_.get());
+  });
 }
 
 void WebKitPane::GoForwardImpl() {
-  auto issue = [weak = std::weak_ptr<WebKitPane*>(self_)] {
-    auto pane = weak.lock();
-    if (!pane || !*pane || !(*pane)->view_) return;
-    (*pane)->ExpectOwnRequest({});
-    webkit_web_view_go_forward((*pane)->view_.get());
-  };
-  WatchOwnRequest(issue);
-  issue();
+  IssueOwnRequest([](WebKitPane& pane) {
+    if (!pane.view_) return;
+    pane.ExpectOwnRequest({});
+    webkit_web_view_go_forward(pane.view_.get());
+  });
 }
 
 void WebKitPane::RefreshImpl() {
   // Issued again after a stall as a load of the address shown now: the
   // ended process took the page with it.
   const std::string address = failed_address_.empty() ? LocationImpl() : failed_address_;
-  WatchOwnRequest([weak = std::weak_ptr<WebKitPane*>(self_), address] {
-    auto pane = weak.lock();
-    if (!pane || !*pane || !(*pane)->view_ || address.empty()) return;
-    (*pane)->ExpectOwnRequest(address);
-    webkit_web_view_load_uri((*pane)->view_.get(), address.c_str());
-  });
+  WatchOwnRequest(WhileAlive([address](WebKitPane& pane) {
+    if (!pane.view_ || address.empty()) return;
+    pane.ExpectOwnRequest(address);
+    webkit_web_view_load_uri(pane.view_.get(), address.c_str());
+  }));
   Reload(false);
 }
 
@@ -429,7 +425,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
     // Our failure page for that address: not a navigation of the page's.
     return FALSE;
   }
-  if (HasScheme(uri, "file")) {
+  if (HasScheme(uri, "file:")) {
     RefuseFileAddress(decision);
     return TRUE;
   }

@@ -43,11 +43,7 @@ void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
   PingPage();
   // The engine already knows the process does not answer: no need to wait.
   const unsigned wait = webkit_web_view_get_is_web_process_responsive(view_.get()) ? kStallMs : 0;
-  stall_timer_ = g_timeout_add(wait, +[](gpointer self) {
-    static_cast<WebKitPane*>(self)->stall_timer_ = 0;
-    static_cast<WebKitPane*>(self)->CheckOwnRequest();
-    return gboolean(G_SOURCE_REMOVE);
-  }, this);
+  CheckOwnRequestIn(wait);
 }
 
 void WebKitPane::OwnRequestReachedEngine() {
@@ -65,6 +61,14 @@ void WebKitPane::ForgetOwnRequest() {
   holds_dialogs_ = false;
 }
 
+void WebKitPane::CheckOwnRequestIn(unsigned ms) {
+  stall_timer_ = g_timeout_add(ms, +[](gpointer self) {
+    static_cast<WebKitPane*>(self)->stall_timer_ = 0;
+    static_cast<WebKitPane*>(self)->CheckOwnRequest();
+    return gboolean(G_SOURCE_REMOVE);
+  }, this);
+}
+
 void WebKitPane::CheckOwnRequest() {
   if (!own_request_replay_ || !view_) return;
   if (page_answered_) {
@@ -75,11 +79,7 @@ void WebKitPane::CheckOwnRequest() {
   }
   if (ScriptDialogOpen()) {
     // A leave-the-page question of this very request waits for the user.
-    stall_timer_ = g_timeout_add(kStallMs, +[](gpointer self) {
-      static_cast<WebKitPane*>(self)->stall_timer_ = 0;
-      static_cast<WebKitPane*>(self)->CheckOwnRequest();
-      return gboolean(G_SOURCE_REMOVE);
-    }, this);
+    CheckOwnRequestIn(kStallMs);
     return;
   }
   g_message("a page stopped answering: ending the web process");

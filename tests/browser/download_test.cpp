@@ -506,10 +506,8 @@ TEST(DownloadNotices, LongTextWrapsWithinTheScreen) {
   NoticeBoxes().Show(nullptr, "下载的文件无法保存为：\n" + path + "\nFile name too long", nullptr);
   GtkWidget* box = nullptr;
   ASSERT_TRUE(RunUntil([&] {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* l = windows; l; l = l->next)
-      if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data))) box = GTK_WIDGET(l->data);
-    g_list_free(windows);
+    const auto boxes = test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG);
+    box = boxes.empty() ? nullptr : boxes.back();
     return box != nullptr;
   }));
   testing::RunFor(0.3);

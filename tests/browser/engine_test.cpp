@@ -2,12 +2,16 @@
 // website data that outlives the program.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 
 #include "browser/damaged_stores.h"
+#include "browser/process_stat.h"
 #include "browser/web_engine.h"
 #include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
@@ -103,6 +107,22 @@ std::string Read(const std::string& path) {
 }
 
 // The first page of an SQLite file with `page` bytes a page.
+// How the engine's processes are told apart: a name the kernel puts in
+// brackets, which may hold brackets and blanks itself.
+TEST(ProcessStatTest, ReadsTheWholeNameTheStateAndTheParent) {
+  char own[16] = {};
+  ASSERT_EQ(prctl(PR_GET_NAME, own), 0);
+  ASSERT_EQ(prctl(PR_SET_NAME, "a) (b c"), 0);
+  ProcessStat stat;
+  const bool read = ReadStat(getpid(), &stat);
+  prctl(PR_SET_NAME, own);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(stat.name, "a) (b c");
+  EXPECT_EQ(stat.state, 'R');
+  EXPECT_EQ(stat.parent, getppid());
+  EXPECT_FALSE(ReadStat(std::numeric_limits<pid_t>::max(), &stat)) << "no such process";
+}
+
 std::string DatabasePages(unsigned page, std::size_t pages) {
   std::string bytes(page * pages, '\0');
   bytes.replace(0, 16, std::string("SQLite format 3\0", 16));

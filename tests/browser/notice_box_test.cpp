@@ -10,13 +10,8 @@ namespace browser {
 namespace {
 
 GtkWidget* OpenDialog() {
-  GtkWidget* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* l = windows; l; l = l->next)
-    if (GTK_IS_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
-      found = GTK_WIDGET(l->data);
-  g_list_free(windows);
-  return found;
+  const auto open = test_toplevels::OfType(GTK_TYPE_DIALOG);
+  return open.empty() ? nullptr : open.back();
 }
 
 // Its one answer is in Chinese whatever the desktop's language (the toolkit's

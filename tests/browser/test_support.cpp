@@ -10,9 +10,9 @@
 #include <webkit2/webkit2.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "browser/process_stat.h"
 #include "browser/webkit_pane.h"
 
 #ifndef FIXTURE_SERVER
@@ -175,25 +175,13 @@ std::string RunScriptValue(Pane& pane, const std::string& expression) {
   return Evaluate(pane, "String(" + expression + ")");
 }
 
-static std::string ProcStat(pid_t pid, pid_t* parent) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(in, stat);
-  const auto open = stat.find('('), close = stat.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return {};
-  std::istringstream rest(stat.substr(close + 2));
-  char state;
-  rest >> state >> *parent;
-  return stat.substr(open + 1, close - open - 1);
-}
-
 static bool DescendsFromUs(pid_t pid) {
   const pid_t us = getpid();
   for (int depth = 0; depth < 16 && pid > 1; ++depth) {
-    pid_t parent = 0;
-    if (ProcStat(pid, &parent).empty()) return false;
-    if (parent == us) return true;
-    pid = parent;
+    ProcessStat stat;
+    if (!ReadStat(pid, &stat)) return false;
+    if (stat.parent == us) return true;
+    pid = stat.parent;
   }
   return false;
 }
@@ -206,9 +194,9 @@ std::vector<pid_t> EngineProcesses(const std::string& name) {
   while (dirent* entry = readdir(proc)) {
     const pid_t pid = atoi(entry->d_name);
     if (pid <= 0) continue;
-    pid_t parent = 0;
+    ProcessStat stat;
     // The kernel cuts command names to 15 characters.
-    if (ProcStat(pid, &parent).rfind(name.substr(0, 15), 0) == 0 && DescendsFromUs(pid))
+    if (ReadStat(pid, &stat) && stat.name.rfind(name.substr(0, 15), 0) == 0 && DescendsFromUs(pid))
       found.push_back(pid);
   }
   closedir(proc);
@@ -218,12 +206,11 @@ std::vector<pid_t> EngineProcesses(const std::string& name) {
 std::vector<std::string> AncestorNames(pid_t pid) {
   std::vector<std::string> names;
   for (int depth = 0; depth < 16 && pid > 1; ++depth) {
-    pid_t parent = 0;
-    std::string name = ProcStat(pid, &parent);
-    if (name.empty()) break;
-    names.push_back(name);
+    ProcessStat stat;
+    if (!ReadStat(pid, &stat)) break;
+    names.push_back(stat.name);
     if (pid == getpid()) break;
-    pid = parent;
+    pid = stat.parent;
   }
   return names;
 }

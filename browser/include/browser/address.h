@@ -6,6 +6,20 @@
 
 namespace browser {
 
+// Whether `address` starts with `scheme`, given in lower case with its colon
+// ("file:"), and with the "//" of a host where one must follow ("https://"),
+// whatever the case the address is written in. ASCII only: a scheme is never
+// localised.
+inline bool HasScheme(std::string_view address, std::string_view scheme) {
+  if (address.size() < scheme.size()) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i) {
+    char c = address[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != scheme[i]) return false;
+  }
+  return true;
+}
+
 // An absolute address: a scheme (a letter, then letters, digits, '+', '-'
 // or '.') and a colon; where an authority ("//") follows, a host without
 // blanks or control characters (empty only for file:) and a port of at
@@ -36,10 +50,7 @@ inline bool IsOpenableAddress(std::string_view address) {
     host = authority.substr(0, sep);
     port = authority.substr(sep + 1);
   }
-  std::string_view scheme = address.substr(0, colon);
-  const bool file = scheme.size() == 4 && (scheme[0] | 0x20) == 'f' && (scheme[1] | 0x20) == 'i' &&
-                    (scheme[2] | 0x20) == 'l' && (scheme[3] | 0x20) == 'e';
-  if (host.empty() && !file) return false;
+  if (host.empty() && !HasScheme(address, "file:")) return false;
   for (char c : host)
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
   if (port.size() > 5) return false;

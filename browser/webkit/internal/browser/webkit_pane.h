@@ -124,9 +124,15 @@ class WebKitPane : public Pane {
   // program's own requests (tiles, toolbar) are watched until they reach
   // the engine; `replay` issues the request again after the process ended.
   void WatchOwnRequest(std::function<void()> replay);
+  // Issues `request` now and watches it, to issue it again if need be.
+  void IssueOwnRequest(std::function<void(WebKitPane&)> request);
+  // `call` on this pane, made into a call that does nothing once the pane
+  // is gone (for a request issued or replayed later).
+  std::function<void()> WhileAlive(std::function<void(WebKitPane&)> call) const;
   void OwnRequestReachedEngine();
   void ForgetOwnRequest();
   void CheckOwnRequest();
+  void CheckOwnRequestIn(unsigned ms);  // on a timer that stall_timer_ holds
   static void EndStalledProcess(WebKitWebView* view);
   bool ReplayOwnRequest();
   bool LatestToCommit() const;
