@@ -15,52 +15,61 @@ KeyStroke KeyStrokeOf(const GdkEventKey* event) {
   return key;
 }
 
+namespace {
+
+// Letters are listed in both cases: Caps Lock gives the capital without Shift.
+constexpr PaneKey kPaneKeys[] = {
+    {kNoModifier, GDK_KEY_F5, PaneCommand::Reload},
+    {kCtrl, GDK_KEY_r, PaneCommand::Reload},
+    {kCtrl, GDK_KEY_R, PaneCommand::Reload},
+    {kCtrl | kShiftEither, GDK_KEY_F5, PaneCommand::ReloadBypassCache},
+    {kCtrl | kShift, GDK_KEY_r, PaneCommand::ReloadBypassCache},
+    {kCtrl | kShift, GDK_KEY_R, PaneCommand::ReloadBypassCache},
+    {kAlt, GDK_KEY_Left, PaneCommand::Back},
+    {kAlt, GDK_KEY_KP_Left, PaneCommand::Back},
+    {kAlt, GDK_KEY_Right, PaneCommand::Forward},
+    {kAlt, GDK_KEY_KP_Right, PaneCommand::Forward},
+    {kNoModifier, GDK_KEY_Escape, PaneCommand::Stop},
+    {kCtrl, GDK_KEY_f, PaneCommand::Find},
+    {kCtrl, GDK_KEY_F, PaneCommand::Find},
+    {kNoModifier, GDK_KEY_F3, PaneCommand::FindNext},
+    {kShift, GDK_KEY_F3, PaneCommand::FindPrevious},
+    {kCtrl, GDK_KEY_p, PaneCommand::Print},
+    {kCtrl, GDK_KEY_P, PaneCommand::Print},
+    // Plus needs Shift on most layouts, so the key under it counts too.
+    {kCtrl | kShiftEither, GDK_KEY_plus, PaneCommand::ZoomIn},
+    {kCtrl | kShiftEither, GDK_KEY_equal, PaneCommand::ZoomIn},
+    {kCtrl | kShiftEither, GDK_KEY_KP_Add, PaneCommand::ZoomIn},
+    {kCtrl | kShiftEither, GDK_KEY_minus, PaneCommand::ZoomOut},
+    {kCtrl | kShiftEither, GDK_KEY_underscore, PaneCommand::ZoomOut},
+    {kCtrl | kShiftEither, GDK_KEY_KP_Subtract, PaneCommand::ZoomOut},
+    {kCtrl | kShiftEither, GDK_KEY_0, PaneCommand::ZoomReset},
+    {kCtrl | kShiftEither, GDK_KEY_KP_0, PaneCommand::ZoomReset},
+    {kCtrl | kShiftEither, GDK_KEY_KP_Insert, PaneCommand::ZoomReset},
+};
+
+}  // namespace
+
+std::span<const PaneKey> PaneKeys() { return kPaneKeys; }
+
 std::optional<PaneCommand> CommandForKey(const KeyStroke& key) {
-  const unsigned k = key.keyval;
-  if (key.alt) {
-    if (key.ctrl || key.shift) return std::nullopt;
-    if (k == GDK_KEY_Left || k == GDK_KEY_KP_Left) return PaneCommand::Back;
-    if (k == GDK_KEY_Right || k == GDK_KEY_KP_Right) return PaneCommand::Forward;
-    return std::nullopt;
+  const unsigned held = (key.shift ? kShift : 0u) | (key.ctrl ? kCtrl : 0u) | (key.alt ? kAlt : 0u);
+  for (const PaneKey& row : kPaneKeys) {
+    const unsigned wanted = row.modifiers & ~unsigned(kShiftEither);
+    const unsigned ignored = (row.modifiers & kShiftEither) ? unsigned(kShift) : 0u;
+    if (row.keyval == key.keyval && (held & ~ignored) == wanted) return row.command;
   }
-  if (key.ctrl) {
-    switch (k) {
-      case GDK_KEY_F5: return PaneCommand::ReloadBypassCache;
-      case GDK_KEY_r: case GDK_KEY_R:
-        return key.shift ? PaneCommand::ReloadBypassCache : PaneCommand::Reload;
-      case GDK_KEY_f: case GDK_KEY_F: return key.shift ? std::nullopt : std::optional(PaneCommand::Find);
-      case GDK_KEY_p: case GDK_KEY_P: return key.shift ? std::nullopt : std::optional(PaneCommand::Print);
-      // Plus needs Shift on most layouts, so the key under it counts too.
-      case GDK_KEY_plus: case GDK_KEY_equal: case GDK_KEY_KP_Add: return PaneCommand::ZoomIn;
-      case GDK_KEY_minus: case GDK_KEY_underscore: case GDK_KEY_KP_Subtract: return PaneCommand::ZoomOut;
-      case GDK_KEY_0: case GDK_KEY_KP_0: case GDK_KEY_KP_Insert: return PaneCommand::ZoomReset;
-      default: return std::nullopt;
-    }
-  }
-  switch (k) {
-    case GDK_KEY_F5: return key.shift ? std::nullopt : std::optional(PaneCommand::Reload);
-    case GDK_KEY_F3: return key.shift ? PaneCommand::FindPrevious : PaneCommand::FindNext;
-    case GDK_KEY_Escape: return key.shift ? std::nullopt : std::optional(PaneCommand::Stop);
-    default: return std::nullopt;
-  }
+  return std::nullopt;
 }
 
 const char* CommandName(PaneCommand command) {
-  switch (command) {
-    case PaneCommand::Reload: return "Reload";
-    case PaneCommand::ReloadBypassCache: return "ReloadBypassCache";
-    case PaneCommand::Back: return "Back";
-    case PaneCommand::Forward: return "Forward";
-    case PaneCommand::Stop: return "Stop";
-    case PaneCommand::Find: return "Find";
-    case PaneCommand::FindNext: return "FindNext";
-    case PaneCommand::FindPrevious: return "FindPrevious";
-    case PaneCommand::Print: return "Print";
-    case PaneCommand::ZoomIn: return "ZoomIn";
-    case PaneCommand::ZoomOut: return "ZoomOut";
-    case PaneCommand::ZoomReset: return "ZoomReset";
-  }
-  return "?";
+  static constexpr const char* kNames[] = {
+#define BROWSER_PANE_COMMAND(name) #name,
+      BROWSER_PANE_COMMANDS(BROWSER_PANE_COMMAND)
+#undef BROWSER_PANE_COMMAND
+  };
+  const auto index = static_cast<std::size_t>(command);
+  return index < std::size(kNames) ? kNames[index] : "?";
 }
 
 double NextZoomStep(double current, int direction) {

@@ -52,6 +52,22 @@ def count_area(shot):
     return (start, top, end - start, height)
 
 
+def _text_mismatch(shot, box, background, text, font, colour):
+    """How many pixels of the ink inside `box` (left, top, right, bottom:
+    the pixels away from `background`) differ from `text` drawn in `font`
+    and `colour` on `background` with its ink's top left on the ink's;
+    None when the box holds no ink."""
+    left, top, right, bottom = box
+    ink = [(x, y) for y in range(top, bottom) for x in range(left, right)
+           if distance(shot.pixel(x, y), background) > text_rendering.INK_TOLERANCE]
+    if not ink:
+        return None
+    rendering = text_rendering.render(text, font, colour, background)
+    ink_x, ink_y = rendering.ink_box()
+    first_x, first_y = min(x for x, _ in ink), min(y for _, y in ink)
+    return text_rendering.differing_pixels(shot.pixel, first_x - ink_x, first_y - ink_y, rendering)
+
+
 def count_mismatch(shot, text):
     """How many pixels of the count's ink differ from `text` as GTK draws it;
     None when the count area shows no ink (or no find box shows)."""
@@ -59,14 +75,8 @@ def count_mismatch(shot, text):
     if area is None:
         return None
     left, top, width, height = area
-    ink = [(x, y) for y in range(top, top + height) for x in range(left, left + width)
-           if distance(shot.pixel(x, y), FIND_BAR_BACKGROUND) > text_rendering.INK_TOLERANCE]
-    if not ink:
-        return None
-    rendering = text_rendering.render(text, BOX_FONT, BOX_TEXT_COLOUR, FIND_BAR_BACKGROUND)
-    ink_x, ink_y = rendering.ink_box()
-    first_x, first_y = min(x for x, _ in ink), min(y for _, y in ink)
-    return text_rendering.differing_pixels(shot.pixel, first_x - ink_x, first_y - ink_y, rendering)
+    return _text_mismatch(shot, (left, top, left + width, top + height), FIND_BAR_BACKGROUND,
+                          text, BOX_FONT, BOX_TEXT_COLOUR)
 
 
 def zoom_box_width(shot):
@@ -112,15 +122,8 @@ def zoom_indicator_mismatch(shot, text, page_colour):
         box_bottom += 1
     # Inside the rounded corners: the text keeps well away from them.
     inset = 6
-    ink = [(px, py) for py in range(box_top + inset, box_bottom - inset)
-           for px in range(x + inset, right - inset)
-           if distance(shot.pixel(px, py), background) > text_rendering.INK_TOLERANCE]
-    if not ink:
-        return None
-    rendering = text_rendering.render(text, ZOOM_INDICATOR_FONT, ZOOM_INDICATOR_INK, background)
-    ink_x, ink_y = rendering.ink_box()
-    first_x, first_y = min(px for px, _ in ink), min(py for _, py in ink)
-    return text_rendering.differing_pixels(shot.pixel, first_x - ink_x, first_y - ink_y, rendering)
+    return _text_mismatch(shot, (x + inset, box_top + inset, right - inset, box_bottom - inset),
+                          background, text, ZOOM_INDICATOR_FONT, ZOOM_INDICATOR_INK)
 
 
 # The engine highlights the matches it does not show in yellow; the one it

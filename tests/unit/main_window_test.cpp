@@ -335,6 +335,21 @@ TEST_F(MainWindowTest, OnlyShowcaseAndSidePanelRetryFailedLoads) {
   EXPECT_FALSE(pane("w2").retries_failed_loads());
 }
 
+namespace {
+// Sends a key press to the main window as the toolkit does, with no widget
+// taking it; true when the window handled it.
+bool PressOnFrame(TForm1& form, guint keyval, GdkModifierType state) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(form.window()))));
+  event->key.keyval = keyval;
+  event->key.state = state;
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(form.window(), "key-press-event", event, &handled);
+  gdk_event_free(event);
+  return handled;
+}
+}  // namespace
+
 TEST_F(MainWindowTest, KeysTheFrameGetsActOnTheMainPane) {
   struct Row {
     guint keyval;
@@ -359,25 +374,49 @@ TEST_F(MainWindowTest, KeysTheFrameGetsActOnTheMainPane) {
       {GDK_KEY_a, GdkModifierType(0), nullptr},
       {GDK_KEY_Left, GdkModifierType(0), nullptr},
       {GDK_KEY_F5, GDK_MOD1_MASK, nullptr},
+      // A key with a modifier more than its own is not the key.
+      {GDK_KEY_F5, GDK_SHIFT_MASK, nullptr},
+      {GDK_KEY_Escape, GDK_SHIFT_MASK, nullptr},
+      {GDK_KEY_F3, GDK_CONTROL_MASK, nullptr},
+      {GDK_KEY_F, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK), nullptr},
+      {GDK_KEY_P, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK), nullptr},
+      {GDK_KEY_Left, GdkModifierType(GDK_MOD1_MASK | GDK_CONTROL_MASK), nullptr},
+      {GDK_KEY_Right, GdkModifierType(GDK_MOD1_MASK | GDK_SHIFT_MASK), nullptr},
+      {GDK_KEY_plus, GdkModifierType(GDK_CONTROL_MASK | GDK_MOD1_MASK), nullptr},
   };
   gtk_widget_realize(GTK_WIDGET(form().window()));
   for (const auto& row : rows) {
     pane("w").ClearCalls();
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(form().window()))));
-    event->key.keyval = row.keyval;
-    event->key.state = row.state;
-    gboolean handled = FALSE;
-    g_signal_emit_by_name(form().window(), "key-press-event", event, &handled);
-    gdk_event_free(event);
+    const bool handled = PressOnFrame(form(), row.keyval, row.state);
     std::vector<std::string> expected;
     if (row.call) expected.push_back(row.call);
     EXPECT_EQ(pane("w").calls(), expected) << gdk_keyval_name(row.keyval) << " " << row.state;
-    EXPECT_EQ(bool(handled), row.call != nullptr) << gdk_keyval_name(row.keyval);
+    EXPECT_EQ(handled, row.call != nullptr) << gdk_keyval_name(row.keyval);
   }
   for (const char* other : {"w_show", "w_company", "w2"})
     for (const std::string& call : pane(other).calls())
       EXPECT_NE(call.rfind("Command", 0), 0u) << other << " got " << call;
+}
+
+// Each key of the pane's table gives its own command: no key of the table
+// is hidden behind another that comes first with the same stroke.
+TEST_F(MainWindowTest, EveryKeyOfThePanesTableGivesItsCommand) {
+  gtk_widget_realize(GTK_WIDGET(form().window()));
+  for (const browser::PaneKey& key : browser::PaneKeys()) {
+    unsigned state = 0;
+    if (key.modifiers & browser::kShift) state |= GDK_SHIFT_MASK;
+    if (key.modifiers & browser::kCtrl) state |= GDK_CONTROL_MASK;
+    if (key.modifiers & browser::kAlt) state |= GDK_MOD1_MASK;
+    std::vector<unsigned> states{state};
+    if (key.modifiers & browser::kShiftEither) states.push_back(state | GDK_SHIFT_MASK);
+    for (unsigned pressed : states) {
+      pane("w").ClearCalls();
+      EXPECT_TRUE(PressOnFrame(form(), key.keyval, GdkModifierType(pressed)));
+      const std::string call = std::string("Command ") + browser::CommandName(key.command);
+      EXPECT_EQ(pane("w").calls(), std::vector<std::string>{call})
+          << gdk_keyval_name(key.keyval) << " " << pressed;
+    }
+  }
 }
 
 // ---- Pop-up capture ----

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 typedef struct _GdkEventKey GdkEventKey;
 
@@ -16,25 +17,54 @@ struct KeyStroke {
   bool alt = false;
 };
 
+// The pane's browser commands, listed once: the enum and the names that
+// diagnostics and tests print ("Reload", ...) are made from this list. The
+// keys of each are the table of PaneKeys().
+#define BROWSER_PANE_COMMANDS(X) \
+  X(Reload)                      \
+  X(ReloadBypassCache)           \
+  X(Back)                        \
+  X(Forward)                     \
+  X(Stop)                        \
+  X(Find)                        \
+  X(FindNext)                    \
+  X(FindPrevious)                \
+  X(Print)                       \
+  X(ZoomIn)                      \
+  X(ZoomOut)                     \
+  X(ZoomReset)
+
 enum class PaneCommand {
-  Reload,             // F5, Ctrl+R
-  ReloadBypassCache,  // Ctrl+F5, Ctrl+Shift+R
-  Back,               // Alt+Left
-  Forward,            // Alt+Right
-  Stop,               // Esc
-  Find,               // Ctrl+F
-  FindNext,           // F3
-  FindPrevious,       // Shift+F3
-  Print,              // Ctrl+P
-  ZoomIn,             // Ctrl+plus (Ctrl+=, keypad +)
-  ZoomOut,            // Ctrl+minus (keypad -)
-  ZoomReset,          // Ctrl+0
+#define BROWSER_PANE_COMMAND(name) name,
+  BROWSER_PANE_COMMANDS(BROWSER_PANE_COMMAND)
+#undef BROWSER_PANE_COMMAND
 };
+
+// The modifiers of a key in the table. A stroke must hold exactly these,
+// but a key with kShiftEither takes Shift up or down.
+enum KeyModifier : unsigned {
+  kNoModifier = 0,
+  kShift = 1u << 0,
+  kCtrl = 1u << 1,
+  kAlt = 1u << 2,
+  kShiftEither = 1u << 3,
+};
+
+// A key the pane answers, and the command it gives.
+struct PaneKey {
+  unsigned modifiers;  // KeyModifier bits
+  unsigned keyval;     // X keysym
+  PaneCommand command;
+};
+
+// The pane's keys: every key a pane answers, each once.
+std::span<const PaneKey> PaneKeys();
 
 // The stroke of a toolkit key event.
 KeyStroke KeyStrokeOf(const GdkEventKey* event);
 
-// The command of `key`, or nothing when the key is not one of the pane's.
+// The command of `key` in the table, or nothing when the key is not one of
+// the pane's.
 std::optional<PaneCommand> CommandForKey(const KeyStroke& key);
 
 // Printable name of a command, for diagnostics and tests ("Reload", ...).
