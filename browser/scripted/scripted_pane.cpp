@@ -94,8 +94,8 @@ void ScriptedPane::RunLoad(const Load& load) {
   Raise(OnDownloadComplete);
 }
 
-Pane* ScriptedPane::ApplicationImpl() {
-  Record("Application");
+Pane* ScriptedPane::EnsureEngineImpl() {
+  Record("EnsureEngine");
   return this;
 }
 

@@ -338,7 +338,7 @@ void WebKitPane::Reload(bool bypass_cache) {
     webkit_web_view_reload(view);
 }
 
-Pane* WebKitPane::ApplicationImpl() {
+Pane* WebKitPane::EnsureEngineImpl() {
   if (view_ || engine_deferred_) return this;
   if (g_create_depth == 0) {
     EnsureView();

@@ -96,7 +96,7 @@ TEST_F(HostilePageTest, PagesPrintOnlyAfterTheUsersInputOneDialogAtATime) {
 }
 
 TEST_F(HostilePageTest, TheUnseenCatcherNeverPrints) {
-  catcher->Application();
+  catcher->EnsureEngine();
   catcher->Navigate(server.Url("/printer#timer"));
   testing::RunFor(1.5);
   EXPECT_EQ(PrintDialogs().size(), 0u);

@@ -135,7 +135,7 @@ TYPED_TEST(PaneContract, ANewWindowIsHostedInThePaneHandedBack) {
   std::unique_ptr<Pane> catcher = this->engine.factory.Create("w2");
   std::vector<std::string> caught;
   this->Log(*catcher, caught);
-  opener.OnNewWindow2 = [&](NewWindowArgs& args) { args.browser = catcher->Application(); };
+  opener.OnNewWindow2 = [&](NewWindowArgs& args) { args.browser = catcher->EnsureEngine(); };
   const std::string page = this->engine.Url("/opener");
   this->Load([&] { opener.Navigate(page); });
 
@@ -152,7 +152,7 @@ TYPED_TEST(PaneContract, ANewWindowIsHostedInThePaneHandedBack) {
 TYPED_TEST(PaneContract, TheEngineVisiblePropertyIsTheEnginesOwn) {
   Pane& pane = *this->pane;
   EXPECT_TRUE(pane.EngineVisible());
-  ASSERT_EQ(pane.Application(), &pane);
+  ASSERT_EQ(pane.EnsureEngine(), &pane);
   pane.PutVisible(false);
   EXPECT_FALSE(pane.EngineVisible());
   EXPECT_FALSE(gtk_widget_get_visible(this->engine.EngineWidget(pane)));
@@ -165,7 +165,7 @@ TYPED_TEST(PaneContract, TheEngineVisiblePropertyIsTheEnginesOwn) {
 TYPED_TEST(PaneContract, MutingReachesTheEngineMadeLater) {
   Pane& pane = *this->pane;
   pane.SetMuted(true);
-  pane.Application();
+  pane.EnsureEngine();
   EXPECT_TRUE(this->engine.EngineMuted(pane));
   pane.SetMuted(false);
   EXPECT_FALSE(this->engine.EngineMuted(pane));
@@ -174,7 +174,7 @@ TYPED_TEST(PaneContract, MutingReachesTheEngineMadeLater) {
 TYPED_TEST(PaneContract, TheHostHoldsEveryWidgetTheEngineMakes) {
   Pane& pane = *this->pane;
   EXPECT_TRUE(gtk_widget_get_has_window(pane.Host()));
-  pane.Application();
+  pane.EnsureEngine();
   this->Load([&] { pane.Navigate(this->engine.Url("/page?host")); });
   GtkWidget* engine_widget = this->engine.EngineWidget(pane);
   ASSERT_NE(engine_widget, nullptr);

@@ -74,9 +74,9 @@ class Pane {
     RefreshImpl();
   }
 
-  // The automation object of the pane's engine. Asking for it creates the
-  // engine if that has not happened yet, even while the pane is hidden.
-  Pane* Application() { return ApplicationImpl(); }
+  // Creates the pane's engine if that has not happened yet, even while the
+  // pane is hidden, and returns the pane: the one to hand a new window to.
+  Pane* EnsureEngine() { return EnsureEngineImpl(); }
 
   // The engine's own Visible property (not the pane's visibility on screen).
   void PutVisible(bool visible) { PutVisibleImpl(visible); }
@@ -147,7 +147,7 @@ class Pane {
   virtual void GoBackImpl() = 0;
   virtual void GoForwardImpl() = 0;
   virtual void RefreshImpl() = 0;
-  virtual Pane* ApplicationImpl() = 0;
+  virtual Pane* EnsureEngineImpl() = 0;
   virtual void PutVisibleImpl(bool visible) = 0;
   virtual bool EngineVisibleImpl() const = 0;
   virtual void SetMutedImpl(bool muted) = 0;

@@ -19,8 +19,8 @@ class WebBrowser : public WinControl {
   void GoBack() { pane_->GoBack(); }
   void GoForward() { pane_->GoForward(); }
   void Refresh() { pane_->Refresh(); }
-  // The engine's automation object; creates the engine if need be.
-  browser::Pane* ControlInterface() { return pane_->Application(); }
+  // Creates the pane's engine if need be and returns the pane.
+  browser::Pane* EnsureEngine() { return pane_->EnsureEngine(); }
   // Puts the engine's own Visible property.
   void PutVisible(bool visible) { pane_->PutVisible(visible); }
   // A pane whose page the user cannot open again tries a failed load again

@@ -70,7 +70,7 @@ class WebKitPane : public Pane {
   void GoBackImpl() override;
   void GoForwardImpl() override;
   void RefreshImpl() override;
-  Pane* ApplicationImpl() override;
+  Pane* EnsureEngineImpl() override;
   void PutVisibleImpl(bool visible) override;
   bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override;
