@@ -202,7 +202,7 @@ void TForm1::wNewWindow2(Component*, browser::NewWindowArgs& args) {
   // The hidden catcher takes every pop-up; its own navigation brings the
   // address back to the main pane.
   args.browser = w2->EnsureEngine();
-  w2->PutVisible(false);
+  w2->SetEngineVisible(false);
 }
 
 void TForm1::w2BeforeNavigate2(Component*, browser::BeforeNavigateArgs& args) {

@@ -99,8 +99,8 @@ Pane* ScriptedPane::EnsureEngineImpl() {
   return this;
 }
 
-void ScriptedPane::PutVisibleImpl(bool visible) {
-  Record(visible ? "PutVisible 1" : "PutVisible 0");
+void ScriptedPane::SetEngineVisibleImpl(bool visible) {
+  Record(visible ? "SetEngineVisible 1" : "SetEngineVisible 0");
   engine_visible_ = visible;
   gtk_widget_set_visible(page_, visible);
 }

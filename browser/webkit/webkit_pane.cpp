@@ -356,7 +356,7 @@ void WebKitPane::MakeDeferredEngines() {
     if (auto pane = weak.lock(); pane && *pane && (*pane)->engine_deferred_) (*pane)->EnsureView();
 }
 
-void WebKitPane::PutVisibleImpl(bool visible) {
+void WebKitPane::SetEngineVisibleImpl(bool visible) {
   engine_visible_ = visible;
   if (view_) gtk_widget_set_visible(GTK_WIDGET(view_.get()), visible);
 }

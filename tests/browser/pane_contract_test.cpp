@@ -153,11 +153,11 @@ TYPED_TEST(PaneContract, TheEngineVisiblePropertyIsTheEnginesOwn) {
   Pane& pane = *this->pane;
   EXPECT_TRUE(pane.EngineVisible());
   ASSERT_EQ(pane.EnsureEngine(), &pane);
-  pane.PutVisible(false);
+  pane.SetEngineVisible(false);
   EXPECT_FALSE(pane.EngineVisible());
   EXPECT_FALSE(gtk_widget_get_visible(this->engine.EngineWidget(pane)));
   EXPECT_TRUE(gtk_widget_get_visible(pane.Host())) << "the pane itself stays shown";
-  pane.PutVisible(true);
+  pane.SetEngineVisible(true);
   EXPECT_TRUE(pane.EngineVisible());
   EXPECT_TRUE(gtk_widget_get_visible(this->engine.EngineWidget(pane)));
 }

@@ -26,7 +26,7 @@ void CatchPopups(Pane& main_pane, Pane& catcher, std::function<void(NewWindowArg
   main_pane.OnNewWindow2 = [&catcher, also = std::move(also)](NewWindowArgs& a) {
     if (also) also(a);
     a.browser = catcher.EnsureEngine();
-    catcher.PutVisible(false);
+    catcher.SetEngineVisible(false);
   };
 }
 

@@ -389,8 +389,8 @@ TEST_F(MainWindowTest, PopUpsGoToTheCatcherAndTheirAddressToTheMainPane) {
     EXPECT_FALSE(args.cancel);
   }
   EXPECT_EQ(pane("w2").calls(),
-            (std::vector<std::string>{"EnsureEngine", "PutVisible 0", "EnsureEngine", "PutVisible 0",
-                                      "EnsureEngine", "PutVisible 0"}));
+            (std::vector<std::string>{"EnsureEngine", "SetEngineVisible 0", "EnsureEngine",
+                                      "SetEngineVisible 0", "EnsureEngine", "SetEngineVisible 0"}));
   EXPECT_TRUE(pane("w2").muted());
   EXPECT_TRUE(pane("w2").drops_plain_downloads());
   EXPECT_FALSE(pane("w").drops_plain_downloads());

@@ -78,8 +78,8 @@ class Pane {
   // pane is hidden, and returns the pane: the one to hand a new window to.
   Pane* EnsureEngine() { return EnsureEngineImpl(); }
 
-  // The engine's own Visible property (not the pane's visibility on screen).
-  void PutVisible(bool visible) { PutVisibleImpl(visible); }
+  // The engine's own visibility (not the pane's visibility on screen).
+  void SetEngineVisible(bool visible) { SetEngineVisibleImpl(visible); }
   bool EngineVisible() const { return EngineVisibleImpl(); }
 
   // Silences every page the pane shows from now on (and those it shows later).
@@ -148,7 +148,7 @@ class Pane {
   virtual void GoForwardImpl() = 0;
   virtual void RefreshImpl() = 0;
   virtual Pane* EnsureEngineImpl() = 0;
-  virtual void PutVisibleImpl(bool visible) = 0;
+  virtual void SetEngineVisibleImpl(bool visible) = 0;
   virtual bool EngineVisibleImpl() const = 0;
   virtual void SetMutedImpl(bool muted) = 0;
   virtual void SetDropsPlainDownloadsImpl(bool drops) = 0;

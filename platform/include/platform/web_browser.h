@@ -21,8 +21,8 @@ class WebBrowser : public WinControl {
   void Refresh() { pane_->Refresh(); }
   // Creates the pane's engine if need be and returns the pane.
   browser::Pane* EnsureEngine() { return pane_->EnsureEngine(); }
-  // Puts the engine's own Visible property.
-  void PutVisible(bool visible) { pane_->PutVisible(visible); }
+  // Sets the engine's own visibility (not the pane's on screen).
+  void SetEngineVisible(bool visible) { pane_->SetEngineVisible(visible); }
   // A pane whose page the user cannot open again tries a failed load again
   // by itself.
   void SetRetriesFailedLoads(bool retries) { pane_->SetRetriesFailedLoads(retries); }

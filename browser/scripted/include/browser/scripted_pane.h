@@ -30,7 +30,7 @@ class ScriptedPane : public Pane {
   // --- for tests ---
   const std::string& name() const { return name_; }
   // Every call that reached the engine, in order: "Navigate <address>",
-  // "GoBack", "GoForward", "Refresh", "EnsureEngine", "PutVisible 0|1",
+  // "GoBack", "GoForward", "Refresh", "EnsureEngine", "SetEngineVisible 0|1",
   // "Command Reload", ... (see CommandName).
   // Requests the pane refused before the engine (see pane.h) are not here.
   const std::vector<std::string>& calls() const { return calls_; }
@@ -67,7 +67,7 @@ class ScriptedPane : public Pane {
   void GoForwardImpl() override;
   void RefreshImpl() override;
   Pane* EnsureEngineImpl() override;
-  void PutVisibleImpl(bool visible) override;
+  void SetEngineVisibleImpl(bool visible) override;
   bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override { muted_ = muted; }
   void SetDropsPlainDownloadsImpl(bool drops) override { drops_plain_downloads_ = drops; }

@@ -71,7 +71,7 @@ class WebKitPane : public Pane {
   void GoForwardImpl() override;
   void RefreshImpl() override;
   Pane* EnsureEngineImpl() override;
-  void PutVisibleImpl(bool visible) override;
+  void SetEngineVisibleImpl(bool visible) override;
   bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override;
   void SetDropsPlainDownloadsImpl(bool drops) override;
