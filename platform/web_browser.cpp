@@ -22,27 +22,27 @@ void FromEngine(F&& handler) {
 
 WebBrowser::WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane)
     : WinControl(std::move(name), pane->Host()), pane_(std::move(pane)) {
-  pane_->OnBeforeNavigate2 = [this](browser::BeforeNavigateArgs& args) {
+  pane_->OnBeforeNavigate = [this](browser::BeforeNavigateArgs& args) {
     FromEngine([&] {
       if (OnBeforeNavigate2) OnBeforeNavigate2(this, args);
     });
   };
-  pane_->OnDownloadBegin = [this] {
+  pane_->OnLoadBegin = [this] {
     FromEngine([&] {
       if (OnDownloadBegin) OnDownloadBegin(this);
     });
   };
-  pane_->OnDownloadComplete = [this] {
+  pane_->OnLoadComplete = [this] {
     FromEngine([&] {
       if (OnDownloadComplete) OnDownloadComplete(this);
     });
   };
-  pane_->OnNavigateError = [this] {
+  pane_->OnLoadError = [this] {
     FromEngine([&] {
       if (OnNavigateError) OnNavigateError(this);
     });
   };
-  pane_->OnNewWindow2 = [this](browser::NewWindowArgs& args) {
+  pane_->OnNewWindow = [this](browser::NewWindowArgs& args) {
     // No handler, or one that hands nothing back: the engine's default applies.
     FromEngine([&] {
       if (OnNewWindow2) OnNewWindow2(this, args);
@@ -51,11 +51,11 @@ WebBrowser::WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane)
 }
 
 WebBrowser::~WebBrowser() {
-  pane_->OnBeforeNavigate2 = nullptr;
-  pane_->OnDownloadBegin = nullptr;
-  pane_->OnDownloadComplete = nullptr;
-  pane_->OnNewWindow2 = nullptr;
-  pane_->OnNavigateError = nullptr;
+  pane_->OnBeforeNavigate = nullptr;
+  pane_->OnLoadBegin = nullptr;
+  pane_->OnLoadComplete = nullptr;
+  pane_->OnNewWindow = nullptr;
+  pane_->OnLoadError = nullptr;
   if (GtkWidget* parent = gtk_widget_get_parent(Handle()))
     gtk_container_remove(GTK_CONTAINER(parent), Handle());
   pane_.reset();

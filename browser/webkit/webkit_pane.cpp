@@ -402,7 +402,7 @@ gboolean WebKitPane::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
       return FALSE;
     }
     default:
-      // New-window actions go on to "create", where OnNewWindow2 is raised.
+      // New-window actions go on to "create", where OnNewWindow is raised.
       return FALSE;
   }
 }
@@ -508,7 +508,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
   pending.args.cancel = false;
-  Raise(OnBeforeNavigate2, pending.args);
+  Raise(OnBeforeNavigate, pending.args);
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) RequestOrder::Instance().Released(this);
@@ -536,7 +536,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->refused_redirect_ = false;
       ++self->load_serial_;
       if (self->failure_page_loading_ || self->stopped_page_loading_) break;
-      Raise(self->OnDownloadBegin);
+      Raise(self->OnLoadBegin);
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->top_provisional_ = false;
@@ -555,12 +555,12 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       }
       if (std::exchange(self->stopped_page_loading_, false)) break;
       if (self->failure_) {
-        Raise(self->OnNavigateError);
+        Raise(self->OnLoadError);
         self->ShowFailurePage();
         break;
       }
       if (std::exchange(self->refused_redirect_, false)) {
-        Raise(self->OnNavigateError);  // the pane's line says why
+        Raise(self->OnLoadError);  // the pane's line says why
         break;
       }
       self->FinishLoad();
@@ -580,7 +580,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   NewWindowArgs args;
   args.url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   ++g_create_depth;
-  Raise(OnNewWindow2, args);
+  Raise(OnNewWindow, args);
   --g_create_depth;
   if (g_create_depth == 0 && !DeferredEngines().empty()) {
     // Engines asked for but not handed this window: made after the signal.
@@ -688,7 +688,7 @@ void WebKitPane::RecoverFromCrash() {
     failure_->kind = LoadFailure::EngineEnded;
     failure_->address = address;
     failure_->before_commit = true;
-    Raise(OnNavigateError);
+    Raise(OnLoadError);
     ShowFailurePage();
   } else {
     ShowStoppedPage(address);

@@ -52,11 +52,11 @@ class PaneContract : public ::testing::Test {
     Log(*pane, events);
   }
   void Log(Pane& p, std::vector<std::string>& log) {
-    p.OnBeforeNavigate2 = [&log](BeforeNavigateArgs& a) {
+    p.OnBeforeNavigate = [&log](BeforeNavigateArgs& a) {
       if (a.top_level) log.push_back("before " + a.url);
     };
-    p.OnDownloadBegin = [&log] { log.push_back("begin"); };
-    p.OnDownloadComplete = [&log] { log.push_back("complete"); };
+    p.OnLoadBegin = [&log] { log.push_back("begin"); };
+    p.OnLoadComplete = [&log] { log.push_back("complete"); };
   }
   // Runs `request` and waits until its load has completed; the events it raised.
   template <typename F>
@@ -135,7 +135,7 @@ TYPED_TEST(PaneContract, ANewWindowIsHostedInThePaneHandedBack) {
   std::unique_ptr<Pane> catcher = this->engine.factory.Create("w2");
   std::vector<std::string> caught;
   this->Log(*catcher, caught);
-  opener.OnNewWindow2 = [&](NewWindowArgs& args) { args.browser = catcher->EnsureEngine(); };
+  opener.OnNewWindow = [&](NewWindowArgs& args) { args.browser = catcher->EnsureEngine(); };
   const std::string page = this->engine.Url("/opener");
   this->Load([&] { opener.Navigate(page); });
 

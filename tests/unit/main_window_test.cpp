@@ -291,9 +291,9 @@ TEST_P(StatusLineTest, FollowsTheMainPanesEvents) {
   for (LoadEvent e : GetParam().events) {
     switch (e) {
       case LoadEvent::Before: pane("w").RaiseBeforeNavigate({.url = Portal("main.aspx")}); break;
-      case LoadEvent::Begin: pane("w").RaiseDownloadBegin(); break;
-      case LoadEvent::Complete: pane("w").RaiseDownloadComplete(); break;
-      case LoadEvent::Failed: pane("w").RaiseNavigateError(); break;
+      case LoadEvent::Begin: pane("w").RaiseLoadBegin(); break;
+      case LoadEvent::Complete: pane("w").RaiseLoadComplete(); break;
+      case LoadEvent::Failed: pane("w").RaiseLoadError(); break;
     }
   }
   EXPECT_EQ(form().nowstate->Caption(), GetParam().status);
@@ -319,9 +319,9 @@ TEST_F(MainWindowTest, OtherPanesLeaveTheStatusLineAlone) {
   const std::string initial = form().nowstate->Caption();
   for (const char* name : {"w_show", "w_company", "w2"}) {
     pane(name).RaiseBeforeNavigate({.url = Site("res_right.aspx")});
-    pane(name).RaiseDownloadBegin();
-    pane(name).RaiseDownloadComplete();
-    pane(name).RaiseNavigateError();
+    pane(name).RaiseLoadBegin();
+    pane(name).RaiseLoadComplete();
+    pane(name).RaiseLoadError();
   }
   EXPECT_EQ(form().nowstate->Caption(), initial);
 }
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, PopUpsOfTheOtherPanesGetTheDefaultBehaviour) {
     EXPECT_FALSE(args.cancel) << name;
   }
   // The catcher has no new-window handler at all.
-  EXPECT_FALSE(pane("w2").OnNewWindow2 && pane("w2").RaiseNewWindow().browser);
+  EXPECT_FALSE(pane("w2").OnNewWindow && pane("w2").RaiseNewWindow().browser);
   EXPECT_TRUE(pane("w").navigations().empty());
   EXPECT_TRUE(pane("w2").calls().empty());
 }
@@ -576,26 +576,26 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
     std::function<void()> events;  // of the main pane, after the click on 点此退出
     bool told;
   } cases[] = {
-      {"the log-out page failed", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseNavigateError(); }, true},
-      {"it failed before the engine asked", [&] { pane("w").RaiseNavigateError(); }, true},
+      {"the log-out page failed", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseLoadError(); }, true},
+      {"it failed before the engine asked", [&] { pane("w").RaiseLoadError(); }, true},
       {"the page it replaced ended first",
        [&] {
-         pane("w").RaiseDownloadComplete();
+         pane("w").RaiseLoadComplete();
          pane("w").RaiseBeforeNavigate(log_out);
-         pane("w").RaiseNavigateError();
+         pane("w").RaiseLoadError();
        },
        true},
-      {"the log-out page came", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseDownloadComplete(); }, false},
+      {"the log-out page came", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseLoadComplete(); }, false},
       {"a later page failed",
        [&] {
          pane("w").RaiseBeforeNavigate(log_out);
-         pane("w").RaiseDownloadComplete();
+         pane("w").RaiseLoadComplete();
          pane("w").RaiseBeforeNavigate(other);
-         pane("w").RaiseNavigateError();
+         pane("w").RaiseLoadError();
        },
        false},
-      {"another tile was clicked first", [&] { form().b2Click(nullptr); pane("w").RaiseNavigateError(); }, false},
-      {"Home was clicked first", [&] { form().btn_gohomeClick(nullptr); pane("w").RaiseNavigateError(); }, false},
+      {"another tile was clicked first", [&] { form().b2Click(nullptr); pane("w").RaiseLoadError(); }, false},
+      {"Home was clicked first", [&] { form().btn_gohomeClick(nullptr); pane("w").RaiseLoadError(); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -613,7 +613,7 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
       EXPECT_EQ(boxes.texts, std::vector<std::string>{});
     }
     // Told once: a second failure of the same click says nothing more.
-    pane("w").RaiseNavigateError();
+    pane("w").RaiseLoadError();
     Pump();
     EXPECT_LE(boxes.texts.size(), 1u);
   }

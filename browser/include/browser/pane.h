@@ -117,13 +117,13 @@ class Pane {
   // (a pane whose page the user can open again).
   void SetRetriesFailedLoads(bool retries) { SetRetriesFailedLoadsImpl(retries); }
 
-  std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate2;
-  std::function<void()> OnDownloadBegin;
-  std::function<void()> OnDownloadComplete;
-  std::function<void(NewWindowArgs&)> OnNewWindow2;
+  std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate;
+  std::function<void()> OnLoadBegin;
+  std::function<void()> OnLoadComplete;
+  std::function<void(NewWindowArgs&)> OnNewWindow;
   // The top page could not be loaded (no connection, server not found, ...);
-  // raised in place of OnDownloadComplete for that load.
-  std::function<void()> OnNavigateError;
+  // raised in place of OnLoadComplete for that load.
+  std::function<void()> OnLoadError;
   // A short line for the status line about what the pane did outside the
   // program (a new window's page handed to the user's browser).
   std::function<void(const std::string&)> OnStatusNote;

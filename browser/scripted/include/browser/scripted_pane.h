@@ -46,9 +46,9 @@ class ScriptedPane : public Pane {
 
   // Raise the pane's events as the engine would.
   BeforeNavigateArgs RaiseBeforeNavigate(BeforeNavigateArgs args);
-  void RaiseDownloadBegin();
-  void RaiseDownloadComplete();
-  void RaiseNavigateError();
+  void RaiseLoadBegin();
+  void RaiseLoadComplete();
+  void RaiseLoadError();
   // A page's request for a new window: when a handler hands back a scripted
   // pane, that pane loads the pop-up's address, as a fresh view would.
   NewWindowArgs RaiseNewWindow(const std::string& url = {});
