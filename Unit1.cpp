@@ -53,8 +53,8 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
   FindComponents();
   // The catcher is never seen, so it must not be heard either; and the main
   // pane repeats its plain requests, so the main pane saves their files.
-  w2->pane().SetMuted(true);
-  w2->pane().SetDropsPlainDownloads(true);
+  w2->SetMuted(true);
+  w2->SetDropsPlainDownloads(true);
   // The frame's own keys (reload, find, zoom, ...) act on the main pane.
   SetFramePane(w);
   // The user has no way to open the showcase's and the side panel's pages
@@ -64,7 +64,7 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
   // A page handed to the user's browser is told on the status line for a
   // moment; the load status it shows is left as it was and comes back.
   for (platform::WebBrowser* pane : {w, w2, w_show, w_company})
-    pane->pane().OnStatusNote = [this](const std::string& note) { nowstate->ShowNote(note); };
+    pane->OnStatusNote = [this](Component*, const std::string& note) { nowstate->ShowNote(note); };
 }
 
 void TForm1::FindComponents() {

@@ -238,7 +238,8 @@ class Builder {
                   {"OnDownloadBegin", Event<WebBrowser>(&WebBrowser::OnDownloadBegin)},
                   {"OnDownloadComplete", Event<WebBrowser>(&WebBrowser::OnDownloadComplete)},
                   {"OnNewWindow2", Event<WebBrowser>(&WebBrowser::OnNewWindow2)},
-                  {"OnNavigateError", Event<WebBrowser>(&WebBrowser::OnNavigateError)}}}},
+                  {"OnNavigateError", Event<WebBrowser>(&WebBrowser::OnNavigateError)},
+                  {"OnStatusNote", Event<WebBrowser>(&WebBrowser::OnStatusNote)}}}},
     };
     return kinds;
   }

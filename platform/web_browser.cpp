@@ -48,6 +48,11 @@ WebBrowser::WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane)
       if (OnNewWindow2) OnNewWindow2(this, args);
     });
   };
+  pane_->OnStatusNote = [this](const std::string& note) {
+    FromEngine([&] {
+      if (OnStatusNote) OnStatusNote(this, note);
+    });
+  };
 }
 
 WebBrowser::~WebBrowser() {
@@ -56,6 +61,7 @@ WebBrowser::~WebBrowser() {
   pane_->OnLoadComplete = nullptr;
   pane_->OnNewWindow = nullptr;
   pane_->OnLoadError = nullptr;
+  pane_->OnStatusNote = nullptr;
   if (GtkWidget* parent = gtk_widget_get_parent(Handle()))
     gtk_container_remove(GTK_CONTAINER(parent), Handle());
   pane_.reset();

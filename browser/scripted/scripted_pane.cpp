@@ -127,6 +127,8 @@ void ScriptedPane::RaiseLoadComplete() { Raise(OnLoadComplete); }
 
 void ScriptedPane::RaiseLoadError() { Raise(OnLoadError); }
 
+void ScriptedPane::RaiseStatusNote(std::string note) { Raise(OnStatusNote, note); }
+
 void ScriptedPane::RunCommandImpl(PaneCommand command) {
   Record(std::string("Command ") + CommandName(command));
 }

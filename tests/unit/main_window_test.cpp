@@ -328,6 +328,17 @@ TEST_F(MainWindowTest, OtherPanesLeaveTheStatusLineAlone) {
 
 // ---- Failed loads and the frame's keys ----
 
+TEST_F(MainWindowTest, EveryPanesNoteShowsOnTheStatusLineOverTheLoadStatus) {
+  for (const char* name : {"w", "w2", "w_show", "w_company"}) {
+    SCOPED_TRACE(name);
+    const std::string status = form().nowstate->Caption();
+    const std::string note = std::string("已将网页交给浏览器打开：") + name;
+    pane(name).RaiseStatusNote(note);
+    EXPECT_EQ(form().nowstate->Shown(), note);
+    EXPECT_EQ(form().nowstate->Caption(), status) << "the load status comes back after the note";
+  }
+}
+
 TEST_F(MainWindowTest, OnlyShowcaseAndSidePanelRetryFailedLoads) {
   EXPECT_TRUE(pane("w_show").retries_failed_loads());
   EXPECT_TRUE(pane("w_company").retries_failed_loads());

@@ -59,10 +59,11 @@ using MouseMoveEvent = std::function<void(Component* sender, ShiftState shift, i
 using BeforeNavigate2Event =
     std::function<void(Component* sender, browser::BeforeNavigateArgs& args)>;
 using NewWindow2Event = std::function<void(Component* sender, browser::NewWindowArgs& args)>;
+using StatusNoteEvent = std::function<void(Component* sender, const std::string& note)>;
 using MessageEvent = std::function<void(const Message& msg, bool& handled)>;
 
 using Handler = std::variant<NotifyEvent, MouseEvent, MouseMoveEvent, BeforeNavigate2Event,
-                             NewWindow2Event, MessageEvent>;
+                             NewWindow2Event, StatusNoteEvent, MessageEvent>;
 
 // The published handlers of a form, by name, for the layout to bind.
 using HandlerTable = std::map<std::string, Handler>;

@@ -26,7 +26,13 @@ class WebBrowser : public WinControl {
   // A pane whose page the user cannot open again tries a failed load again
   // by itself.
   void SetRetriesFailedLoads(bool retries) { pane_->SetRetriesFailedLoads(retries); }
+  // Silences every page the pane shows.
+  void SetMuted(bool muted) { pane_->SetMuted(muted); }
+  // Drops the plain downloads that another pane asks for and saves.
+  void SetDropsPlainDownloads(bool drops) { pane_->SetDropsPlainDownloads(drops); }
 
+  // The pane itself, for the platform's own use (the frame's keys) and for
+  // tests: a form's code reaches it through the operations and events here.
   browser::Pane& pane() { return *pane_; }
 
   BeforeNavigate2Event OnBeforeNavigate2;
@@ -35,6 +41,9 @@ class WebBrowser : public WinControl {
   NewWindow2Event OnNewWindow2;
   // The top page failed to load; raised in place of OnDownloadComplete.
   NotifyEvent OnNavigateError;
+  // A short line for the status line about what the pane did outside the
+  // program.
+  StatusNoteEvent OnStatusNote;
 
  private:
   std::unique_ptr<browser::Pane> pane_;

@@ -49,6 +49,7 @@ class ScriptedPane : public Pane {
   void RaiseLoadBegin();
   void RaiseLoadComplete();
   void RaiseLoadError();
+  void RaiseStatusNote(std::string note);
   // A page's request for a new window: when a handler hands back a scripted
   // pane, that pane loads the pop-up's address, as a fresh view would.
   NewWindowArgs RaiseNewWindow(const std::string& url = {});
