@@ -22,46 +22,21 @@ void FromEngine(F&& handler) {
 
 WebBrowser::WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane)
     : WinControl(std::move(name), pane->Host()), pane_(std::move(pane)) {
-  pane_->OnBeforeNavigate = [this](browser::BeforeNavigateArgs& args) {
-    FromEngine([&] {
-      if (OnBeforeNavigate2) OnBeforeNavigate2(this, args);
-    });
+  // Each pane event is passed on with this control as the sender.
+#define PLATFORM_PASS_ON(pane_member, name, ...) \
+  pane_->pane_member = [this](auto&... args) {   \
+    FromEngine([&] {                             \
+      if (name) name(this, args...);             \
+    });                                          \
   };
-  pane_->OnLoadBegin = [this] {
-    FromEngine([&] {
-      if (OnDownloadBegin) OnDownloadBegin(this);
-    });
-  };
-  pane_->OnLoadComplete = [this] {
-    FromEngine([&] {
-      if (OnDownloadComplete) OnDownloadComplete(this);
-    });
-  };
-  pane_->OnLoadError = [this] {
-    FromEngine([&] {
-      if (OnNavigateError) OnNavigateError(this);
-    });
-  };
-  pane_->OnNewWindow = [this](browser::NewWindowArgs& args) {
-    // No handler, or one that hands nothing back: the engine's default applies.
-    FromEngine([&] {
-      if (OnNewWindow2) OnNewWindow2(this, args);
-    });
-  };
-  pane_->OnStatusNote = [this](const std::string& note) {
-    FromEngine([&] {
-      if (OnStatusNote) OnStatusNote(this, note);
-    });
-  };
+  BROWSER_PANE_EVENTS(PLATFORM_PASS_ON)
+#undef PLATFORM_PASS_ON
 }
 
 WebBrowser::~WebBrowser() {
-  pane_->OnBeforeNavigate = nullptr;
-  pane_->OnLoadBegin = nullptr;
-  pane_->OnLoadComplete = nullptr;
-  pane_->OnNewWindow = nullptr;
-  pane_->OnLoadError = nullptr;
-  pane_->OnStatusNote = nullptr;
+#define PLATFORM_LET_GO(pane_member, name, ...) pane_->pane_member = nullptr;
+  BROWSER_PANE_EVENTS(PLATFORM_LET_GO)
+#undef PLATFORM_LET_GO
   if (GtkWidget* parent = gtk_widget_get_parent(Handle()))
     gtk_container_remove(GTK_CONTAINER(parent), Handle());
   pane_.reset();

@@ -48,6 +48,29 @@ struct NewWindowArgs {
   bool cancel = false;      // in/out: set to refuse the new window outright
 };
 
+// The pane's events, each declared once here: X(the pane's member, the name
+// under which the form's web-browser control passes it on and a layout binds
+// it, the arguments its handlers take). The engines raise them on the
+// user-interface thread, from inside their own signals (see Raise).
+#define BROWSER_PANE_EVENTS(X)                                                 \
+  /* A navigation of the top page or of one of its frames is about to start    \
+     (a new window's raises OnNewWindow instead); a handler may cancel it. */  \
+  X(OnBeforeNavigate, OnBeforeNavigate2, browser::BeforeNavigateArgs&)         \
+  /* The top page began to load: an address opened, a history step or a        \
+     reload (frames raise no load events). */                                  \
+  X(OnLoadBegin, OnDownloadBegin)                                              \
+  /* The top page has loaded. */                                               \
+  X(OnLoadComplete, OnDownloadComplete)                                        \
+  /* The top page could not be loaded (no connection, server not found, ...);  \
+     raised in place of OnLoadComplete for that load. */                       \
+  X(OnLoadError, OnNavigateError)                                              \
+  /* A page asks for a new window. A handler may hand back the pane that shall \
+     host it, or refuse it; with neither, the engine's default applies. */     \
+  X(OnNewWindow, OnNewWindow2, browser::NewWindowArgs&)                        \
+  /* A short line for the status line about what the pane did outside the      \
+     program (a new window's page handed to the user's browser). */            \
+  X(OnStatusNote, OnStatusNote, const std::string&)
+
 class Pane {
  public:
   virtual ~Pane() = default;
@@ -117,21 +140,15 @@ class Pane {
   // (a pane whose page the user can open again).
   void SetRetriesFailedLoads(bool retries) { SetRetriesFailedLoadsImpl(retries); }
 
-  std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate;
-  std::function<void()> OnLoadBegin;
-  std::function<void()> OnLoadComplete;
-  std::function<void(NewWindowArgs&)> OnNewWindow;
-  // The top page could not be loaded (no connection, server not found, ...);
-  // raised in place of OnLoadComplete for that load.
-  std::function<void()> OnLoadError;
-  // A short line for the status line about what the pane did outside the
-  // program (a new window's page handed to the user's browser).
-  std::function<void(const std::string&)> OnStatusNote;
+  // The events (BROWSER_PANE_EVENTS above).
+#define BROWSER_PANE_EVENT(member, form_name, ...) std::function<void(__VA_ARGS__)> member;
+  BROWSER_PANE_EVENTS(BROWSER_PANE_EVENT)
+#undef BROWSER_PANE_EVENT
 
  protected:
   Pane() = default;
 
-  // Raises one of the events above, if it has a handler. The engines call
+  // Raises one of the events, if it has a handler. The engines call
   // this from inside their own signals, which an exception must not unwind:
   // handlers catch their own errors (the platform binds every handler under
   // its guard), and one that does not ends the program here.

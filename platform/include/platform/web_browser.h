@@ -10,6 +10,11 @@
 
 namespace platform {
 
+// A pane event as the control passes it on: the sender, then the pane's
+// arguments (no arguments: a NotifyEvent).
+template <typename... Args>
+using PaneEvent = std::function<void(Component* sender, Args...)>;
+
 class WebBrowser : public WinControl {
  public:
   WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane);
@@ -35,15 +40,11 @@ class WebBrowser : public WinControl {
   // tests: a form's code reaches it through the operations and events here.
   browser::Pane& pane() { return *pane_; }
 
-  BeforeNavigate2Event OnBeforeNavigate2;
-  NotifyEvent OnDownloadBegin;
-  NotifyEvent OnDownloadComplete;
-  NewWindow2Event OnNewWindow2;
-  // The top page failed to load; raised in place of OnDownloadComplete.
-  NotifyEvent OnNavigateError;
-  // A short line for the status line about what the pane did outside the
-  // program.
-  StatusNoteEvent OnStatusNote;
+  // The pane's events (BROWSER_PANE_EVENTS in pane.h), under the names a
+  // layout binds, with this control as the sender.
+#define PLATFORM_WEB_BROWSER_EVENT(pane_member, name, ...) PaneEvent<__VA_ARGS__> name;
+  BROWSER_PANE_EVENTS(PLATFORM_WEB_BROWSER_EVENT)
+#undef PLATFORM_WEB_BROWSER_EVENT
 
  private:
   std::unique_ptr<browser::Pane> pane_;
