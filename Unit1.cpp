@@ -224,14 +224,14 @@ void TForm1::FormShow(Component*) {
 void TForm1::btn_guanrightClick(Component*) {
   p_right->SetVisible(false);
   btn_show_zhuangbei->SetVisible(true);
-  w->SetWidth(w->Width() + kSidePanelWidth);
+  w->SetWidth(w->width() + kSidePanelWidth);
   HideShowcase();
 }
 
 void TForm1::btn_show_zhuangbeiClick(Component*) {
   btn_show_zhuangbei->SetVisible(false);
   p_right->SetVisible(true);
-  w->SetWidth(w->Width() - kSidePanelWidth);
+  w->SetWidth(w->width() - kSidePanelWidth);
 }
 
 // ---- Right-button guard ----

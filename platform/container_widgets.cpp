@@ -141,7 +141,7 @@ void SetAccessibleParent(WinControl* child, Container* owner) {
 
 void AnnounceChildVisibility(Container* owner, Control* child, int index) {
   g_signal_emit_by_name(gtk_widget_get_accessible(owner->Handle()),
-                        child->Visible() ? "children-changed::add" : "children-changed::remove",
+                        child->visible() ? "children-changed::add" : "children-changed::remove",
                         index, AccessibleOf(child));
 }
 

@@ -53,13 +53,13 @@ std::vector<FocusStop> FocusOrder(Container& form) {
 bool CanTakeFocus(const FocusStop& stop) {
   const Control* control = stop.control;
   if (!control) control = stop.window;
-  for (; control; control = control->Parent())
-    if (!control->Visible()) return false;
+  for (; control; control = control->parent())
+    if (!control->visible()) return false;
   return true;
 }
 
 bool IsWithin(const Control* control, const Control* ancestor) {
-  for (; control; control = control->Parent())
+  for (; control; control = control->parent())
     if (control == ancestor) return true;
   return false;
 }

@@ -76,7 +76,7 @@ void Form::Adopt(std::unique_ptr<Component> component) {
 
 Component* Form::FindComponent(std::string_view name) const {
   for (const auto& component : components_)
-    if (component->Name() == name) return component.get();
+    if (component->name() == name) return component.get();
   return nullptr;
 }
 
@@ -106,8 +106,8 @@ void Form::Show() {
   if (monitor) {
     GdkRectangle screen;
     gdk_monitor_get_geometry(monitor, &screen);
-    const Point at = CentreOnScreen(screen.width, screen.height, Bounds().width + 2 * kBorder,
-                                    Bounds().height + 2 * kBorder);
+    const Point at = CentreOnScreen(screen.width, screen.height, bounds().width + 2 * kBorder,
+                                    bounds().height + 2 * kBorder);
     gtk_window_move(window_, screen.x + at.x, screen.y + at.y);
   }
   // The toolkit would give the focus to the first stop; it stays unset until

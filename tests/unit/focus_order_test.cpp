@@ -11,7 +11,7 @@
 namespace {
 
 std::string NameOf(const platform::FocusStop& stop) {
-  return stop.control ? stop.control->Name() : stop.window->Name();
+  return stop.control ? stop.control->name() : stop.window->name();
 }
 
 std::vector<std::string> Stops(TForm1& form, bool only_available) {

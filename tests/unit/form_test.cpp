@@ -39,8 +39,8 @@ TEST_F(MainWindowTest, TheLayoutBuildsTheWindowAsDeclared) {
   };
   for (const auto& c : cases) {
     auto* control = form().Find<platform::Control>(c.name);
-    EXPECT_EQ(control->Bounds(), c.bounds) << c.name;
-    EXPECT_EQ(control->Visible(), c.visible) << c.name;
+    EXPECT_EQ(control->bounds(), c.bounds) << c.name;
+    EXPECT_EQ(control->visible(), c.visible) << c.name;
     EXPECT_EQ(control->cursor(), c.cursor) << c.name;
     if (c.hint) {
       ASSERT_NE(control->ShownHint(), nullptr) << c.name;
@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, TheLayoutBuildsTheWindowAsDeclared) {
   // Windowed children in layout order: the side panel lowest, the overlay on top.
   std::vector<std::string> windowed;
   for (auto* control : form().Controls())
-    if (control->IsWindowed()) windowed.push_back(control->Name());
+    if (control->IsWindowed()) windowed.push_back(control->name());
   EXPECT_EQ(windowed, (std::vector<std::string>{"p_right", "w", "Panel1", "p_show"}));
 }
 

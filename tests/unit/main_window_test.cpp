@@ -32,7 +32,7 @@ TEST_P(SectionTest, OpensItsPage) {
   (form().*c.click)(nullptr);
   EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal(c.page)});
   EXPECT_EQ(CurrentSectionCaption, c.caption);
-  EXPECT_EQ(form().p_show->Visible(), c.overlay_after);
+  EXPECT_EQ(form().p_show->visible(), c.overlay_after);
   EXPECT_EQ(form().url->Caption(), "") << "a click does not touch the label";
 }
 
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, LogOutTileTakesItsFiveStepsEveryTime) {
     pane("w_show").ClearCalls();
     form().b8Click(nullptr);
     EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("loginout.aspx")});
-    EXPECT_TRUE(form().p_show->Visible());
+    EXPECT_TRUE(form().p_show->visible());
     EXPECT_EQ(pane("w_show").navigations(), std::vector<std::string>{Site("res_main.aspx")});
     EXPECT_EQ(CurrentSectionCaption, "点此退出");
   }
@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, TwoClicksOnOneTileSendTwoRequests) {
 TEST_F(MainWindowTest, ARefusedRequestStopsTheHandlerWhereItFailed) {
   pane("w").RefuseNext("Navigate");
   EXPECT_THROW(form().b8Click(nullptr), browser::BrowserError);
-  EXPECT_FALSE(form().p_show->Visible());         // step 1 kept
+  EXPECT_FALSE(form().p_show->visible());         // step 1 kept
   EXPECT_EQ(CurrentSectionCaption, "点此退出");   // step 2 kept
   EXPECT_TRUE(pane("w_show").navigations().empty());  // steps 4 and 5 never ran
 
@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, HistoryAndReloadDropTheirErrors) {
   EXPECT_TRUE(pane("w").calls().empty());
   EXPECT_EQ(form().nowstate->Caption(), status);
   EXPECT_EQ(form().url->Caption(), "");
-  EXPECT_TRUE(form().p_show->Visible());
+  EXPECT_TRUE(form().p_show->visible());
 }
 
 // ---- Location label ----
@@ -172,8 +172,8 @@ TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSectio
   // The focus as the form moves it, without asking the display to make the
   // window active (other tests' windows may hold that).
   auto focus = [&](platform::GraphicControl* control) {
-    control->Parent()->SetFocusedControl(control);
-    gtk_window_set_focus(form().window(), control->Parent()->surface());
+    control->parent()->SetFocusedControl(control);
+    gtk_window_set_focus(form().window(), control->parent()->surface());
   };
   form().b2Click(form().b2);
   struct Step {
@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSectio
   };
   for (const auto& step : steps) {
     focus(step.focus);
-    EXPECT_EQ(form().url->Caption(), step.label) << step.focus->Name();
+    EXPECT_EQ(form().url->Caption(), step.label) << step.focus->name();
   }
   // Into the main pane's page (as a click into it gives it the focus).
   GtkWidget* page = pane("w").page();
@@ -233,11 +233,11 @@ TEST_P(OverlayAndSidePanelTest, FollowTheSequence) {
       case PanelEvent::Home: form().btn_gohomeClick(nullptr); break;
     }
   }
-  EXPECT_EQ(form().p_show->Visible(), c.overlay);
-  EXPECT_EQ(form().p_right->Visible(), c.panel);
-  EXPECT_EQ(form().btn_show_zhuangbei->Visible(), c.reopen_button);
-  EXPECT_EQ(form().w->Width(), c.width);
-  EXPECT_EQ(form().p_show->Bounds(), (platform::Rect{0, 152, 721, 478}));
+  EXPECT_EQ(form().p_show->visible(), c.overlay);
+  EXPECT_EQ(form().p_right->visible(), c.panel);
+  EXPECT_EQ(form().btn_show_zhuangbei->visible(), c.reopen_button);
+  EXPECT_EQ(form().w->width(), c.width);
+  EXPECT_EQ(form().p_show->bounds(), (platform::Rect{0, 152, 721, 478}));
 }
 
 using enum PanelEvent;
@@ -260,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, WidthStepsAreRelativeToTheCurrentWidth) {
   form().w->SetWidth(700);
   form().btn_guanrightClick(nullptr);
-  EXPECT_EQ(form().w->Width(), 908);
+  EXPECT_EQ(form().w->width(), 908);
   form().btn_show_zhuangbeiClick(nullptr);
-  EXPECT_EQ(form().w->Width(), 700);
+  EXPECT_EQ(form().w->width(), 700);
 }
 
 TEST_F(MainWindowTest, ReopeningTheSidePanelSendsNoRequest) {
@@ -619,7 +619,7 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
       ASSERT_EQ(boxes.texts.size(), 1u);
       EXPECT_NE(boxes.texts[0].find("您仍处于登录状态"), std::string::npos) << boxes.texts[0];
       EXPECT_NE(boxes.texts[0].find("再次点击“点此退出”"), std::string::npos) << boxes.texts[0];
-      EXPECT_FALSE(form().p_show->Visible()) << "the farewell still covers the failure";
+      EXPECT_FALSE(form().p_show->visible()) << "the farewell still covers the failure";
     } else {
       EXPECT_EQ(boxes.texts, std::vector<std::string>{});
     }
