@@ -1,4 +1,8 @@
 // Components of a form: the things a layout declares.
+//
+// A plain field is read and set by accessors named like it (hint(),
+// set_hint()); what does more than that has a verb's name (SetVisible and
+// SetBounds also tell the control, so that it shows the change).
 #pragma once
 
 #include <string>
