@@ -56,8 +56,7 @@ struct NewWindowArgs {
   /* A navigation of the top page or of one of its frames is about to start    \
      (a new window's raises OnNewWindow instead); a handler may cancel it. */  \
   X(OnBeforeNavigate, OnBeforeNavigate2, browser::BeforeNavigateArgs&)         \
-  /* The top page began to load: an address opened, a history step or a        \
-     reload (frames raise no load events). */                                  \
+  /* The top page began to load (frames raise no load events). */              \
   X(OnLoadBegin, OnDownloadBegin)                                              \
   /* The top page has loaded. */                                               \
   X(OnLoadComplete, OnDownloadComplete)                                        \
