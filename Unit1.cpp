@@ -242,14 +242,14 @@ void TForm1::ApplicationEvents1Message(const platform::Message& msg, bool& handl
       msg.button != platform::MouseButton::Right)
     return;
   for (platform::WebBrowser* pane : {w_show, w, w_company}) {
-    if (!platform::IsChild(pane->Handle(), msg.target)) continue;
+    if (!platform::IsChild(pane->handle(), msg.target)) continue;
     // A synthesized double press belongs to the physical press that came just
     // before it, which already answered; it is swallowed without a box.
     if (msg.kind == Kind::ButtonDown) {
       auto* app = platform::Application::Instance();
       app->MessageBox(
           std::string(texts::kRightButtonMessagePrefix) + build_config::kSiteDisplayHost,
-          app->Title(), platform::MessageBoxIcon::None);
+          app->title(), platform::MessageBoxIcon::None);
     }
     handled = true;
     return;

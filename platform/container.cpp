@@ -72,7 +72,7 @@ Container::Container(std::string name)
   g_signal_connect(surface, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(surface, "focus-in-event", G_CALLBACK(OnFocusChange), this);
   g_signal_connect(surface, "focus-out-event", G_CALLBACK(OnFocusChange), this);
-  gtk_layout_put(GTK_LAYOUT(Handle()), surface, 0, 0);
+  gtk_layout_put(GTK_LAYOUT(handle()), surface, 0, 0);
   gtk_widget_show(surface);
   AttachContainerWidgets(this);
   router_.on_hover_changed = [this](GraphicControl* control) { HoverChanged(control); };
@@ -91,13 +91,13 @@ void Container::Insert(Control* control) {
   controls_.push_back(control);
   if (control->IsWindowed()) {
     auto* child = static_cast<WinControl*>(control);
-    gtk_layout_put(GTK_LAYOUT(Handle()), child->Handle(), control->bounds().left,
+    gtk_layout_put(GTK_LAYOUT(handle()), child->handle(), control->bounds().left,
                    control->bounds().top);
     // Its place among the container's accessible children is found by
     // asking the container, not by the toolkit's order of its windows.
     SetAccessibleParent(child, this);
     PlaceChild(child);
-    if (control->visible()) gtk_widget_show(child->Handle());
+    if (control->visible()) gtk_widget_show(child->handle());
   } else {
     auto* graphic = static_cast<GraphicControl*>(control);
     graphic->Invalidate();
@@ -109,14 +109,14 @@ void Container::Insert(Control* control) {
 
 void Container::PlaceChild(WinControl* child) {
   const Rect& r = child->bounds();
-  gtk_layout_move(GTK_LAYOUT(Handle()), child->Handle(), r.left, r.top);
-  gtk_widget_set_size_request(child->Handle(), r.width, r.height);
+  gtk_layout_move(GTK_LAYOUT(handle()), child->handle(), r.left, r.top);
+  gtk_widget_set_size_request(child->handle(), r.width, r.height);
 }
 
 void Container::BoundsChanged(const Rect& old_bounds) {
   const Rect& r = bounds();
-  gtk_widget_set_size_request(Handle(), r.width, r.height);
-  gtk_layout_set_size(GTK_LAYOUT(Handle()), r.width, r.height);
+  gtk_widget_set_size_request(handle(), r.width, r.height);
+  gtk_layout_set_size(GTK_LAYOUT(handle()), r.width, r.height);
   gtk_widget_set_size_request(surface_.get(), r.width, r.height);
   WinControl::BoundsChanged(old_bounds);
 }
@@ -129,7 +129,7 @@ void Container::InvalidateRect(const Rect& rect) {
 void Container::Restack() {
   for (Control* control : controls_) {
     if (!control->IsWindowed()) continue;
-    GtkWidget* widget = static_cast<WinControl*>(control)->Handle();
+    GtkWidget* widget = static_cast<WinControl*>(control)->handle();
     if (gtk_widget_get_realized(widget) && gtk_widget_get_has_window(widget))
       gdk_window_raise(gtk_widget_get_window(widget));
   }

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<WinControl*> WindowsInTabOrder(const Container& container) {
   std::vector<WinControl*> windows;
-  for (Control* control : container.Controls())
+  for (Control* control : container.controls())
     if (control->IsWindowed()) windows.push_back(static_cast<WinControl*>(control));
   std::stable_sort(windows.begin(), windows.end(), [](WinControl* a, WinControl* b) {
     return a->tab_order() < b->tab_order();
@@ -21,7 +21,7 @@ std::vector<WinControl*> WindowsInTabOrder(const Container& container) {
 
 void AddPainted(Container& container, std::vector<FocusStop>& out) {
   std::vector<GraphicControl*> stops;
-  for (Control* control : container.Controls()) {
+  for (Control* control : container.controls()) {
     if (control->IsWindowed()) continue;
     auto* graphic = static_cast<GraphicControl*>(control);
     if (graphic->tab_stop()) stops.push_back(graphic);

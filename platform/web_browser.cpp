@@ -37,8 +37,8 @@ WebBrowser::~WebBrowser() {
 #define PLATFORM_LET_GO(pane_member, name, ...) pane_->pane_member = nullptr;
   BROWSER_PANE_EVENTS(PLATFORM_LET_GO)
 #undef PLATFORM_LET_GO
-  if (GtkWidget* parent = gtk_widget_get_parent(Handle()))
-    gtk_container_remove(GTK_CONTAINER(parent), Handle());
+  if (GtkWidget* parent = gtk_widget_get_parent(handle()))
+    gtk_container_remove(GTK_CONTAINER(parent), handle());
   pane_.reset();
 }
 

@@ -31,7 +31,7 @@ void WinControl::VisibilityChanged() {
     gtk_widget_hide(widget_.get());
   }
   if (!parent()) return;
-  if (gtk_widget_get_parent(widget_.get()) == parent()->Handle())
+  if (gtk_widget_get_parent(widget_.get()) == parent()->handle())
     parent()->AnnounceVisibility(this);
   if (!visible())
     if (Form* form = parent()->OwnerForm()) form->ControlHidden(this);

@@ -33,7 +33,7 @@ TEST_P(SectionTest, OpensItsPage) {
   EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal(c.page)});
   EXPECT_EQ(CurrentSectionCaption, c.caption);
   EXPECT_EQ(form().p_show->visible(), c.overlay_after);
-  EXPECT_EQ(form().url->Caption(), "") << "a click does not touch the label";
+  EXPECT_EQ(form().url->caption(), "") << "a click does not touch the label";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,13 +82,13 @@ TEST_F(MainWindowTest, ARefusedRequestStopsTheHandlerWhereItFailed) {
 }
 
 TEST_F(MainWindowTest, HistoryAndReloadDropTheirErrors) {
-  const std::string status = form().nowstate->Caption();
+  const std::string status = form().nowstate->caption();
   for (Handler h : {&TForm1::btn_gobackClick, &TForm1::btn_gororwordClick, &TForm1::btn_shuaxinClick})
     EXPECT_NO_THROW((form().*h)(nullptr));
   // A fresh pane refuses all three before its engine is asked.
   EXPECT_TRUE(pane("w").calls().empty());
-  EXPECT_EQ(form().nowstate->Caption(), status);
-  EXPECT_EQ(form().url->Caption(), "");
+  EXPECT_EQ(form().nowstate->caption(), status);
+  EXPECT_EQ(form().url->caption(), "");
   EXPECT_TRUE(form().p_show->visible());
 }
 
@@ -113,11 +113,11 @@ TEST_F(MainWindowTest, HoverShowsTheTileOrTheCurrentSection) {
   for (const auto& step : steps) {
     if (step.move) (form().*step.move)(nullptr, 0, 1, 1);
     else form().b2Click(nullptr);
-    EXPECT_EQ(form().url->Caption(), step.label);
+    EXPECT_EQ(form().url->caption(), step.label);
   }
   form().btn_gohomeClick(nullptr);
   form().img_mainMouseMove(nullptr, 0, 0, 0);
-  EXPECT_EQ(form().url->Caption(), "云盘资源") << "Home keeps the section";
+  EXPECT_EQ(form().url->caption(), "云盘资源") << "Home keeps the section";
 }
 
 TEST_F(MainWindowTest, AStormOfMovesOverOneTileRepaintsOnce) {
@@ -130,12 +130,12 @@ TEST_F(MainWindowTest, AStormOfMovesOverOneTileRepaintsOnce) {
 
 TEST_F(MainWindowTest, OnlyTilesAndBackgroundReachTheLabelThroughTheMouse) {
   form().router().Move(0, 60, 60);   // b1
-  EXPECT_EQ(form().url->Caption(), "点此登陆");
+  EXPECT_EQ(form().url->caption(), "点此登陆");
   for (auto [x, y] : {std::pair{20, 130}, {300, 130}, {20, 650}, {910, 10}, {890, 10}})
     form().router().Move(0, x, y);  // Home, the label, the status line, the glyphs
-  EXPECT_EQ(form().url->Caption(), "点此登陆");
+  EXPECT_EQ(form().url->caption(), "点此登陆");
   form().router().Move(0, 120, 60);  // the band between tiles
-  EXPECT_EQ(form().url->Caption(), "");
+  EXPECT_EQ(form().url->caption(), "");
 }
 
 namespace {
@@ -158,12 +158,12 @@ TEST_F(MainWindowTest, FromATileStraightIntoAPaneTheLabelNamesTheSectionAgain) {
   Pump();
   form().b2Click(form().b2);
   form().router().Move(0, 290, 60);  // b3
-  ASSERT_EQ(form().url->Caption(), "上传分享");
+  ASSERT_EQ(form().url->caption(), "上传分享");
   LeaveSurface(form(), 360, 400);  // into the main pane: it crossed the background
-  EXPECT_EQ(form().url->Caption(), "云盘资源");
+  EXPECT_EQ(form().url->caption(), "云盘资源");
   form().router().Move(0, 60, 60);  // b1
   LeaveSurface(form(), 60, -3);     // out of the window over the top edge
-  EXPECT_EQ(form().url->Caption(), "点此登陆") << "leaving the window changes nothing";
+  EXPECT_EQ(form().url->caption(), "点此登陆") << "leaving the window changes nothing";
 }
 
 TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSection) {
@@ -187,13 +187,13 @@ TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSectio
   };
   for (const auto& step : steps) {
     focus(step.focus);
-    EXPECT_EQ(form().url->Caption(), step.label) << step.focus->name();
+    EXPECT_EQ(form().url->caption(), step.label) << step.focus->name();
   }
   // Into the main pane's page (as a click into it gives it the focus).
   GtkWidget* page = pane("w").page();
   gtk_widget_set_can_focus(page, TRUE);
   gtk_window_set_focus(form().window(), page);
-  EXPECT_EQ(form().url->Caption(), "云盘资源");
+  EXPECT_EQ(form().url->caption(), "云盘资源");
 }
 
 // ---- Showcase overlay and side panel ----
@@ -296,7 +296,7 @@ TEST_P(StatusLineTest, FollowsTheMainPanesEvents) {
       case LoadEvent::Failed: pane("w").RaiseLoadError(); break;
     }
   }
-  EXPECT_EQ(form().nowstate->Caption(), GetParam().status);
+  EXPECT_EQ(form().nowstate->caption(), GetParam().status);
 }
 
 using enum LoadEvent;
@@ -316,14 +316,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, OtherPanesLeaveTheStatusLineAlone) {
-  const std::string initial = form().nowstate->Caption();
+  const std::string initial = form().nowstate->caption();
   for (const char* name : {"w_show", "w_company", "w2"}) {
     pane(name).RaiseBeforeNavigate({.url = Site("res_right.aspx")});
     pane(name).RaiseLoadBegin();
     pane(name).RaiseLoadComplete();
     pane(name).RaiseLoadError();
   }
-  EXPECT_EQ(form().nowstate->Caption(), initial);
+  EXPECT_EQ(form().nowstate->caption(), initial);
 }
 
 // ---- Failed loads and the frame's keys ----
@@ -331,11 +331,11 @@ TEST_F(MainWindowTest, OtherPanesLeaveTheStatusLineAlone) {
 TEST_F(MainWindowTest, EveryPanesNoteShowsOnTheStatusLineOverTheLoadStatus) {
   for (const char* name : {"w", "w2", "w_show", "w_company"}) {
     SCOPED_TRACE(name);
-    const std::string status = form().nowstate->Caption();
+    const std::string status = form().nowstate->caption();
     const std::string note = std::string("已将网页交给浏览器打开：") + name;
     pane(name).RaiseStatusNote(note);
     EXPECT_EQ(form().nowstate->Shown(), note);
-    EXPECT_EQ(form().nowstate->Caption(), status) << "the load status comes back after the note";
+    EXPECT_EQ(form().nowstate->caption(), status) << "the load status comes back after the note";
   }
 }
 

@@ -22,7 +22,7 @@ class Container : public WinControl {
 
   // Appends a control in layout order and takes it into this container.
   void Insert(Control* control);
-  const std::vector<Control*>& Controls() const { return controls_; }
+  const std::vector<Control*>& controls() const { return controls_; }
 
   // The rectangle that client-aligned children fill.
   virtual Rect ClientRect() const { return {0, 0, bounds().width, bounds().height}; }
