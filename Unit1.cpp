@@ -201,7 +201,7 @@ void TForm1::wNavigateError(Component*) {
 void TForm1::wNewWindow2(Component*, browser::NewWindowArgs& args) {
   // The hidden catcher takes every pop-up; its own navigation brings the
   // address back to the main pane.
-  args.browser = w2->EnsureEngine();
+  args.pane = w2->EnsureEngine();
   w2->SetEngineVisible(false);
 }
 

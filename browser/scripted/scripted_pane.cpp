@@ -137,8 +137,8 @@ NewWindowArgs ScriptedPane::RaiseNewWindow(const std::string& url) {
   NewWindowArgs args;
   args.url = url;
   Raise(OnNewWindow, args);
-  if (args.cancel || !args.browser) return args;
-  if (ScriptedPane* target = Of(args.browser)) {
+  if (args.cancel || !args.pane) return args;
+  if (ScriptedPane* target = Of(args.pane)) {
     // A fresh view for the pop-up: the target's history starts again.
     target->history_.clear();
     target->position_ = 0;

@@ -590,8 +590,8 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
     }, nullptr, nullptr);
   }
   if (args.cancel) return nullptr;
-  if (args.browser) {
-    WebKitPane* target = Of(args.browser);
+  if (args.pane) {
+    WebKitPane* target = Of(args.pane);
     if (!target) {
       ShowNotice(WindowOf(host_.get()), "新窗口只能交给同一种浏览器面板");
       return nullptr;

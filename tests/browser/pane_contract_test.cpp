@@ -135,7 +135,7 @@ TYPED_TEST(PaneContract, ANewWindowIsHostedInThePaneHandedBack) {
   std::unique_ptr<Pane> catcher = this->engine.factory.Create("w2");
   std::vector<std::string> caught;
   this->Log(*catcher, caught);
-  opener.OnNewWindow = [&](NewWindowArgs& args) { args.browser = catcher->EnsureEngine(); };
+  opener.OnNewWindow = [&](NewWindowArgs& args) { args.pane = catcher->EnsureEngine(); };
   const std::string page = this->engine.Url("/opener");
   this->Load([&] { opener.Navigate(page); });
 

@@ -25,7 +25,7 @@ void CatchPopups(Pane& main_pane, Pane& catcher, std::function<void(NewWindowArg
   gtk_widget_hide(catcher.Host());  // its panel is never shown
   main_pane.OnNewWindow = [&catcher, also = std::move(also)](NewWindowArgs& a) {
     if (also) also(a);
-    a.browser = catcher.EnsureEngine();
+    a.pane = catcher.EnsureEngine();
     catcher.SetEngineVisible(false);
   };
 }

@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, AnErrorInsideAnEngineEventIsShownOnceTheEngineHasReturned
 
   // The catcher and the main pane go on: the next pop-up reaches the main pane.
   browser::NewWindowArgs next = pane("w").RaiseNewWindow(Portal("next.aspx"));
-  EXPECT_EQ(next.browser, &pane("w2"));
+  EXPECT_EQ(next.pane, &pane("w2"));
   ASSERT_TRUE(RunUntil([&] { return pane("w").Location() == Portal("next.aspx"); }));
   EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("next.aspx")});
   EXPECT_EQ(answerer.texts.size(), 1u);

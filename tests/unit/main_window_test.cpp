@@ -396,7 +396,7 @@ TEST_F(MainWindowTest, KeysTheFrameGetsActOnTheMainPane) {
 TEST_F(MainWindowTest, PopUpsGoToTheCatcherAndTheirAddressToTheMainPane) {
   for (int i = 0; i < 3; ++i) {
     browser::NewWindowArgs args = pane("w").RaiseNewWindow();
-    EXPECT_EQ(args.browser, &pane("w2"));
+    EXPECT_EQ(args.pane, &pane("w2"));
     EXPECT_FALSE(args.cancel);
   }
   EXPECT_EQ(pane("w2").calls(),
@@ -439,11 +439,11 @@ TEST_F(MainWindowTest, OnlyTheCatchersOwnWebPageIsPassedOn) {
 TEST_F(MainWindowTest, PopUpsOfTheOtherPanesGetTheDefaultBehaviour) {
   for (const char* name : {"w_show", "w_company"}) {
     browser::NewWindowArgs args = pane(name).RaiseNewWindow(Site("res_main.aspx"));
-    EXPECT_EQ(args.browser, nullptr) << name;
+    EXPECT_EQ(args.pane, nullptr) << name;
     EXPECT_FALSE(args.cancel) << name;
   }
   // The catcher has no new-window handler at all.
-  EXPECT_FALSE(pane("w2").OnNewWindow && pane("w2").RaiseNewWindow().browser);
+  EXPECT_FALSE(pane("w2").OnNewWindow && pane("w2").RaiseNewWindow().pane);
   EXPECT_TRUE(pane("w").navigations().empty());
   EXPECT_TRUE(pane("w2").calls().empty());
 }

@@ -44,7 +44,7 @@ struct BeforeNavigateArgs {
 
 struct NewWindowArgs {
   std::string url = {};     // the address the new window asks for (may be empty)
-  Pane* browser = nullptr;  // out: the pane that shall host the new window
+  Pane* pane = nullptr;     // out: the pane that shall host the new window
   bool cancel = false;      // in/out: set to refuse the new window outright
 };
 
