@@ -10,11 +10,6 @@
 
 namespace platform {
 
-// A pane event as the control passes it on: the sender, then the pane's
-// arguments (no arguments: a NotifyEvent).
-template <typename... Args>
-using PaneEvent = std::function<void(Component* sender, Args...)>;
-
 class WebBrowser : public WinControl {
  public:
   WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane);
