@@ -43,8 +43,8 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
   FindComponents();
   // The catcher is never seen, so it must not be heard either; and the main
   // pane repeats its plain requests, so the main pane saves their files.
-  w2->pane().SetMuted(true);
-  w2->pane().SetDropsPlainDownloads(true);
+  w2->SetMuted(true);
+  w2->SetDropsPlainDownloads(true);
   // The frame's own keys (reload, find, zoom, ...) act on the main pane.
   SetFramePane(w);
   // The user has no way to open the showcase's and the side panel's pages
@@ -54,7 +54,7 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
   // A page handed to the user's browser is told on the status line for a
   // moment; the load status it shows is left as it was and comes back.
   for (platform::WebBrowser* pane : {w, w2, w_show, w_company})
-    pane->pane().OnStatusNote = [this](const std::string& note) { nowstate->ShowNote(note); };
+    pane->OnStatusNote = [this](Component*, const std::string& note) { nowstate->ShowNote(note); };
 }
 
 void TForm1::FindComponents() {
@@ -191,8 +191,8 @@ void TForm1::wNavigateError(Component*) {
 void TForm1::wNewWindow2(Component*, browser::NewWindowArgs& args) {
   // The hidden catcher takes every pop-up; its own navigation brings the
   // address back to the main pane.
-  args.browser = w2->ControlInterface();
-  w2->PutVisible(false);
+  args.pane = w2->EnsureEngine();
+  w2->SetEngineVisible(false);
 }
 
 void TForm1::w2BeforeNavigate2(Component*, browser::BeforeNavigateArgs& args) {
@@ -214,14 +214,14 @@ void TForm1::FormShow(Component*) {
 void TForm1::btn_guanrightClick(Component*) {
   p_right->SetVisible(false);
   btn_show_zhuangbei->SetVisible(true);
-  w->SetWidth(w->Width() + kSidePanelWidth);
+  w->SetWidth(w->width() + kSidePanelWidth);
   HideShowcase();
 }
 
 void TForm1::btn_show_zhuangbeiClick(Component*) {
   btn_show_zhuangbei->SetVisible(false);
   p_right->SetVisible(true);
-  w->SetWidth(w->Width() - kSidePanelWidth);
+  w->SetWidth(w->width() - kSidePanelWidth);
 }
 
 // ---- Right-button guard ----
@@ -232,14 +232,14 @@ void TForm1::ApplicationEvents1Message(const platform::Message& msg, bool& handl
       msg.button != platform::MouseButton::Right)
     return;
   for (platform::WebBrowser* pane : {w_show, w, w_company}) {
-    if (!platform::IsChild(pane->Handle(), msg.target)) continue;
+    if (!platform::IsChild(pane->handle(), msg.target)) continue;
     // A synthesized double press belongs to the physical press that came just
     // before it, which already answered; it is swallowed without a box.
     if (msg.kind == Kind::ButtonDown) {
       auto* app = platform::Application::Instance();
       app->MessageBox(
           std::string(texts::kRightButtonMessagePrefix) + build_config::kSiteDisplayHost,
-          app->Title(), platform::MessageBoxIcon::None);
+          app->title(), platform::MessageBoxIcon::None);
     }
     handled = true;
     return;

@@ -82,7 +82,7 @@ class MotionEvents {
 // Puts the label on the tile's text, so that every timed move leaves it as it is.
 void HoverTile() {
   form->router().Move(0, kTileX, kTileY);
-  if (form->url->Caption() != form->b1->hint()) {
+  if (form->url->caption() != form->b1->hint()) {
     std::fprintf(stderr, "bench_hover: a move over b1 did not set the location label\n");
     std::exit(2);
   }

@@ -45,8 +45,8 @@ AtkRole AtkRoleOf(AccessibleRole role) {
 
 // Shown on screen: the control, its container and every container above it.
 bool IsShowing(GraphicControl* control) {
-  if (!control->Visible()) return false;
-  platform::Container* parent = control->Parent();
+  if (!control->visible()) return false;
+  platform::Container* parent = control->parent();
   return parent && gtk_widget_get_mapped(parent->surface());
 }
 
@@ -62,8 +62,8 @@ const gchar* GetName(AtkObject* object) {
 
 gint GetIndexInParent(AtkObject* object) {
   GraphicControl* control = ControlOf(object);
-  if (!control || !control->Parent()) return -1;
-  return control->Parent()->AccessibleIndexOf(control);
+  if (!control || !control->parent()) return -1;
+  return control->parent()->AccessibleIndexOf(control);
 }
 
 AtkAttributeSet* GetAttributes(AtkObject* object) {
@@ -96,10 +96,10 @@ AtkStateSet* RefStateSet(AtkObject* object) {
   }
   atk_state_set_add_state(states, ATK_STATE_ENABLED);
   atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
-  if (control->Visible()) atk_state_set_add_state(states, ATK_STATE_VISIBLE);
+  if (control->visible()) atk_state_set_add_state(states, ATK_STATE_VISIBLE);
   if (IsShowing(control)) atk_state_set_add_state(states, ATK_STATE_SHOWING);
   if (control->tab_stop()) atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
-  if (control->Parent() && control->Parent()->HasKeyboardFocusOn(control))
+  if (control->parent() && control->parent()->HasKeyboardFocusOn(control))
     atk_state_set_add_state(states, ATK_STATE_FOCUSED);
   return states;
 }
@@ -110,8 +110,8 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
                 AtkCoordType coords) {
   *x = *y = *width = *height = -1;
   GraphicControl* control = ControlOf(component);
-  if (!control || !control->Parent()) return;
-  const platform::Rect& r = control->Bounds();
+  if (!control || !control->parent()) return;
+  const platform::Rect& r = control->bounds();
   *width = r.width;
   *height = r.height;
   if (coords == ATK_XY_PARENT) {
@@ -119,7 +119,7 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
     *y = r.top;
     return;
   }
-  GtkWidget* surface = control->Parent()->surface();
+  GtkWidget* surface = control->parent()->surface();
   GdkWindow* window = gtk_widget_get_window(surface);
   if (!window) return;
   int ox = 0, oy = 0;
@@ -136,8 +136,8 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
 
 gboolean GrabFocus(AtkComponent* component) {
   GraphicControl* control = ControlOf(component);
-  if (!control || !control->tab_stop() || !control->Parent()) return FALSE;
-  platform::Form* form = control->Parent()->OwnerForm();
+  if (!control || !control->tab_stop() || !control->parent()) return FALSE;
+  platform::Form* form = control->parent()->OwnerForm();
   return form && form->FocusControl(control);
 }
 
@@ -165,8 +165,8 @@ gboolean RunClick(gpointer data) {
   // The reader's user acts where the reader stands: a keyboard stop takes
   // the focus first, as a toolkit button does when it is clicked, and the
   // frame shows what it shows for a focused control.
-  if (control->tab_stop() && control->Parent())
-    if (platform::Form* form = control->Parent()->OwnerForm()) form->FocusControl(control);
+  if (control->tab_stop() && control->parent())
+    if (platform::Form* form = control->parent()->OwnerForm()) form->FocusControl(control);
   // The very handler a mouse click runs, bound with the application's guard.
   if (self->control) self->control->Click();
   return G_SOURCE_REMOVE;
@@ -278,7 +278,7 @@ AtkObject* NewControlAccessible(GraphicControl* control) {
   auto* object = ATK_OBJECT(g_object_new(type, nullptr));
   Self(object)->control = control;
   object->role = AtkRoleOf(role);
-  if (control->Parent()) atk_object_set_parent(object, ContainerAccessible(control->Parent()));
+  if (control->parent()) atk_object_set_parent(object, ContainerAccessible(control->parent()));
   return object;
 }
 

@@ -50,7 +50,7 @@ Container::Container(std::string name)
     : WinControl(std::move(name), NewContainerWidget()), colour_(kButtonFace) {
   surface_ = WidgetRef::Sink(NewSurfaceWidget());
   GtkWidget* surface = surface_.get();
-  gtk_widget_set_name(surface, (Name() + "-surface").c_str());
+  gtk_widget_set_name(surface, (this->name() + "-surface").c_str());
   gtk_widget_add_events(surface, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
                                       GDK_ENTER_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
@@ -64,7 +64,7 @@ Container::Container(std::string name)
   g_signal_connect(surface, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(surface, "focus-in-event", G_CALLBACK(OnFocusChange), this);
   g_signal_connect(surface, "focus-out-event", G_CALLBACK(OnFocusChange), this);
-  gtk_layout_put(GTK_LAYOUT(Handle()), surface, 0, 0);
+  gtk_layout_put(GTK_LAYOUT(handle()), surface, 0, 0);
   gtk_widget_show(surface);
   AttachContainerWidgets(this);
   router_.on_hover_changed = [this](GraphicControl* control) { HoverChanged(control); };
@@ -76,20 +76,20 @@ Container::~Container() {
   DetachContainerWidgets(this);
 }
 
-Form* Container::OwnerForm() { return Parent() ? Parent()->OwnerForm() : nullptr; }
+Form* Container::OwnerForm() { return parent() ? parent()->OwnerForm() : nullptr; }
 
 void Container::Insert(Control* control) {
   control->AttachTo(this);
   controls_.push_back(control);
   if (control->IsWindowed()) {
     auto* child = static_cast<WinControl*>(control);
-    gtk_layout_put(GTK_LAYOUT(Handle()), child->Handle(), control->Bounds().left,
-                   control->Bounds().top);
+    gtk_layout_put(GTK_LAYOUT(handle()), child->handle(), control->bounds().left,
+                   control->bounds().top);
     // Its place among the container's accessible children is found by
     // asking the container, not by the toolkit's order of its windows.
     SetAccessibleParent(child, this);
     PlaceChild(child);
-    if (control->Visible()) gtk_widget_show(child->Handle());
+    if (control->visible()) gtk_widget_show(child->handle());
   } else {
     auto* graphic = static_cast<GraphicControl*>(control);
     graphic->Invalidate();
@@ -100,15 +100,15 @@ void Container::Insert(Control* control) {
 }
 
 void Container::PlaceChild(WinControl* child) {
-  const Rect& r = child->Bounds();
-  gtk_layout_move(GTK_LAYOUT(Handle()), child->Handle(), r.left, r.top);
-  gtk_widget_set_size_request(child->Handle(), r.width, r.height);
+  const Rect& r = child->bounds();
+  gtk_layout_move(GTK_LAYOUT(handle()), child->handle(), r.left, r.top);
+  gtk_widget_set_size_request(child->handle(), r.width, r.height);
 }
 
 void Container::BoundsChanged(const Rect& old_bounds) {
-  const Rect& r = Bounds();
-  gtk_widget_set_size_request(Handle(), r.width, r.height);
-  gtk_layout_set_size(GTK_LAYOUT(Handle()), r.width, r.height);
+  const Rect& r = bounds();
+  gtk_widget_set_size_request(handle(), r.width, r.height);
+  gtk_layout_set_size(GTK_LAYOUT(handle()), r.width, r.height);
   gtk_widget_set_size_request(surface_.get(), r.width, r.height);
   WinControl::BoundsChanged(old_bounds);
 }
@@ -121,7 +121,7 @@ void Container::InvalidateRect(const Rect& rect) {
 void Container::Restack() {
   for (Control* control : controls_) {
     if (!control->IsWindowed()) continue;
-    GtkWidget* widget = static_cast<WinControl*>(control)->Handle();
+    GtkWidget* widget = static_cast<WinControl*>(control)->handle();
     if (gtk_widget_get_realized(widget) && gtk_widget_get_has_window(widget))
       gdk_window_raise(gtk_widget_get_window(widget));
   }
@@ -138,8 +138,8 @@ void Container::PaintBackground(cairo_t* cr) {
 }
 
 void Panel::PaintBackground(cairo_t* cr) {
-  const double w = Bounds().width;
-  const double h = Bounds().height;
+  const double w = bounds().width;
+  const double h = bounds().height;
   SetSource(cr, colour());
   cairo_paint(cr);
   cairo_set_line_width(cr, 1);
@@ -176,7 +176,7 @@ int ReadingKey(const Control* control) {
 std::vector<Control*> Container::InReadingOrder(const Control* even_hidden) const {
   std::vector<Control*> out;
   for (Control* control : controls_)
-    if (IsReadable(control) && (control->Visible() || control == even_hidden))
+    if (IsReadable(control) && (control->visible() || control == even_hidden))
       out.push_back(control);
   std::stable_sort(out.begin(), out.end(),
                    [](const Control* a, const Control* b) { return ReadingKey(a) < ReadingKey(b); });
@@ -198,7 +198,7 @@ void Container::AnnounceVisibility(Control* child) {
 
 void Container::ControlVisibilityChanged(GraphicControl* control) {
   AnnounceVisibility(control);
-  if (!control->Visible()) {
+  if (!control->visible()) {
     if (Form* form = OwnerForm()) form->ControlHidden(control);
   }
 }
@@ -229,7 +229,7 @@ bool Container::HasKeyboardFocusOn(const GraphicControl* control) const {
 // out on any part of the skin, the bright title band as well as the grey
 // toolbar (an inverted dotted line all but vanishes on mid-tones).
 void Container::PaintFocusRect(cairo_t* cr) {
-  const Rect r = Intersection(focused_->Bounds(), ClientRect());
+  const Rect r = Intersection(focused_->bounds(), ClientRect());
   if (r.width < 4 || r.height < 4) return;
   cairo_save(cr);
   cairo_set_line_width(cr, 1);
@@ -248,8 +248,8 @@ int Container::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   for (Control* control : self->controls_) {
-    if (control->IsWindowed() || !control->Visible()) continue;
-    const Rect& r = control->Bounds();
+    if (control->IsWindowed() || !control->visible()) continue;
+    const Rect& r = control->bounds();
     if (r.right() <= x1 || r.left >= x2 || r.bottom() <= y1 || r.top >= y2) continue;
     try {
       static_cast<GraphicControl*>(control)->Paint(cr);
@@ -262,7 +262,7 @@ int Container::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   }
   Form* form = self->OwnerForm();
   if (form && form->focus_cues_shown() && self->focused_ &&
-      self->HasKeyboardFocusOn(self->focused_) && self->focused_->Visible())
+      self->HasKeyboardFocusOn(self->focused_) && self->focused_->visible())
     self->PaintFocusRect(cr);
   return FALSE;
 }
@@ -333,7 +333,7 @@ int Container::OnKeyPress(GtkWidget*, void* raw, gpointer data) {
   auto* self = static_cast<Container*>(data);
   auto* event = static_cast<GdkEventKey*>(raw);
   GraphicControl* control = self->focused_;
-  if (!control || !control->Visible()) return FALSE;
+  if (!control || !control->visible()) return FALSE;
   if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
   switch (event->keyval) {
     case GDK_KEY_Return:

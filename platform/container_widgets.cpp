@@ -47,7 +47,7 @@ platform::Container* OwnerOf(AtkObject* object) {
 
 AtkObject* AccessibleOf(platform::Control* control) {
   if (control->IsWindowed())
-    return gtk_widget_get_accessible(static_cast<platform::WinControl*>(control)->Handle());
+    return gtk_widget_get_accessible(static_cast<platform::WinControl*>(control)->handle());
   return static_cast<platform::GraphicControl*>(control)->Accessible();
 }
 
@@ -126,22 +126,22 @@ GtkWidget* NewContainerWidget() {
 GtkWidget* NewSurfaceWidget() { return GTK_WIDGET(g_object_new(SurfaceType(), nullptr)); }
 
 void AttachContainerWidgets(Container* owner) {
-  g_object_set_data(G_OBJECT(owner->Handle()), kOwnerKey, owner);
+  g_object_set_data(G_OBJECT(owner->handle()), kOwnerKey, owner);
 }
 
 void DetachContainerWidgets(Container* owner) {
-  g_object_set_data(G_OBJECT(owner->Handle()), kOwnerKey, nullptr);
+  g_object_set_data(G_OBJECT(owner->handle()), kOwnerKey, nullptr);
 }
 
-AtkObject* ContainerAccessible(Container* owner) { return gtk_widget_get_accessible(owner->Handle()); }
+AtkObject* ContainerAccessible(Container* owner) { return gtk_widget_get_accessible(owner->handle()); }
 
 void SetAccessibleParent(WinControl* child, Container* owner) {
-  atk_object_set_parent(gtk_widget_get_accessible(child->Handle()), ContainerAccessible(owner));
+  atk_object_set_parent(gtk_widget_get_accessible(child->handle()), ContainerAccessible(owner));
 }
 
 void AnnounceChildVisibility(Container* owner, Control* child, int index) {
-  g_signal_emit_by_name(gtk_widget_get_accessible(owner->Handle()),
-                        child->Visible() ? "children-changed::add" : "children-changed::remove",
+  g_signal_emit_by_name(gtk_widget_get_accessible(owner->handle()),
+                        child->visible() ? "children-changed::add" : "children-changed::remove",
                         index, AccessibleOf(child));
 }
 

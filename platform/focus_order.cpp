@@ -11,7 +11,7 @@ namespace {
 
 std::vector<WinControl*> WindowsInTabOrder(const Container& container) {
   std::vector<WinControl*> windows;
-  for (Control* control : container.Controls())
+  for (Control* control : container.controls())
     if (control->IsWindowed()) windows.push_back(static_cast<WinControl*>(control));
   std::stable_sort(windows.begin(), windows.end(), [](WinControl* a, WinControl* b) {
     return a->tab_order() < b->tab_order();
@@ -21,7 +21,7 @@ std::vector<WinControl*> WindowsInTabOrder(const Container& container) {
 
 void AddPainted(Container& container, std::vector<FocusStop>& out) {
   std::vector<GraphicControl*> stops;
-  for (Control* control : container.Controls()) {
+  for (Control* control : container.controls()) {
     if (control->IsWindowed()) continue;
     auto* graphic = static_cast<GraphicControl*>(control);
     if (graphic->tab_stop()) stops.push_back(graphic);
@@ -53,13 +53,13 @@ std::vector<FocusStop> FocusOrder(Container& form) {
 bool CanTakeFocus(const FocusStop& stop) {
   const Control* control = stop.control;
   if (!control) control = stop.window;
-  for (; control; control = control->Parent())
-    if (!control->Visible()) return false;
+  for (; control; control = control->parent())
+    if (!control->visible()) return false;
   return true;
 }
 
 bool IsWithin(const Control* control, const Control* ancestor) {
-  for (; control; control = control->Parent())
+  for (; control; control = control->parent())
     if (control == ancestor) return true;
   return false;
 }

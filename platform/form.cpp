@@ -19,7 +19,7 @@ namespace {
 
 void RestackTree(Container* container) {
   container->Restack();
-  for (Control* control : container->Controls())
+  for (Control* control : container->controls())
     if (auto* child = dynamic_cast<Container*>(control)) RestackTree(child);
 }
 
@@ -37,15 +37,15 @@ Form::Form(std::string name) : Container(std::move(name)) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   border_css_ = css.get();
   SetColour(kButtonFace);
-  gtk_container_add(GTK_CONTAINER(window_), Handle());
-  gtk_widget_show(Handle());
+  gtk_container_add(GTK_CONTAINER(window_), handle());
+  gtk_widget_show(handle());
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
   // After the window's own handling: the focused widget and its parents
   // (a pane, and the page in it) have had the key.
   g_signal_connect_after(window_, "key-press-event", G_CALLBACK(OnFrameKey), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(window_, "set-focus", G_CALLBACK(OnSetFocus), this);
-  g_signal_connect(Handle(), "focus", G_CALLBACK(OnFocus), this);
+  g_signal_connect(handle(), "focus", G_CALLBACK(OnFocus), this);
 
   hint_window_ = std::make_unique<HintWindow>(window_);
   hint_timers_ = std::make_unique<MainLoopTimers>();
@@ -56,7 +56,7 @@ Form::~Form() {
   hints_.reset();
   if (refocus_idle_) g_source_remove(refocus_idle_);
   g_signal_handlers_disconnect_by_data(window_, this);
-  g_signal_handlers_disconnect_by_data(Handle(), this);
+  g_signal_handlers_disconnect_by_data(handle(), this);
   active_control_ = nullptr;
   gtk_widget_hide(GTK_WIDGET(window_));
   // Components go in reverse order, children before their panels.
@@ -76,7 +76,7 @@ void Form::Adopt(std::unique_ptr<Component> component) {
 
 Component* Form::FindComponent(std::string_view name) const {
   for (const auto& component : components_)
-    if (component->Name() == name) return component.get();
+    if (component->name() == name) return component.get();
   return nullptr;
 }
 
@@ -106,8 +106,8 @@ void Form::Show() {
   if (monitor) {
     GdkRectangle screen;
     gdk_monitor_get_geometry(monitor, &screen);
-    const Point at = CentreOnScreen(screen.width, screen.height, Bounds().width + 2 * kBorder,
-                                    Bounds().height + 2 * kBorder);
+    const Point at = CentreOnScreen(screen.width, screen.height, bounds().width + 2 * kBorder,
+                                    bounds().height + 2 * kBorder);
     gtk_window_move(window_, screen.x + at.x, screen.y + at.y);
   }
   // The toolkit would give the focus to the first stop; it stays unset until
@@ -175,7 +175,7 @@ FocusStop Form::StopOf(GtkWidget* widget) const {
     if (stop.control) {
       if (widget == stop.owner->surface() && stop.owner->focused_control() == stop.control)
         return stop;
-    } else if (widget == stop.window->Handle() || gtk_widget_is_ancestor(widget, stop.window->Handle())) {
+    } else if (widget == stop.window->handle() || gtk_widget_is_ancestor(widget, stop.window->handle())) {
       return stop;
     }
   }
@@ -196,7 +196,7 @@ bool Form::Enter(const FocusStop& stop, bool forward) {
   } else {
     // The window moves the focus inside itself (a page to its first or last
     // link).
-    if (!gtk_widget_child_focus(stop.window->Handle(),
+    if (!gtk_widget_child_focus(stop.window->handle(),
                                 forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD))
       return false;
   }
@@ -225,8 +225,8 @@ void Form::MoveFocus(bool forward) {
   // bar) moves it among them first, as the toolkit does; at its end the
   // focus goes on to the next stop.
   GtkWidget* focus = gtk_window_get_focus(window_);
-  if (from.window && focus && gtk_widget_is_ancestor(focus, from.window->Handle()) &&
-      gtk_widget_child_focus(from.window->Handle(),
+  if (from.window && focus && gtk_widget_is_ancestor(focus, from.window->handle()) &&
+      gtk_widget_child_focus(from.window->handle(),
                              forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD))
     return;
   FocusFrom(from, forward);

@@ -20,7 +20,7 @@ void GraphicControl::ReleaseAccessible::operator()(AtkObject* accessible) const 
 }
 
 GraphicControl::~GraphicControl() {
-  if (Parent()) Parent()->ForgetFocusedControl(this);
+  if (parent()) parent()->ForgetFocusedControl(this);
 }
 
 std::string GraphicControl::AccessibleName() const {
@@ -34,16 +34,16 @@ AtkObject* GraphicControl::Accessible() {
 
 void GraphicControl::VisibilityChanged() {
   Invalidate();
-  if (Parent()) Parent()->ControlVisibilityChanged(this);
+  if (parent()) parent()->ControlVisibilityChanged(this);
 }
 
 void GraphicControl::Invalidate() {
-  if (Parent()) Parent()->InvalidateRect(Bounds());
+  if (parent()) parent()->InvalidateRect(bounds());
 }
 
 void GraphicControl::BoundsChanged(const Rect& old_bounds) {
-  if (!Parent()) return;
-  Parent()->InvalidateRect(old_bounds);
+  if (!parent()) return;
+  parent()->InvalidateRect(old_bounds);
   Invalidate();
 }
 
@@ -61,7 +61,7 @@ int DeviceScaleOf(cairo_t* cr) {
 
 void Image::Paint(cairo_t* cr) {
   if (!picture_) return;  // a hot-spot: the surface beneath shows through
-  const Rect& r = Bounds();
+  const Rect& r = bounds();
   const int w = std::min(r.width, picture_->width());
   const int h = std::min(r.height, picture_->height());
   if (w <= 0 || h <= 0) return;
@@ -130,7 +130,7 @@ void Label::EndNote() {
 void Label::Paint(cairo_t* cr) {
   const std::string& text = Shown();
   if (text.empty()) return;
-  const Rect& r = Bounds();
+  const Rect& r = bounds();
   cairo_save(cr);
   cairo_rectangle(cr, r.left, r.top, r.width, r.height);
   cairo_clip(cr);

@@ -171,6 +171,15 @@ class Builder {
     return On<WinControl>(
         [](Builder&, Building&, WinControl& c, auto&, auto& v) { c.SetAccessibleName(v); });
   }
+  // A pane's focus order, its name for a screen reader and each of its
+  // events (BROWSER_PANE_EVENTS in pane.h).
+  static Properties WebBrowserProperties() {
+#define PLATFORM_PANE_EVENT(pane_member, name, ...) {#name, Event<WebBrowser>(&WebBrowser::name)},
+    return {{"TabOrder", TabOrder()},
+            {"AccessibleName", WindowName()},
+            BROWSER_PANE_EVENTS(PLATFORM_PANE_EVENT)};
+#undef PLATFORM_PANE_EVENT
+  }
 
   static const std::map<std::string, Kind, std::less<>>& Kinds() {
     static const std::map<std::string, Kind, std::less<>> kinds = {
@@ -232,13 +241,7 @@ class Builder {
          {.make = [](Builder& b, const LayoutEntry& e) -> std::unique_ptr<Component> {
             return std::make_unique<WebBrowser>(e.name, b.panes_.Create(e.name));
           },
-          .own = {{"TabOrder", TabOrder()},
-                  {"AccessibleName", WindowName()},
-                  {"OnBeforeNavigate2", Event<WebBrowser>(&WebBrowser::OnBeforeNavigate2)},
-                  {"OnDownloadBegin", Event<WebBrowser>(&WebBrowser::OnDownloadBegin)},
-                  {"OnDownloadComplete", Event<WebBrowser>(&WebBrowser::OnDownloadComplete)},
-                  {"OnNewWindow2", Event<WebBrowser>(&WebBrowser::OnNewWindow2)},
-                  {"OnNavigateError", Event<WebBrowser>(&WebBrowser::OnNavigateError)}}}},
+          .own = WebBrowserProperties()}},
     };
     return kinds;
   }

@@ -7,8 +7,8 @@ namespace platform {
 GraphicControl* MouseRouter::HitTest(int x, int y) const {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     Control* control = *it;
-    if (control->IsWindowed() || !control->Visible()) continue;
-    if (control->Bounds().Contains(x, y)) return static_cast<GraphicControl*>(control);
+    if (control->IsWindowed() || !control->visible()) continue;
+    if (control->bounds().Contains(x, y)) return static_cast<GraphicControl*>(control);
   }
   return nullptr;
 }
@@ -31,7 +31,7 @@ void MouseRouter::ButtonDown(MouseButton button, ShiftState shift, int x, int y)
     captured_ = target;
     pressed_ = target;  // until a double click unmarks it (MarkDoubleClick)
   }
-  const Rect& r = target->Bounds();
+  const Rect& r = target->bounds();
   if (target->OnMouseDown) target->OnMouseDown(target, button, shift, x - r.left, y - r.top);
 }
 
@@ -43,7 +43,7 @@ void MouseRouter::ButtonUp(MouseButton button, ShiftState, int x, int y) {
   pressed_ = nullptr;
   captured_ = nullptr;
   SetHovered(HitTest(x, y));
-  if (pressed && pressed->Visible() && pressed->Bounds().Contains(x, y) && pressed->OnClick)
+  if (pressed && pressed->visible() && pressed->bounds().Contains(x, y) && pressed->OnClick)
     pressed->OnClick(pressed);
 }
 
@@ -51,7 +51,7 @@ void MouseRouter::Move(ShiftState shift, int x, int y) {
   GraphicControl* target = Target(x, y);
   SetHovered(target);
   if (!target) return;
-  const Rect& r = target->Bounds();
+  const Rect& r = target->bounds();
   if (target->OnMouseMove) target->OnMouseMove(target, shift, x - r.left, y - r.top);
 }
 

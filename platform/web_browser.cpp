@@ -22,42 +22,23 @@ void FromEngine(F&& handler) {
 
 WebBrowser::WebBrowser(std::string name, std::unique_ptr<browser::Pane> pane)
     : WinControl(std::move(name), pane->Host()), pane_(std::move(pane)) {
-  pane_->OnBeforeNavigate2 = [this](browser::BeforeNavigateArgs& args) {
-    FromEngine([&] {
-      if (OnBeforeNavigate2) OnBeforeNavigate2(this, args);
-    });
+  // Each pane event is passed on with this control as the sender.
+#define PLATFORM_PASS_ON(pane_member, name, ...) \
+  pane_->pane_member = [this](auto&... args) {   \
+    FromEngine([&] {                             \
+      if (name) name(this, args...);             \
+    });                                          \
   };
-  pane_->OnDownloadBegin = [this] {
-    FromEngine([&] {
-      if (OnDownloadBegin) OnDownloadBegin(this);
-    });
-  };
-  pane_->OnDownloadComplete = [this] {
-    FromEngine([&] {
-      if (OnDownloadComplete) OnDownloadComplete(this);
-    });
-  };
-  pane_->OnNavigateError = [this] {
-    FromEngine([&] {
-      if (OnNavigateError) OnNavigateError(this);
-    });
-  };
-  pane_->OnNewWindow2 = [this](browser::NewWindowArgs& args) {
-    // No handler, or one that hands nothing back: the engine's default applies.
-    FromEngine([&] {
-      if (OnNewWindow2) OnNewWindow2(this, args);
-    });
-  };
+  BROWSER_PANE_EVENTS(PLATFORM_PASS_ON)
+#undef PLATFORM_PASS_ON
 }
 
 WebBrowser::~WebBrowser() {
-  pane_->OnBeforeNavigate2 = nullptr;
-  pane_->OnDownloadBegin = nullptr;
-  pane_->OnDownloadComplete = nullptr;
-  pane_->OnNewWindow2 = nullptr;
-  pane_->OnNavigateError = nullptr;
-  if (GtkWidget* parent = gtk_widget_get_parent(Handle()))
-    gtk_container_remove(GTK_CONTAINER(parent), Handle());
+#define PLATFORM_LET_GO(pane_member, name, ...) pane_->pane_member = nullptr;
+  BROWSER_PANE_EVENTS(PLATFORM_LET_GO)
+#undef PLATFORM_LET_GO
+  if (GtkWidget* parent = gtk_widget_get_parent(handle()))
+    gtk_container_remove(GTK_CONTAINER(parent), handle());
   pane_.reset();
 }
 

@@ -9,7 +9,7 @@ namespace platform {
 
 WinControl::WinControl(std::string name, GtkWidget* widget)
     : Control(std::move(name)), widget_(WidgetRef::Sink(widget)) {
-  gtk_widget_set_name(widget, Name().c_str());
+  gtk_widget_set_name(widget, this->name().c_str());
 }
 
 WinControl::~WinControl() {
@@ -24,21 +24,21 @@ void WinControl::SetAccessibleName(const std::string& name) {
 }
 
 void WinControl::VisibilityChanged() {
-  if (Visible()) {
+  if (visible()) {
     gtk_widget_show(widget_.get());
-    if (Parent()) Parent()->Restack();
+    if (parent()) parent()->Restack();
   } else {
     gtk_widget_hide(widget_.get());
   }
-  if (!Parent()) return;
-  if (gtk_widget_get_parent(widget_.get()) == Parent()->Handle())
-    Parent()->AnnounceVisibility(this);
-  if (!Visible())
-    if (Form* form = Parent()->OwnerForm()) form->ControlHidden(this);
+  if (!parent()) return;
+  if (gtk_widget_get_parent(widget_.get()) == parent()->handle())
+    parent()->AnnounceVisibility(this);
+  if (!visible())
+    if (Form* form = parent()->OwnerForm()) form->ControlHidden(this);
 }
 
 void WinControl::BoundsChanged(const Rect&) {
-  if (Parent()) Parent()->PlaceChild(this);
+  if (parent()) parent()->PlaceChild(this);
 }
 
 }  // namespace platform

@@ -78,9 +78,9 @@ void ScriptedPane::Schedule(Load load) {
 void ScriptedPane::RunLoad(const Load& load) {
   BeforeNavigateArgs args;
   args.url = load.url;
-  Raise(OnBeforeNavigate2, args);
+  Raise(OnBeforeNavigate, args);
   if (args.cancel) return;
-  Raise(OnDownloadBegin);
+  Raise(OnLoadBegin);
   switch (load.move) {
     case Move::Open:
       history_.resize(position_);
@@ -91,16 +91,16 @@ void ScriptedPane::RunLoad(const Load& load) {
     case Move::Forward: ++position_; break;
     case Move::Reload: break;
   }
-  Raise(OnDownloadComplete);
+  Raise(OnLoadComplete);
 }
 
-Pane* ScriptedPane::ApplicationImpl() {
-  Record("Application");
+Pane* ScriptedPane::EnsureEngineImpl() {
+  Record("EnsureEngine");
   return this;
 }
 
-void ScriptedPane::PutVisibleImpl(bool visible) {
-  Record(visible ? "PutVisible 1" : "PutVisible 0");
+void ScriptedPane::SetEngineVisibleImpl(bool visible) {
+  Record(visible ? "SetEngineVisible 1" : "SetEngineVisible 0");
   engine_visible_ = visible;
   gtk_widget_set_visible(page_, visible);
 }
@@ -117,15 +117,17 @@ std::vector<std::string> ScriptedPane::navigations() const {
 }
 
 BeforeNavigateArgs ScriptedPane::RaiseBeforeNavigate(BeforeNavigateArgs args) {
-  Raise(OnBeforeNavigate2, args);
+  Raise(OnBeforeNavigate, args);
   return args;
 }
 
-void ScriptedPane::RaiseDownloadBegin() { Raise(OnDownloadBegin); }
+void ScriptedPane::RaiseLoadBegin() { Raise(OnLoadBegin); }
 
-void ScriptedPane::RaiseDownloadComplete() { Raise(OnDownloadComplete); }
+void ScriptedPane::RaiseLoadComplete() { Raise(OnLoadComplete); }
 
-void ScriptedPane::RaiseNavigateError() { Raise(OnNavigateError); }
+void ScriptedPane::RaiseLoadError() { Raise(OnLoadError); }
+
+void ScriptedPane::RaiseStatusNote(std::string note) { Raise(OnStatusNote, note); }
 
 void ScriptedPane::RunCommandImpl(PaneCommand command) {
   Record(std::string("Command ") + CommandName(command));
@@ -134,9 +136,9 @@ void ScriptedPane::RunCommandImpl(PaneCommand command) {
 NewWindowArgs ScriptedPane::RaiseNewWindow(const std::string& url) {
   NewWindowArgs args;
   args.url = url;
-  Raise(OnNewWindow2, args);
-  if (args.cancel || !args.browser) return args;
-  if (ScriptedPane* target = Of(args.browser)) {
+  Raise(OnNewWindow, args);
+  if (args.cancel || !args.pane) return args;
+  if (ScriptedPane* target = Of(args.pane)) {
     // A fresh view for the pop-up: the target's history starts again.
     target->history_.clear();
     target->position_ = 0;

@@ -338,7 +338,7 @@ void WebKitPane::Reload(bool bypass_cache) {
     webkit_web_view_reload(view);
 }
 
-Pane* WebKitPane::ApplicationImpl() {
+Pane* WebKitPane::EnsureEngineImpl() {
   if (view_ || engine_deferred_) return this;
   if (g_create_depth == 0) {
     EnsureView();
@@ -356,7 +356,7 @@ void WebKitPane::MakeDeferredEngines() {
     if (auto pane = weak.lock(); pane && *pane && (*pane)->engine_deferred_) (*pane)->EnsureView();
 }
 
-void WebKitPane::PutVisibleImpl(bool visible) {
+void WebKitPane::SetEngineVisibleImpl(bool visible) {
   engine_visible_ = visible;
   if (view_) gtk_widget_set_visible(GTK_WIDGET(view_.get()), visible);
 }
@@ -402,7 +402,7 @@ gboolean WebKitPane::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
       return FALSE;
     }
     default:
-      // New-window actions go on to "create", where OnNewWindow2 is raised.
+      // New-window actions go on to "create", where OnNewWindow is raised.
       return FALSE;
   }
 }
@@ -508,7 +508,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
   pending.args.cancel = false;
-  Raise(OnBeforeNavigate2, pending.args);
+  Raise(OnBeforeNavigate, pending.args);
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) RequestOrder::Instance().Released(this);
@@ -534,7 +534,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->refused_redirect_ = false;
       ++self->load_serial_;
       if (self->failure_page_loading_ || self->stopped_page_loading_) break;
-      Raise(self->OnDownloadBegin);
+      Raise(self->OnLoadBegin);
       break;
     case WEBKIT_LOAD_REDIRECTED:
       RequestOrder::Instance().Released(self);  // the server has it
@@ -557,12 +557,12 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       }
       if (std::exchange(self->stopped_page_loading_, false)) break;
       if (self->failure_) {
-        Raise(self->OnNavigateError);
+        Raise(self->OnLoadError);
         self->ShowFailurePage();
         break;
       }
       if (std::exchange(self->refused_redirect_, false)) {
-        Raise(self->OnNavigateError);  // the pane's line says why
+        Raise(self->OnLoadError);  // the pane's line says why
         break;
       }
       self->FinishLoad();
@@ -582,7 +582,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   NewWindowArgs args;
   args.url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   ++g_create_depth;
-  Raise(OnNewWindow2, args);
+  Raise(OnNewWindow, args);
   --g_create_depth;
   if (g_create_depth == 0 && !DeferredEngines().empty()) {
     // Engines asked for but not handed this window: made after the signal.
@@ -592,8 +592,8 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
     }, nullptr, nullptr);
   }
   if (args.cancel) return nullptr;
-  if (args.browser) {
-    WebKitPane* target = Of(args.browser);
+  if (args.pane) {
+    WebKitPane* target = Of(args.pane);
     if (!target) {
       prompts_.notices->Show(WindowOf(host_.get()), "新窗口只能交给同一种浏览器面板", nullptr);
       return nullptr;
@@ -690,7 +690,7 @@ void WebKitPane::RecoverFromCrash() {
     failure_->kind = LoadFailure::EngineEnded;
     failure_->address = address;
     failure_->before_commit = true;
-    Raise(OnNavigateError);
+    Raise(OnLoadError);
     ShowFailurePage();
   } else {
     ShowStoppedPage(address);

@@ -103,14 +103,14 @@ void WebKitPane::FinishErrorStatus(const std::string& address, unsigned status, 
   failure_->detail = "HTTP " + std::to_string(status) + (phrase ? std::string(" ") + phrase : "");
   failure_->before_commit = true;  // an empty page: nothing of it to keep
   failure_->http_status = status;
-  Raise(OnNavigateError);
+  Raise(OnLoadError);
   ShowFailurePage();
 }
 
 void WebKitPane::CompleteLoad() {
   failed_address_.clear();
   if (retry_) retry_->Stop();
-  Raise(OnDownloadComplete);
+  Raise(OnLoadComplete);
 }
 
 void WebKitPane::SetRetriesFailedLoadsImpl(bool retries) {

@@ -177,7 +177,7 @@ bool WebKitPane::LatestToCommit() const {
 void WebKitPane::ShowStoppedPage(const std::string& address) {
   // The page did not load: the status line says so, and our page in its
   // place is no load of the page's own.
-  Raise(OnNavigateError);
+  Raise(OnLoadError);
   stopped_page_loading_ = true;
   const std::string html = StoppedPageHtml(address, stop_cause_);
   webkit_web_view_load_alternate_html(view_.get(), html.c_str(), address.c_str(), address.c_str());

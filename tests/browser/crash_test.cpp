@@ -21,9 +21,9 @@ class CrashTest : public ::testing::Test {
     catcher = factory.Create("w2");
     window.Put(*main_pane, 0, 0, 600, 500);
     window.Put(*side, 610, 0, 200, 500);
-    main_pane->OnDownloadComplete = [this] { ++completes; };
+    main_pane->OnLoadComplete = [this] { ++completes; };
     testing::CatchPopups(*main_pane, *catcher);
-    catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) {
+    catcher->OnBeforeNavigate = [this](BeforeNavigateArgs& a) {
       if (a.top_level) caught.push_back(a.url);
     };
   }

@@ -24,12 +24,12 @@ class HostilePageTest : public ::testing::Test {
     main_pane = factory.Create("w");
     catcher = factory.Create("w2");
     window.Put(*main_pane, 0, 0, 700, 500);
-    main_pane->OnDownloadComplete = [this] { ++main_completes; };
-    main_pane->OnNavigateError = [this] { ++main_errors; };
+    main_pane->OnLoadComplete = [this] { ++main_completes; };
+    main_pane->OnLoadError = [this] { ++main_errors; };
     // The main window's capture: the catcher takes the pop-up, the main
     // pane opens its address.
     testing::CatchPopups(*main_pane, *catcher);
-    catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) {
+    catcher->OnBeforeNavigate = [this](BeforeNavigateArgs& a) {
       if (a.top_level) main_pane->Navigate(a.url);
     };
   }
@@ -97,7 +97,7 @@ TEST_F(HostilePageTest, PagesPrintOnlyAfterTheUsersInputOneDialogAtATime) {
 }
 
 TEST_F(HostilePageTest, TheUnseenCatcherNeverPrints) {
-  catcher->Application();
+  catcher->EnsureEngine();
   catcher->Navigate(server.Url("/printer#timer"));
   testing::RunFor(1.5);
   EXPECT_EQ(PrintDialogs().size(), 0u);

@@ -76,10 +76,10 @@ class LoadFailureTest : public ::testing::Test {
   void SetUp() override {
     pane = factory.Create("w");
     window.Put(*pane, 0, 0, 800, 600);
-    pane->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) { events.push_back("before " + a.url); };
-    pane->OnDownloadBegin = [this] { events.push_back("begin"); };
-    pane->OnDownloadComplete = [this] { events.push_back("complete"); };
-    pane->OnNavigateError = [this] { events.push_back("error"); ++errors; };
+    pane->OnBeforeNavigate = [this](BeforeNavigateArgs& a) { events.push_back("before " + a.url); };
+    pane->OnLoadBegin = [this] { events.push_back("begin"); };
+    pane->OnLoadComplete = [this] { events.push_back("complete"); };
+    pane->OnLoadError = [this] { events.push_back("error"); ++errors; };
   }
   WebKitPane& webkit() { return static_cast<WebKitPane&>(*pane); }
 

@@ -53,11 +53,11 @@ class PaneContract : public ::testing::Test {
     Log(*pane, events);
   }
   void Log(Pane& p, std::vector<std::string>& log) {
-    p.OnBeforeNavigate2 = [&log](BeforeNavigateArgs& a) {
+    p.OnBeforeNavigate = [&log](BeforeNavigateArgs& a) {
       if (a.top_level) log.push_back("before " + a.url);
     };
-    p.OnDownloadBegin = [&log] { log.push_back("begin"); };
-    p.OnDownloadComplete = [&log] { log.push_back("complete"); };
+    p.OnLoadBegin = [&log] { log.push_back("begin"); };
+    p.OnLoadComplete = [&log] { log.push_back("complete"); };
   }
   // Runs `request` and waits until its load has completed; the events it raised.
   template <typename F>
@@ -136,7 +136,7 @@ TYPED_TEST(PaneContract, ANewWindowIsHostedInThePaneHandedBack) {
   std::unique_ptr<Pane> catcher = this->engine.factory.Create("w2");
   std::vector<std::string> caught;
   this->Log(*catcher, caught);
-  opener.OnNewWindow2 = [&](NewWindowArgs& args) { args.browser = catcher->Application(); };
+  opener.OnNewWindow = [&](NewWindowArgs& args) { args.pane = catcher->EnsureEngine(); };
   const std::string page = this->engine.Url("/opener");
   this->Load([&] { opener.Navigate(page); });
 
@@ -153,12 +153,12 @@ TYPED_TEST(PaneContract, ANewWindowIsHostedInThePaneHandedBack) {
 TYPED_TEST(PaneContract, TheEngineVisiblePropertyIsTheEnginesOwn) {
   Pane& pane = *this->pane;
   EXPECT_TRUE(pane.EngineVisible());
-  ASSERT_EQ(pane.Application(), &pane);
-  pane.PutVisible(false);
+  ASSERT_EQ(pane.EnsureEngine(), &pane);
+  pane.SetEngineVisible(false);
   EXPECT_FALSE(pane.EngineVisible());
   EXPECT_FALSE(gtk_widget_get_visible(this->engine.EngineWidget(pane)));
   EXPECT_TRUE(gtk_widget_get_visible(pane.Host())) << "the pane itself stays shown";
-  pane.PutVisible(true);
+  pane.SetEngineVisible(true);
   EXPECT_TRUE(pane.EngineVisible());
   EXPECT_TRUE(gtk_widget_get_visible(this->engine.EngineWidget(pane)));
 }
@@ -166,7 +166,7 @@ TYPED_TEST(PaneContract, TheEngineVisiblePropertyIsTheEnginesOwn) {
 TYPED_TEST(PaneContract, MutingReachesTheEngineMadeLater) {
   Pane& pane = *this->pane;
   pane.SetMuted(true);
-  pane.Application();
+  pane.EnsureEngine();
   EXPECT_TRUE(this->engine.EngineMuted(pane));
   pane.SetMuted(false);
   EXPECT_FALSE(this->engine.EngineMuted(pane));
@@ -175,7 +175,7 @@ TYPED_TEST(PaneContract, MutingReachesTheEngineMadeLater) {
 TYPED_TEST(PaneContract, TheHostHoldsEveryWidgetTheEngineMakes) {
   Pane& pane = *this->pane;
   EXPECT_TRUE(gtk_widget_get_has_window(pane.Host()));
-  pane.Application();
+  pane.EnsureEngine();
   this->Load([&] { pane.Navigate(this->engine.Url("/page?host")); });
   GtkWidget* engine_widget = this->engine.EngineWidget(pane);
   ASSERT_NE(engine_widget, nullptr);

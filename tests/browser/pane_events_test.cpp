@@ -22,12 +22,12 @@ class PaneEventsTest : public ::testing::Test {
   void SetUp() override {
     pane = factory.Create("w");
     window.Put(*pane, 0, 0, 800, 600);
-    pane->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) {
+    pane->OnBeforeNavigate = [this](BeforeNavigateArgs& a) {
       events.push_back("before " + a.url);
       navigations.push_back(a);
     };
-    pane->OnDownloadBegin = [this] { events.push_back("begin"); };
-    pane->OnDownloadComplete = [this] { events.push_back("complete"); ++completes; };
+    pane->OnLoadBegin = [this] { events.push_back("begin"); };
+    pane->OnLoadComplete = [this] { events.push_back("complete"); ++completes; };
   }
   // Waits for the pane's next load to complete.
   bool Loaded(int count = 1) {
@@ -93,7 +93,7 @@ TEST_F(PaneEventsTest, FramesAreToldApartFromTheTopPage) {
 }
 
 TEST_F(PaneEventsTest, CancelledNavigationNeverReachesTheServer) {
-  pane->OnBeforeNavigate2 = [](BeforeNavigateArgs& a) { a.cancel = true; };
+  pane->OnBeforeNavigate = [](BeforeNavigateArgs& a) { a.cancel = true; };
   pane->Navigate(server.Url("/page?cancelled"));
   testing::RunFor(1.0);
   EXPECT_TRUE(server.LogStartingWith("GET /page?cancelled").empty());

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     gtk_container_add(GTK_CONTAINER(window), pane->Host());
     gtk_widget_show_all(window);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    pane->OnDownloadComplete = [&] { g_main_loop_quit(loop); };
+    pane->OnLoadComplete = [&] { g_main_loop_quit(loop); };
     pane->Navigate(argv[1]);
     // The guard stays in place once it has fired, so that removing it
     // below is right either way.

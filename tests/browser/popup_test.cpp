@@ -22,9 +22,9 @@ class PopupTest : public ::testing::Test {
     main_pane = factory.Create("w");
     catcher = factory.Create("w2");
     window.Put(*main_pane, 0, 0, 800, 600);
-    main_pane->OnDownloadComplete = [this] { ++main_completes; };
+    main_pane->OnLoadComplete = [this] { ++main_completes; };
     testing::CatchPopups(*main_pane, *catcher, [this](NewWindowArgs& a) { new_windows.push_back(a.url); });
-    catcher->OnBeforeNavigate2 = [this](BeforeNavigateArgs& a) { caught.push_back(a); };
+    catcher->OnBeforeNavigate = [this](BeforeNavigateArgs& a) { caught.push_back(a); };
     prompts.external->open = [this](const std::string& uri, std::string*) {
       external.push_back(uri);
       return true;
@@ -116,7 +116,7 @@ TEST_F(PopupTest, EachPopupGetsANewViewAndTheOldOneIsDestroyed) {
 }
 
 TEST_F(PopupTest, CancelledNewWindowOpensNothing) {
-  main_pane->OnNewWindow2 = [](NewWindowArgs& a) { a.cancel = true; };
+  main_pane->OnNewWindow = [](NewWindowArgs& a) { a.cancel = true; };
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('open').click()");
   testing::RunFor(1.0);
@@ -138,7 +138,7 @@ TEST_F(PopupTest, DefaultBehaviourHandsWebAddressesToTheUsersBrowser) {
       {"window.open('data:text/html,x')", false},
       {"window.open('file:///etc/passwd')", false},
   };
-  main_pane->OnNewWindow2 = [](NewWindowArgs&) {};  // hands nothing back
+  main_pane->OnNewWindow = [](NewWindowArgs&) {};  // hands nothing back
   Open("/opener");
   for (const Case& c : cases) {
     external.clear();
@@ -159,7 +159,7 @@ TEST_F(PopupTest, FailureToStartTheUsersBrowserIsShown) {
     *error = "no browser";
     return false;
   };
-  main_pane->OnNewWindow2 = nullptr;
+  main_pane->OnNewWindow = nullptr;
   Open("/opener");
   testing::ClickPane(*main_pane);
   testing::RunScript(*main_pane, "window.open('/popped?nobrowser')");
@@ -180,7 +180,7 @@ TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
   };
   prompts.notices->read = {};  // real message boxes
   auto open_boxes = [] { return test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG).size(); };
-  main_pane->OnNewWindow2 = nullptr;
+  main_pane->OnNewWindow = nullptr;
   Open("/storm?n=50");
   testing::RunScript(*main_pane, "setTimeout(() => { for (let i = 0; i < 5; ++i) window.open('/t' + i); }, 0)");
   testing::RunFor(1.0);

@@ -23,10 +23,10 @@ namespace browser::testing {
 
 void CatchPopups(Pane& main_pane, Pane& catcher, std::function<void(NewWindowArgs&)> also) {
   gtk_widget_hide(catcher.Host());  // its panel is never shown
-  main_pane.OnNewWindow2 = [&catcher, also = std::move(also)](NewWindowArgs& a) {
+  main_pane.OnNewWindow = [&catcher, also = std::move(also)](NewWindowArgs& a) {
     if (also) also(a);
-    a.browser = catcher.Application();
-    catcher.PutVisible(false);
+    a.pane = catcher.EnsureEngine();
+    catcher.SetEngineVisible(false);
   };
 }
 

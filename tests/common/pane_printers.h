@@ -17,7 +17,7 @@ inline void PrintTo(const BeforeNavigateArgs& a, std::ostream* os) {
 }
 
 inline void PrintTo(const NewWindowArgs& a, std::ostream* os) {
-  *os << "{new window " << (a.url.empty() ? "(no address)" : a.url) << (a.browser ? ", hosted" : "")
+  *os << "{new window " << (a.url.empty() ? "(no address)" : a.url) << (a.pane ? ", hosted" : "")
       << (a.cancel ? ", cancelled" : "") << "}";
 }
 

@@ -31,7 +31,7 @@ TEST_F(MainWindowTest, TheClickActionRunsTheTilesHandlerOnceTheRequestIsAnswered
   ASSERT_TRUE(RunUntil([&] { return !pane("w").navigations().empty(); }));
   EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("showlist.aspx?c=303")});
   EXPECT_EQ(CurrentSectionCaption, "云盘资源");
-  EXPECT_FALSE(form().p_show->Visible());
+  EXPECT_FALSE(form().p_show->visible());
 }
 
 TEST_F(MainWindowTest, AClickPendingWhenTheWindowGoesClicksNothing) {

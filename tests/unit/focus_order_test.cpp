@@ -11,7 +11,7 @@
 namespace {
 
 std::string NameOf(const platform::FocusStop& stop) {
-  return stop.control ? stop.control->Name() : stop.window->Name();
+  return stop.control ? stop.control->name() : stop.window->name();
 }
 
 std::vector<std::string> Stops(TForm1& form, bool only_available) {
@@ -50,7 +50,7 @@ namespace {
 // The children of a container's accessible object as a screen reader's
 // bridge reads them: "name" for each, checking that each knows its place.
 std::vector<std::string> ReadChildren(platform::Container& container) {
-  AtkObject* parent = gtk_widget_get_accessible(container.Handle());
+  AtkObject* parent = gtk_widget_get_accessible(container.handle());
   std::vector<std::string> names;
   for (gint i = 0; i < atk_object_get_n_accessible_children(parent); ++i) {
     AtkObject* child = atk_object_ref_accessible_child(parent, i);
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, AScreenReaderReadsTheFrameInReadingOrderEveryPartNamed) {
   // at the place it has (or had) among the others.
   std::vector<ChildChange> changes;
   {
-    ChildChanges watch(gtk_widget_get_accessible(form().Handle()));
+    ChildChanges watch(gtk_widget_get_accessible(form().handle()));
     form().btn_guanrightClick(form().btn_guanright);
     changes = watch.seen;
   }

@@ -39,8 +39,8 @@ TEST_F(MainWindowTest, TheLayoutBuildsTheWindowAsDeclared) {
   };
   for (const auto& c : cases) {
     auto* control = form().Find<platform::Control>(c.name);
-    EXPECT_EQ(control->Bounds(), c.bounds) << c.name;
-    EXPECT_EQ(control->Visible(), c.visible) << c.name;
+    EXPECT_EQ(control->bounds(), c.bounds) << c.name;
+    EXPECT_EQ(control->visible(), c.visible) << c.name;
     EXPECT_EQ(control->cursor(), c.cursor) << c.name;
     if (c.hint) {
       ASSERT_NE(control->ShownHint(), nullptr) << c.name;
@@ -49,8 +49,8 @@ TEST_F(MainWindowTest, TheLayoutBuildsTheWindowAsDeclared) {
       EXPECT_EQ(control->ShownHint(), nullptr) << c.name;
     }
   }
-  EXPECT_EQ(form().url->Caption(), "");
-  EXPECT_EQ(form().nowstate->Caption(),
+  EXPECT_EQ(form().url->caption(), "");
+  EXPECT_EQ(form().nowstate->caption(),
             std::string("Velmaro--资源平台[ http://") + build_config::kSiteDisplayHost + " ]");
   EXPECT_EQ(form().nowstate->font().colour, (platform::Colour{0, 128, 128}));
   EXPECT_EQ(form().url->font().colour, (platform::Colour{0, 0, 0}));
@@ -58,8 +58,8 @@ TEST_F(MainWindowTest, TheLayoutBuildsTheWindowAsDeclared) {
   EXPECT_EQ(form().url->font().height_px, 11);
   // Windowed children in layout order: the side panel lowest, the overlay on top.
   std::vector<std::string> windowed;
-  for (auto* control : form().Controls())
-    if (control->IsWindowed()) windowed.push_back(control->Name());
+  for (auto* control : form().controls())
+    if (control->IsWindowed()) windowed.push_back(control->name());
   EXPECT_EQ(windowed, (std::vector<std::string>{"p_right", "w", "Panel1", "p_show"}));
 }
 
@@ -69,14 +69,14 @@ TEST_F(MainWindowTest, WindowedChildrenStayInLayoutOrderWhenShownAgain) {
   auto order = [&] {
     // Stacking of the form's child windows, bottom first.
     std::vector<std::string> names;
-    GdkWindow* parent = gtk_widget_get_window(form().w->Handle());
+    GdkWindow* parent = gtk_widget_get_window(form().w->handle());
     parent = gdk_window_get_parent(parent);
     GList* children = gdk_window_get_children(parent);  // top first
     for (GList* l = g_list_last(children); l; l = l->prev) {
       gpointer widget = nullptr;
       gdk_window_get_user_data(GDK_WINDOW(l->data), &widget);
       for (const char* name : {"p_right", "w", "p_show"})
-        if (widget == form().Find<platform::WinControl>(name)->Handle()) names.push_back(name);
+        if (widget == form().Find<platform::WinControl>(name)->handle()) names.push_back(name);
     }
     g_list_free(children);
     return names;
@@ -157,11 +157,11 @@ TEST_F(MainWindowTest, ANoteShowsForAWhileAndGivesWayToANewCaption) {
   label.ShowNote("已将网页交给浏览器“某浏览器”打开", 50);
   EXPECT_EQ(label.Shown(), "已将网页交给浏览器“某浏览器”打开");
   EXPECT_EQ(label.AccessibleName(), label.Shown());
-  EXPECT_EQ(label.Caption(), "状态：加载完成！") << "the caption is still the load status";
+  EXPECT_EQ(label.caption(), "状态：加载完成！") << "the caption is still the load status";
   label.SetCaption("状态：加载完成！");  // the same status again: the note stays
   EXPECT_EQ(label.Shown(), "已将网页交给浏览器“某浏览器”打开");
   const gint64 until = g_get_monotonic_time() + G_USEC_PER_SEC;
-  while (label.Shown() != label.Caption() && g_get_monotonic_time() < until)
+  while (label.Shown() != label.caption() && g_get_monotonic_time() < until)
     g_main_context_iteration(nullptr, FALSE);
   EXPECT_EQ(label.Shown(), "状态：加载完成！") << "the note ends by itself";
 
@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, AnErrorInsideAnEngineEventIsShownOnceTheEngineHasReturned
 
   // The catcher and the main pane go on: the next pop-up reaches the main pane.
   browser::NewWindowArgs next = pane("w").RaiseNewWindow(Portal("next.aspx"));
-  EXPECT_EQ(next.browser, &pane("w2"));
+  EXPECT_EQ(next.pane, &pane("w2"));
   ASSERT_TRUE(RunUntil([&] { return pane("w").Location() == Portal("next.aspx"); }));
   EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("next.aspx")});
   EXPECT_EQ(answerer.texts.size(), 1u);

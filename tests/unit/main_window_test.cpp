@@ -32,8 +32,8 @@ TEST_P(SectionTest, OpensItsPage) {
   (form().*c.click)(nullptr);
   EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal(c.page)});
   EXPECT_EQ(CurrentSectionCaption, c.caption);
-  EXPECT_EQ(form().p_show->Visible(), c.overlay_after);
-  EXPECT_EQ(form().url->Caption(), "") << "a click does not touch the label";
+  EXPECT_EQ(form().p_show->visible(), c.overlay_after);
+  EXPECT_EQ(form().url->caption(), "") << "a click does not touch the label";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, LogOutTileTakesItsFiveStepsEveryTime) {
     pane("w_show").ClearCalls();
     form().b8Click(nullptr);
     EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("loginout.aspx")});
-    EXPECT_TRUE(form().p_show->Visible());
+    EXPECT_TRUE(form().p_show->visible());
     EXPECT_EQ(pane("w_show").navigations(), std::vector<std::string>{Site("res_main.aspx")});
     EXPECT_EQ(CurrentSectionCaption, "点此退出");
   }
@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, TwoClicksOnOneTileSendTwoRequests) {
 TEST_F(MainWindowTest, ARefusedRequestStopsTheHandlerWhereItFailed) {
   pane("w").RefuseNext("Navigate");
   EXPECT_THROW(form().b8Click(nullptr), browser::BrowserError);
-  EXPECT_FALSE(form().p_show->Visible());         // step 1 kept
+  EXPECT_FALSE(form().p_show->visible());         // step 1 kept
   EXPECT_EQ(CurrentSectionCaption, "点此退出");   // step 2 kept
   EXPECT_TRUE(pane("w_show").navigations().empty());  // steps 4 and 5 never ran
 
@@ -82,14 +82,14 @@ TEST_F(MainWindowTest, ARefusedRequestStopsTheHandlerWhereItFailed) {
 }
 
 TEST_F(MainWindowTest, HistoryAndReloadDropTheirErrors) {
-  const std::string status = form().nowstate->Caption();
+  const std::string status = form().nowstate->caption();
   for (Handler h : {&TForm1::btn_gobackClick, &TForm1::btn_gororwordClick, &TForm1::btn_shuaxinClick})
     EXPECT_NO_THROW((form().*h)(nullptr));
   // A fresh pane refuses all three before its engine is asked.
   EXPECT_TRUE(pane("w").calls().empty());
-  EXPECT_EQ(form().nowstate->Caption(), status);
-  EXPECT_EQ(form().url->Caption(), "");
-  EXPECT_TRUE(form().p_show->Visible());
+  EXPECT_EQ(form().nowstate->caption(), status);
+  EXPECT_EQ(form().url->caption(), "");
+  EXPECT_TRUE(form().p_show->visible());
 }
 
 // ---- Location label ----
@@ -113,11 +113,11 @@ TEST_F(MainWindowTest, HoverShowsTheTileOrTheCurrentSection) {
   for (const auto& step : steps) {
     if (step.move) (form().*step.move)(nullptr, 0, 1, 1);
     else form().b2Click(nullptr);
-    EXPECT_EQ(form().url->Caption(), step.label);
+    EXPECT_EQ(form().url->caption(), step.label);
   }
   form().btn_gohomeClick(nullptr);
   form().img_mainMouseMove(nullptr, 0, 0, 0);
-  EXPECT_EQ(form().url->Caption(), "云盘资源") << "Home keeps the section";
+  EXPECT_EQ(form().url->caption(), "云盘资源") << "Home keeps the section";
 }
 
 TEST_F(MainWindowTest, AStormOfMovesOverOneTileRepaintsOnce) {
@@ -130,12 +130,12 @@ TEST_F(MainWindowTest, AStormOfMovesOverOneTileRepaintsOnce) {
 
 TEST_F(MainWindowTest, OnlyTilesAndBackgroundReachTheLabelThroughTheMouse) {
   form().router().Move(0, 60, 60);   // b1
-  EXPECT_EQ(form().url->Caption(), "点此登陆");
+  EXPECT_EQ(form().url->caption(), "点此登陆");
   for (auto [x, y] : {std::pair{20, 130}, {300, 130}, {20, 650}, {910, 10}, {890, 10}})
     form().router().Move(0, x, y);  // Home, the label, the status line, the glyphs
-  EXPECT_EQ(form().url->Caption(), "点此登陆");
+  EXPECT_EQ(form().url->caption(), "点此登陆");
   form().router().Move(0, 120, 60);  // the band between tiles
-  EXPECT_EQ(form().url->Caption(), "");
+  EXPECT_EQ(form().url->caption(), "");
 }
 
 namespace {
@@ -158,12 +158,12 @@ TEST_F(MainWindowTest, FromATileStraightIntoAPaneTheLabelNamesTheSectionAgain) {
   Pump();
   form().b2Click(form().b2);
   form().router().Move(0, 290, 60);  // b3
-  ASSERT_EQ(form().url->Caption(), "上传分享");
+  ASSERT_EQ(form().url->caption(), "上传分享");
   LeaveSurface(form(), 360, 400);  // into the main pane: it crossed the background
-  EXPECT_EQ(form().url->Caption(), "云盘资源");
+  EXPECT_EQ(form().url->caption(), "云盘资源");
   form().router().Move(0, 60, 60);  // b1
   LeaveSurface(form(), 60, -3);     // out of the window over the top edge
-  EXPECT_EQ(form().url->Caption(), "点此登陆") << "leaving the window changes nothing";
+  EXPECT_EQ(form().url->caption(), "点此登陆") << "leaving the window changes nothing";
 }
 
 TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSection) {
@@ -172,8 +172,8 @@ TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSectio
   // The focus as the form moves it, without asking the display to make the
   // window active (other tests' windows may hold that).
   auto focus = [&](platform::GraphicControl* control) {
-    control->Parent()->SetFocusedControl(control);
-    gtk_window_set_focus(form().window(), control->Parent()->surface());
+    control->parent()->SetFocusedControl(control);
+    gtk_window_set_focus(form().window(), control->parent()->surface());
   };
   form().b2Click(form().b2);
   struct Step {
@@ -187,13 +187,13 @@ TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSectio
   };
   for (const auto& step : steps) {
     focus(step.focus);
-    EXPECT_EQ(form().url->Caption(), step.label) << step.focus->Name();
+    EXPECT_EQ(form().url->caption(), step.label) << step.focus->name();
   }
   // Into the main pane's page (as a click into it gives it the focus).
   GtkWidget* page = pane("w").page();
   gtk_widget_set_can_focus(page, TRUE);
   gtk_window_set_focus(form().window(), page);
-  EXPECT_EQ(form().url->Caption(), "云盘资源");
+  EXPECT_EQ(form().url->caption(), "云盘资源");
 }
 
 // ---- Showcase overlay and side panel ----
@@ -233,11 +233,11 @@ TEST_P(OverlayAndSidePanelTest, FollowTheSequence) {
       case PanelEvent::Home: form().btn_gohomeClick(nullptr); break;
     }
   }
-  EXPECT_EQ(form().p_show->Visible(), c.overlay);
-  EXPECT_EQ(form().p_right->Visible(), c.panel);
-  EXPECT_EQ(form().btn_show_zhuangbei->Visible(), c.reopen_button);
-  EXPECT_EQ(form().w->Width(), c.width);
-  EXPECT_EQ(form().p_show->Bounds(), (platform::Rect{0, 152, 721, 478}));
+  EXPECT_EQ(form().p_show->visible(), c.overlay);
+  EXPECT_EQ(form().p_right->visible(), c.panel);
+  EXPECT_EQ(form().btn_show_zhuangbei->visible(), c.reopen_button);
+  EXPECT_EQ(form().w->width(), c.width);
+  EXPECT_EQ(form().p_show->bounds(), (platform::Rect{0, 152, 721, 478}));
 }
 
 using enum PanelEvent;
@@ -260,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, WidthStepsAreRelativeToTheCurrentWidth) {
   form().w->SetWidth(700);
   form().btn_guanrightClick(nullptr);
-  EXPECT_EQ(form().w->Width(), 908);
+  EXPECT_EQ(form().w->width(), 908);
   form().btn_show_zhuangbeiClick(nullptr);
-  EXPECT_EQ(form().w->Width(), 700);
+  EXPECT_EQ(form().w->width(), 700);
 }
 
 TEST_F(MainWindowTest, ReopeningTheSidePanelSendsNoRequest) {
@@ -291,12 +291,12 @@ TEST_P(StatusLineTest, FollowsTheMainPanesEvents) {
   for (LoadEvent e : GetParam().events) {
     switch (e) {
       case LoadEvent::Before: pane("w").RaiseBeforeNavigate({.url = Portal("main.aspx")}); break;
-      case LoadEvent::Begin: pane("w").RaiseDownloadBegin(); break;
-      case LoadEvent::Complete: pane("w").RaiseDownloadComplete(); break;
-      case LoadEvent::Failed: pane("w").RaiseNavigateError(); break;
+      case LoadEvent::Begin: pane("w").RaiseLoadBegin(); break;
+      case LoadEvent::Complete: pane("w").RaiseLoadComplete(); break;
+      case LoadEvent::Failed: pane("w").RaiseLoadError(); break;
     }
   }
-  EXPECT_EQ(form().nowstate->Caption(), GetParam().status);
+  EXPECT_EQ(form().nowstate->caption(), GetParam().status);
 }
 
 using enum LoadEvent;
@@ -316,17 +316,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, OtherPanesLeaveTheStatusLineAlone) {
-  const std::string initial = form().nowstate->Caption();
+  const std::string initial = form().nowstate->caption();
   for (const char* name : {"w_show", "w_company", "w2"}) {
     pane(name).RaiseBeforeNavigate({.url = Site("res_right.aspx")});
-    pane(name).RaiseDownloadBegin();
-    pane(name).RaiseDownloadComplete();
-    pane(name).RaiseNavigateError();
+    pane(name).RaiseLoadBegin();
+    pane(name).RaiseLoadComplete();
+    pane(name).RaiseLoadError();
   }
-  EXPECT_EQ(form().nowstate->Caption(), initial);
+  EXPECT_EQ(form().nowstate->caption(), initial);
 }
 
 // ---- Failed loads and the frame's keys ----
+
+TEST_F(MainWindowTest, EveryPanesNoteShowsOnTheStatusLineOverTheLoadStatus) {
+  for (const char* name : {"w", "w2", "w_show", "w_company"}) {
+    SCOPED_TRACE(name);
+    const std::string status = form().nowstate->caption();
+    const std::string note = std::string("已将网页交给浏览器打开：") + name;
+    pane(name).RaiseStatusNote(note);
+    EXPECT_EQ(form().nowstate->Shown(), note);
+    EXPECT_EQ(form().nowstate->caption(), status) << "the load status comes back after the note";
+  }
+}
 
 TEST_F(MainWindowTest, OnlyShowcaseAndSidePanelRetryFailedLoads) {
   EXPECT_TRUE(pane("w_show").retries_failed_loads());
@@ -424,12 +435,12 @@ TEST_F(MainWindowTest, EveryKeyOfThePanesTableGivesItsCommand) {
 TEST_F(MainWindowTest, PopUpsGoToTheCatcherAndTheirAddressToTheMainPane) {
   for (int i = 0; i < 3; ++i) {
     browser::NewWindowArgs args = pane("w").RaiseNewWindow();
-    EXPECT_EQ(args.browser, &pane("w2"));
+    EXPECT_EQ(args.pane, &pane("w2"));
     EXPECT_FALSE(args.cancel);
   }
   EXPECT_EQ(pane("w2").calls(),
-            (std::vector<std::string>{"Application", "PutVisible 0", "Application", "PutVisible 0",
-                                      "Application", "PutVisible 0"}));
+            (std::vector<std::string>{"EnsureEngine", "SetEngineVisible 0", "EnsureEngine",
+                                      "SetEngineVisible 0", "EnsureEngine", "SetEngineVisible 0"}));
   EXPECT_TRUE(pane("w2").muted());
   EXPECT_TRUE(pane("w2").drops_plain_downloads());
   EXPECT_FALSE(pane("w").drops_plain_downloads());
@@ -467,11 +478,11 @@ TEST_F(MainWindowTest, OnlyTheCatchersOwnWebPageIsPassedOn) {
 TEST_F(MainWindowTest, PopUpsOfTheOtherPanesGetTheDefaultBehaviour) {
   for (const char* name : {"w_show", "w_company"}) {
     browser::NewWindowArgs args = pane(name).RaiseNewWindow(Site("res_main.aspx"));
-    EXPECT_EQ(args.browser, nullptr) << name;
+    EXPECT_EQ(args.pane, nullptr) << name;
     EXPECT_FALSE(args.cancel) << name;
   }
   // The catcher has no new-window handler at all.
-  EXPECT_FALSE(pane("w2").OnNewWindow2 && pane("w2").RaiseNewWindow().browser);
+  EXPECT_FALSE(pane("w2").OnNewWindow && pane("w2").RaiseNewWindow().pane);
   EXPECT_TRUE(pane("w").navigations().empty());
   EXPECT_TRUE(pane("w2").calls().empty());
 }
@@ -615,26 +626,26 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
     std::function<void()> events;  // of the main pane, after the click on 点此退出
     bool told;
   } cases[] = {
-      {"the log-out page failed", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseNavigateError(); }, true},
-      {"it failed before the engine asked", [&] { pane("w").RaiseNavigateError(); }, true},
+      {"the log-out page failed", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseLoadError(); }, true},
+      {"it failed before the engine asked", [&] { pane("w").RaiseLoadError(); }, true},
       {"the page it replaced ended first",
        [&] {
-         pane("w").RaiseDownloadComplete();
+         pane("w").RaiseLoadComplete();
          pane("w").RaiseBeforeNavigate(log_out);
-         pane("w").RaiseNavigateError();
+         pane("w").RaiseLoadError();
        },
        true},
-      {"the log-out page came", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseDownloadComplete(); }, false},
+      {"the log-out page came", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseLoadComplete(); }, false},
       {"a later page failed",
        [&] {
          pane("w").RaiseBeforeNavigate(log_out);
-         pane("w").RaiseDownloadComplete();
+         pane("w").RaiseLoadComplete();
          pane("w").RaiseBeforeNavigate(other);
-         pane("w").RaiseNavigateError();
+         pane("w").RaiseLoadError();
        },
        false},
-      {"another tile was clicked first", [&] { form().b2Click(nullptr); pane("w").RaiseNavigateError(); }, false},
-      {"Home was clicked first", [&] { form().btn_gohomeClick(nullptr); pane("w").RaiseNavigateError(); }, false},
+      {"another tile was clicked first", [&] { form().b2Click(nullptr); pane("w").RaiseLoadError(); }, false},
+      {"Home was clicked first", [&] { form().btn_gohomeClick(nullptr); pane("w").RaiseLoadError(); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -647,12 +658,12 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
       ASSERT_EQ(boxes.texts.size(), 1u);
       EXPECT_NE(boxes.texts[0].find("您仍处于登录状态"), std::string::npos) << boxes.texts[0];
       EXPECT_NE(boxes.texts[0].find("再次点击“点此退出”"), std::string::npos) << boxes.texts[0];
-      EXPECT_FALSE(form().p_show->Visible()) << "the farewell still covers the failure";
+      EXPECT_FALSE(form().p_show->visible()) << "the farewell still covers the failure";
     } else {
       EXPECT_EQ(boxes.texts, std::vector<std::string>{});
     }
     // Told once: a second failure of the same click says nothing more.
-    pane("w").RaiseNavigateError();
+    pane("w").RaiseLoadError();
     Pump();
     EXPECT_LE(boxes.texts.size(), 1u);
   }

@@ -32,21 +32,21 @@ TEST_F(MainWindowTest, PointsGoToTheLastVisibleComponentThatContainsThem) {
   for (const auto& c : cases) {
     auto* hit = form().router().HitTest(c.x, c.y);
     ASSERT_NE(hit, nullptr) << c.x << "," << c.y;
-    EXPECT_EQ(hit->Name(), c.expected) << c.x << "," << c.y;
+    EXPECT_EQ(hit->name(), c.expected) << c.x << "," << c.y;
   }
 
   form().btn_show_zhuangbei->SetVisible(true);
-  EXPECT_EQ(form().router().HitTest(886, 120)->Name(), "btn_show_zhuangbei");
-  EXPECT_EQ(form().router().HitTest(925, 144)->Name(), "btn_show_zhuangbei");
-  EXPECT_EQ(form().router().HitTest(926, 144)->Name(), "img_main");
+  EXPECT_EQ(form().router().HitTest(886, 120)->name(), "btn_show_zhuangbei");
+  EXPECT_EQ(form().router().HitTest(925, 144)->name(), "btn_show_zhuangbei");
+  EXPECT_EQ(form().router().HitTest(926, 144)->name(), "img_main");
 }
 
 TEST_F(MainWindowTest, SidePanelSurfaceRoutesToItsCloseSpotAndHeader) {
   auto& router = form().p_right->router();
   // Panel coordinates: the close spot is 176,-2 34x41, the header 4,-2.
-  EXPECT_EQ(router.HitTest(176, 0)->Name(), "btn_guanright");
-  EXPECT_EQ(router.HitTest(207, 38)->Name(), "btn_guanright");
-  EXPECT_EQ(router.HitTest(100, 20)->Name(), "right");
+  EXPECT_EQ(router.HitTest(176, 0)->name(), "btn_guanright");
+  EXPECT_EQ(router.HitTest(207, 38)->name(), "btn_guanright");
+  EXPECT_EQ(router.HitTest(100, 20)->name(), "right");
   EXPECT_EQ(router.HitTest(2, 20), nullptr);  // the panel's own face
 }
 
@@ -60,14 +60,14 @@ class RouterTest : public testing::Test {
     spot.SetBounds({10, 10, 20, 20});
     top.SetBounds({25, 25, 20, 20});
     for (platform::Image* image : {&background, &spot, &top}) {
-      image->OnClick = [this](platform::Component* s) { log.push_back("click " + s->Name()); };
+      image->OnClick = [this](platform::Component* s) { log.push_back("click " + s->name()); };
       image->OnMouseDown = [this](platform::Component* s, MouseButton, platform::ShiftState sh,
                                   int x, int y) {
-        log.push_back("down " + s->Name() + " " + std::to_string(x) + "," + std::to_string(y) +
+        log.push_back("down " + s->name() + " " + std::to_string(x) + "," + std::to_string(y) +
                       ((sh & ssLeft) ? " L" : "") + ((sh & ssRight) ? " R" : ""));
       };
       image->OnMouseMove = [this](platform::Component* s, platform::ShiftState, int, int) {
-        log.push_back("move " + s->Name());
+        log.push_back("move " + s->name());
       };
     }
     controls = {&background, &spot, &top};

@@ -44,9 +44,31 @@ struct BeforeNavigateArgs {
 
 struct NewWindowArgs {
   std::string url = {};     // the address the new window asks for (may be empty)
-  Pane* browser = nullptr;  // out: the pane that shall host the new window
+  Pane* pane = nullptr;     // out: the pane that shall host the new window
   bool cancel = false;      // in/out: set to refuse the new window outright
 };
+
+// The pane's events, each declared once here: X(the pane's member, the name
+// under which the form's web-browser control passes it on and a layout binds
+// it, the arguments its handlers take). The engines raise them on the
+// user-interface thread, from inside their own signals (see Raise).
+#define BROWSER_PANE_EVENTS(X)                                                 \
+  /* A navigation of the top page or of one of its frames is about to start    \
+     (a new window's raises OnNewWindow instead); a handler may cancel it. */  \
+  X(OnBeforeNavigate, OnBeforeNavigate2, browser::BeforeNavigateArgs&)         \
+  /* The top page began to load (frames raise no load events). */              \
+  X(OnLoadBegin, OnDownloadBegin)                                              \
+  /* The top page has loaded. */                                               \
+  X(OnLoadComplete, OnDownloadComplete)                                        \
+  /* The top page could not be loaded (no connection, server not found, ...);  \
+     raised in place of OnLoadComplete for that load. */                       \
+  X(OnLoadError, OnNavigateError)                                              \
+  /* A page asks for a new window. A handler may hand back the pane that shall \
+     host it, or refuse it; with neither, the engine's default applies. */     \
+  X(OnNewWindow, OnNewWindow2, browser::NewWindowArgs&)                        \
+  /* A short line for the status line about what the pane did outside the      \
+     program (a new window's page handed to the user's browser). */            \
+  X(OnStatusNote, OnStatusNote, const std::string&)
 
 class Pane {
  public:
@@ -74,12 +96,12 @@ class Pane {
     RefreshImpl();
   }
 
-  // The automation object of the pane's engine. Asking for it creates the
-  // engine if that has not happened yet, even while the pane is hidden.
-  Pane* Application() { return ApplicationImpl(); }
+  // Creates the pane's engine if that has not happened yet, even while the
+  // pane is hidden, and returns the pane: the one to hand a new window to.
+  Pane* EnsureEngine() { return EnsureEngineImpl(); }
 
-  // The engine's own Visible property (not the pane's visibility on screen).
-  void PutVisible(bool visible) { PutVisibleImpl(visible); }
+  // The engine's own visibility (not the pane's visibility on screen).
+  void SetEngineVisible(bool visible) { SetEngineVisibleImpl(visible); }
   bool EngineVisible() const { return EngineVisibleImpl(); }
 
   // Silences every page the pane shows from now on (and those it shows later).
@@ -117,21 +139,15 @@ class Pane {
   // (a pane whose page the user can open again).
   void SetRetriesFailedLoads(bool retries) { SetRetriesFailedLoadsImpl(retries); }
 
-  std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate2;
-  std::function<void()> OnDownloadBegin;
-  std::function<void()> OnDownloadComplete;
-  std::function<void(NewWindowArgs&)> OnNewWindow2;
-  // The top page could not be loaded (no connection, server not found, ...);
-  // raised in place of OnDownloadComplete for that load.
-  std::function<void()> OnNavigateError;
-  // A short line for the status line about what the pane did outside the
-  // program (a new window's page handed to the user's browser).
-  std::function<void(const std::string&)> OnStatusNote;
+  // The events (BROWSER_PANE_EVENTS above).
+#define BROWSER_PANE_EVENT(member, form_name, ...) std::function<void(__VA_ARGS__)> member;
+  BROWSER_PANE_EVENTS(BROWSER_PANE_EVENT)
+#undef BROWSER_PANE_EVENT
 
  protected:
   Pane() = default;
 
-  // Raises one of the events above, if it has a handler. The engines call
+  // Raises one of the events, if it has a handler. The engines call
   // this from inside their own signals, which an exception must not unwind:
   // handlers catch their own errors (the platform binds every handler under
   // its guard), and one that does not ends the program here.
@@ -147,8 +163,8 @@ class Pane {
   virtual void GoBackImpl() = 0;
   virtual void GoForwardImpl() = 0;
   virtual void RefreshImpl() = 0;
-  virtual Pane* ApplicationImpl() = 0;
-  virtual void PutVisibleImpl(bool visible) = 0;
+  virtual Pane* EnsureEngineImpl() = 0;
+  virtual void SetEngineVisibleImpl(bool visible) = 0;
   virtual bool EngineVisibleImpl() const = 0;
   virtual void SetMutedImpl(bool muted) = 0;
   virtual void SetDropsPlainDownloadsImpl(bool drops) = 0;

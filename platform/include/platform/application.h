@@ -37,7 +37,7 @@ class Application {
   bool Initialize(std::string& error);
 
   void SetTitle(const std::string& title);
-  const std::string& Title() const { return title_; }
+  const std::string& title() const { return title_; }
   // The icon of every window of the program (PNG data).
   void SetIcon(const Bytes& png);
 

@@ -1,4 +1,8 @@
 // Components of a form: the things a layout declares.
+//
+// A plain field is read and set by accessors named like it (hint(),
+// set_hint()); what does more than that has a verb's name (SetVisible and
+// SetBounds also tell the control, so that it shows the change).
 #pragma once
 
 #include <string>
@@ -19,7 +23,7 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
-  const std::string& Name() const { return name_; }
+  const std::string& name() const { return name_; }
 
  private:
   std::string name_;
@@ -32,10 +36,10 @@ class Control : public Component {
  public:
   using Component::Component;
 
-  Container* Parent() const { return parent_; }
-  const Rect& Bounds() const { return bounds_; }
-  bool Visible() const { return visible_; }
-  int Width() const { return bounds_.width; }
+  Container* parent() const { return parent_; }
+  const Rect& bounds() const { return bounds_; }
+  bool visible() const { return visible_; }
+  int width() const { return bounds_.width; }
 
   void SetVisible(bool visible);
   void SetBounds(const Rect& bounds);

@@ -22,10 +22,10 @@ class Container : public WinControl {
 
   // Appends a control in layout order and takes it into this container.
   void Insert(Control* control);
-  const std::vector<Control*>& Controls() const { return controls_; }
+  const std::vector<Control*>& controls() const { return controls_; }
 
   // The rectangle that client-aligned children fill.
-  virtual Rect ClientRect() const { return {0, 0, Bounds().width, Bounds().height}; }
+  virtual Rect ClientRect() const { return {0, 0, bounds().width, bounds().height}; }
 
   void InvalidateRect(const Rect& rect);
   // Puts the windows of the windowed children back into layout order; the
@@ -95,9 +95,7 @@ class Container : public WinControl {
 class Panel : public Container {
  public:
   using Container::Container;
-  Rect ClientRect() const override {
-    return {1, 1, Bounds().width - 2, Bounds().height - 2};
-  }
+  Rect ClientRect() const override { return {1, 1, bounds().width - 2, bounds().height - 2}; }
 
  protected:
   void PaintBackground(cairo_t* cr) override;

@@ -56,13 +56,18 @@ using NotifyEvent = std::function<void(Component* sender)>;
 using MouseEvent =
     std::function<void(Component* sender, MouseButton button, ShiftState shift, int x, int y)>;
 using MouseMoveEvent = std::function<void(Component* sender, ShiftState shift, int x, int y)>;
-using BeforeNavigate2Event =
-    std::function<void(Component* sender, browser::BeforeNavigateArgs& args)>;
-using NewWindow2Event = std::function<void(Component* sender, browser::NewWindowArgs& args)>;
+// A pane's event as its web-browser control passes it on: the sender, then
+// the pane's arguments (BROWSER_PANE_EVENTS in pane.h; none: a NotifyEvent).
+template <typename... Args>
+using PaneEvent = std::function<void(Component* sender, Args...)>;
+using BeforeNavigate2Event = PaneEvent<browser::BeforeNavigateArgs&>;
+using NewWindow2Event = PaneEvent<browser::NewWindowArgs&>;
+using StatusNoteEvent = PaneEvent<const std::string&>;
 using MessageEvent = std::function<void(const Message& msg, bool& handled)>;
 
+// A handler of any event a layout binds: each event's type is one of these.
 using Handler = std::variant<NotifyEvent, MouseEvent, MouseMoveEvent, BeforeNavigate2Event,
-                             NewWindow2Event, MessageEvent>;
+                             NewWindow2Event, StatusNoteEvent, MessageEvent>;
 
 // The published handlers of a form, by name, for the layout to bind.
 using HandlerTable = std::map<std::string, Handler>;

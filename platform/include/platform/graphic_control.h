@@ -112,7 +112,7 @@ class Label : public GraphicControl {
   explicit Label(std::string name);
   ~Label() override;
 
-  const std::string& Caption() const { return caption_; }
+  const std::string& caption() const { return caption_; }
   // Setting the text already shown does nothing at all; a new text repaints
   // the label's rectangle, background first.
   void SetCaption(const std::string& caption);

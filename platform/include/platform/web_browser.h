@@ -19,22 +19,27 @@ class WebBrowser : public WinControl {
   void GoBack() { pane_->GoBack(); }
   void GoForward() { pane_->GoForward(); }
   void Refresh() { pane_->Refresh(); }
-  // The engine's automation object; creates the engine if need be.
-  browser::Pane* ControlInterface() { return pane_->Application(); }
-  // Puts the engine's own Visible property.
-  void PutVisible(bool visible) { pane_->PutVisible(visible); }
+  // Creates the pane's engine if need be and returns the pane.
+  browser::Pane* EnsureEngine() { return pane_->EnsureEngine(); }
+  // Sets the engine's own visibility (not the pane's on screen).
+  void SetEngineVisible(bool visible) { pane_->SetEngineVisible(visible); }
   // A pane whose page the user cannot open again tries a failed load again
   // by itself.
   void SetRetriesFailedLoads(bool retries) { pane_->SetRetriesFailedLoads(retries); }
+  // Silences every page the pane shows.
+  void SetMuted(bool muted) { pane_->SetMuted(muted); }
+  // Drops the plain downloads that another pane asks for and saves.
+  void SetDropsPlainDownloads(bool drops) { pane_->SetDropsPlainDownloads(drops); }
 
+  // The pane itself, for the platform's own use (the frame's keys) and for
+  // tests: a form's code reaches it through the operations and events here.
   browser::Pane& pane() { return *pane_; }
 
-  BeforeNavigate2Event OnBeforeNavigate2;
-  NotifyEvent OnDownloadBegin;
-  NotifyEvent OnDownloadComplete;
-  NewWindow2Event OnNewWindow2;
-  // The top page failed to load; raised in place of OnDownloadComplete.
-  NotifyEvent OnNavigateError;
+  // The pane's events (BROWSER_PANE_EVENTS in pane.h), under the names a
+  // layout binds, with this control as the sender.
+#define PLATFORM_WEB_BROWSER_EVENT(pane_member, name, ...) PaneEvent<__VA_ARGS__> name;
+  BROWSER_PANE_EVENTS(PLATFORM_WEB_BROWSER_EVENT)
+#undef PLATFORM_WEB_BROWSER_EVENT
 
  private:
   std::unique_ptr<browser::Pane> pane_;

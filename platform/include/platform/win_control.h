@@ -14,7 +14,7 @@ class WinControl : public Control {
 
   bool IsWindowed() const final { return true; }
   // The control's own window (a widget with its own GdkWindow).
-  GtkWidget* Handle() const { return widget_.get(); }
+  GtkWidget* handle() const { return widget_.get(); }
 
   int tab_order() const { return tab_order_; }
   void set_tab_order(int order) { tab_order_ = order; }

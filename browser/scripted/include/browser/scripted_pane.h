@@ -30,7 +30,7 @@ class ScriptedPane : public Pane {
   // --- for tests ---
   const std::string& name() const { return name_; }
   // Every call that reached the engine, in order: "Navigate <address>",
-  // "GoBack", "GoForward", "Refresh", "Application", "PutVisible 0|1",
+  // "GoBack", "GoForward", "Refresh", "EnsureEngine", "SetEngineVisible 0|1",
   // "Command Reload", ... (see CommandName).
   // Requests the pane refused before the engine (see pane.h) are not here.
   const std::vector<std::string>& calls() const { return calls_; }
@@ -46,9 +46,10 @@ class ScriptedPane : public Pane {
 
   // Raise the pane's events as the engine would.
   BeforeNavigateArgs RaiseBeforeNavigate(BeforeNavigateArgs args);
-  void RaiseDownloadBegin();
-  void RaiseDownloadComplete();
-  void RaiseNavigateError();
+  void RaiseLoadBegin();
+  void RaiseLoadComplete();
+  void RaiseLoadError();
+  void RaiseStatusNote(std::string note);
   // A page's request for a new window: when a handler hands back a scripted
   // pane, that pane loads the pop-up's address, as a fresh view would.
   NewWindowArgs RaiseNewWindow(const std::string& url = {});
@@ -66,8 +67,8 @@ class ScriptedPane : public Pane {
   void GoBackImpl() override;
   void GoForwardImpl() override;
   void RefreshImpl() override;
-  Pane* ApplicationImpl() override;
-  void PutVisibleImpl(bool visible) override;
+  Pane* EnsureEngineImpl() override;
+  void SetEngineVisibleImpl(bool visible) override;
   bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override { muted_ = muted; }
   void SetDropsPlainDownloadsImpl(bool drops) override { drops_plain_downloads_ = drops; }

@@ -1,19 +1,19 @@
 // The browser pane on WebKitGTK.
 //
 // Which engine signal raises which pane event:
-//   OnBeforeNavigate2   "decide-policy", navigation actions of the top page and of
-//                       its frames (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION);
-//                       new-window actions raise nothing here, they lead to "create".
-//   OnDownloadBegin     "load-changed" WEBKIT_LOAD_STARTED (top page only: WebKit
-//                       reports no load events for frames).
-//   OnDownloadComplete  "load-changed" WEBKIT_LOAD_FINISHED of a load that did
-//                       not fail.
-//   OnNavigateError     "load-failed" of the top page (not for a load that was
-//                       stopped, replaced or turned into a download), raised at
-//                       its WEBKIT_LOAD_FINISHED; the pane then shows its own
-//                       failure page, which raises no events. An error status
-//                       (404, 500, ...) with an empty body counts as failed.
-//   OnNewWindow2        "create".
+//   OnBeforeNavigate  "decide-policy", navigation actions of the top page and of
+//                     its frames (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION);
+//                     new-window actions raise nothing here, they lead to "create".
+//   OnLoadBegin       "load-changed" WEBKIT_LOAD_STARTED (top page only: WebKit
+//                     reports no load events for frames).
+//   OnLoadComplete    "load-changed" WEBKIT_LOAD_FINISHED of a load that did
+//                     not fail.
+//   OnLoadError       "load-failed" of the top page (not for a load that was
+//                     stopped, replaced or turned into a download), raised at
+//                     its WEBKIT_LOAD_FINISHED; the pane then shows its own
+//                     failure page, which raises no events. An error status
+//                     (404, 500, ...) with an empty body counts as failed.
+//   OnNewWindow       "create".
 //
 // Keys and Ctrl+wheel reach the pane's host after the page has had them
 // (WebKit hands back what the page did not handle); see pane_keys.h.
@@ -72,8 +72,8 @@ class WebKitPane : public Pane {
   void GoBackImpl() override;
   void GoForwardImpl() override;
   void RefreshImpl() override;
-  Pane* ApplicationImpl() override;
-  void PutVisibleImpl(bool visible) override;
+  Pane* EnsureEngineImpl() override;
+  void SetEngineVisibleImpl(bool visible) override;
   bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override;
   void SetDropsPlainDownloadsImpl(bool drops) override;
