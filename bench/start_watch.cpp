@@ -21,8 +21,9 @@
 // were alone on the machine; only when run as root), processes,
 // idle_cpu_pct (per cent of one CPU, all processes together), and one
 // "process PID NAME PSS_KIB USS_KIB ALONE_PSS_KIB ALONE_USS_KIB" line per
-// process. Exit status 0, or 2 with a message on standard error when the
-// program did not get there in time. The program and everything it started is ended before
+// process, then (as root) one "mapping PID ALONE_PSS_KIB ALONE_USS_KIB WHAT"
+// line for each file or kind of memory it maps. Exit status 0, or 2 with a
+// message on standard error when the program did not get there in time. The program and everything it started is ended before
 // this returns: this helper is their subreaper, so no process escapes it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -46,6 +47,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -280,57 +282,89 @@ std::optional<Memory> MemoryOf(pid_t pid) {
   return m;
 }
 
-// The physical pages each process maps (from /proc/PID/pagemap; the frame
-// numbers read as 0 without root, and then this gives nothing).
-std::vector<uint64_t> Frames(pid_t pid) {
-  std::vector<uint64_t> frames;
+// The physical pages a process maps (from /proc/PID/pagemap; the frame
+// numbers read as 0 without root, and then this gives nothing), each with
+// what it maps: the file's path, or the kernel's name of the mapping
+// ("[heap]", "[stack]", ...), or "[anon]".
+struct Mapped {
+  std::vector<std::pair<uint64_t, int>> frames;  // frame, index into `what`
+  std::vector<std::string> what;
+};
+
+Mapped Frames(pid_t pid) {
+  Mapped mapped;
   const std::string base = "/proc/" + std::to_string(pid);
   std::ifstream maps(base + "/maps");
   std::FILE* pagemap = std::fopen((base + "/pagemap").c_str(), "rb");
-  if (!pagemap) return frames;
+  if (!pagemap) return mapped;
   const long page = sysconf(_SC_PAGESIZE);
+  std::map<std::string, int> index;
   for (std::string line; std::getline(maps, line);) {
     unsigned long from = 0, to = 0;
-    if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 ||
+    int name_at = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %*s %n", &from, &to, &name_at) < 2 ||
         line.find("[vsyscall]") != std::string::npos)
       continue;
+    std::string what = name_at > 0 ? line.substr(name_at) : "";
+    if (what.empty()) what = "[anon]";
+    auto [known, added] = index.emplace(what, static_cast<int>(mapped.what.size()));
+    if (added) mapped.what.push_back(what);
     std::vector<uint64_t> entries((to - from) / page);
     if (std::fseek(pagemap, static_cast<long>(from / page * sizeof(uint64_t)), SEEK_SET) != 0) continue;
     entries.resize(std::fread(entries.data(), sizeof(uint64_t), entries.size(), pagemap));
     for (uint64_t entry : entries) {
       const uint64_t frame = entry & ((uint64_t(1) << 55) - 1);
-      if ((entry >> 63) & 1 && frame) frames.push_back(frame);  // present in memory
+      if ((entry >> 63) & 1 && frame) mapped.frames.emplace_back(frame, known->second);  // present
     }
   }
   std::fclose(pagemap);
-  return frames;
+  return mapped;
 }
 
 // PSS and USS as if the processes given were alone on the machine: each
 // page shared only among them. Other programs (another WebKit program, the
 // tests of a busy machine) then lower nothing; pages that a quiet machine's
 // own daemons would share too count a little high, for every program alike.
-std::map<pid_t, Memory> AloneMemory(const std::vector<pid_t>& pids) {
-  std::map<pid_t, std::vector<uint64_t>> frames;
+// Also split by what the pages map, so that the figures say where the
+// memory is.
+struct AloneOf {
+  Memory total;
+  std::map<std::string, Memory> by_mapping;
+};
+
+std::map<pid_t, AloneOf> AloneMemory(const std::vector<pid_t>& pids) {
+  std::map<pid_t, Mapped> mapped;
   std::map<uint64_t, int> sharers;
   for (pid_t pid : pids) {
-    std::vector<uint64_t> own = Frames(pid);
-    std::sort(own.begin(), own.end());
-    own.erase(std::unique(own.begin(), own.end()), own.end());
-    for (uint64_t frame : own) ++sharers[frame];
-    frames[pid] = std::move(own);
+    Mapped own = Frames(pid);
+    // A page the process maps twice counts once, for the first mapping.
+    std::stable_sort(own.frames.begin(), own.frames.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    own.frames.erase(std::unique(own.frames.begin(), own.frames.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     own.frames.end());
+    for (const auto& [frame, what] : own.frames) ++sharers[frame];
+    mapped[pid] = std::move(own);
   }
   const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
-  std::map<pid_t, Memory> alone;
-  for (auto& [pid, own] : frames) {
-    double pss = 0;
-    long uss = 0;
-    for (uint64_t frame : own) {
+  std::map<pid_t, AloneOf> alone;
+  for (auto& [pid, own] : mapped) {
+    std::vector<double> pss(own.what.size());
+    std::vector<long> uss(own.what.size());
+    for (const auto& [frame, what] : own.frames) {
       const int n = sharers[frame];
-      pss += 1.0 / n;
-      uss += n == 1;
+      pss[what] += 1.0 / n;
+      uss[what] += n == 1;
     }
-    alone[pid] = {static_cast<long>(pss * page_kib), uss * page_kib};
+    AloneOf& of = alone[pid];
+    double total_pss = 0;
+    for (size_t i = 0; i < own.what.size(); ++i) {
+      total_pss += pss[i];
+      of.total.uss_kib += uss[i] * page_kib;
+      if (pss[i] > 0)
+        of.by_mapping[own.what[i]] = {static_cast<long>(pss[i] * page_kib), uss[i] * page_kib};
+    }
+    of.total.pss_kib = static_cast<long>(total_pss * page_kib);
   }
   return alone;
 }
@@ -482,17 +516,20 @@ int main(int argc, char** argv) {
     std::ostringstream rows;
     std::vector<pid_t> pids;
     for (auto [pid, ppid] : Descendants()) pids.push_back(pid);
-    std::map<pid_t, Memory> alone = AloneMemory(pids);
+    std::map<pid_t, AloneOf> alone = AloneMemory(pids);
     for (pid_t pid : pids) {
       std::optional<Memory> memory = MemoryOf(pid);
       if (!memory) continue;
       total += memory->pss_kib;
       total_uss += memory->uss_kib;
-      total_alone_pss += alone[pid].pss_kib;
-      total_alone_uss += alone[pid].uss_kib;
+      const AloneOf& own = alone[pid];
+      total_alone_pss += own.total.pss_kib;
+      total_alone_uss += own.total.uss_kib;
       ++count;
       rows << "process " << pid << ' ' << ProcessName(pid) << ' ' << memory->pss_kib << ' '
-           << memory->uss_kib << ' ' << alone[pid].pss_kib << ' ' << alone[pid].uss_kib << '\n';
+           << memory->uss_kib << ' ' << own.total.pss_kib << ' ' << own.total.uss_kib << '\n';
+      for (const auto& [what, m] : own.by_mapping)
+        rows << "mapping " << pid << ' ' << m.pss_kib << ' ' << m.uss_kib << ' ' << what << '\n';
     }
     std::printf("mapped_ms %.1f\n", (mapped - start) * 1e3);
     if (log.active()) std::printf("requested_ms %.1f\n", (requested - start) * 1e3);
