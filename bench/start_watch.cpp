@@ -21,9 +21,12 @@
 // were alone on the machine; only when run as root), processes,
 // idle_cpu_pct (per cent of one CPU, all processes together), and one
 // "process PID NAME PSS_KIB USS_KIB ALONE_PSS_KIB ALONE_USS_KIB" line per
-// process. Exit status 0, or 2 with a message on standard error when the
-// program did not get there in time. The program and everything it started is ended before
+// process, then (as root) one "mapping PID ALONE_PSS_KIB ALONE_USS_KIB WHAT"
+// line for each file or kind of memory it maps. Exit status 0, or 2 with a
+// message on standard error when the program did not get there in time. The program and everything it started is ended before
 // this returns: this helper is their subreaper, so no process escapes it.
+#include "alone_memory.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -46,9 +49,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+using bench::AloneMemory;
+using bench::AloneOf;
+using bench::Memory;
 
 struct Probe {
   int x, y;
@@ -257,11 +265,6 @@ std::string ProcessName(pid_t pid) {
   return name.empty() ? "?" : name;
 }
 
-struct Memory {
-  long pss_kib = 0;
-  long uss_kib = 0;  // pages no other process maps: Private_Clean + Private_Dirty
-};
-
 std::optional<Memory> MemoryOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   Memory m;
@@ -278,61 +281,6 @@ std::optional<Memory> MemoryOf(pid_t pid) {
   }
   if (!found) return std::nullopt;  // a kernel thread or a process that just ended
   return m;
-}
-
-// The physical pages each process maps (from /proc/PID/pagemap; the frame
-// numbers read as 0 without root, and then this gives nothing).
-std::vector<uint64_t> Frames(pid_t pid) {
-  std::vector<uint64_t> frames;
-  const std::string base = "/proc/" + std::to_string(pid);
-  std::ifstream maps(base + "/maps");
-  std::FILE* pagemap = std::fopen((base + "/pagemap").c_str(), "rb");
-  if (!pagemap) return frames;
-  const long page = sysconf(_SC_PAGESIZE);
-  for (std::string line; std::getline(maps, line);) {
-    unsigned long from = 0, to = 0;
-    if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 ||
-        line.find("[vsyscall]") != std::string::npos)
-      continue;
-    std::vector<uint64_t> entries((to - from) / page);
-    if (std::fseek(pagemap, static_cast<long>(from / page * sizeof(uint64_t)), SEEK_SET) != 0) continue;
-    entries.resize(std::fread(entries.data(), sizeof(uint64_t), entries.size(), pagemap));
-    for (uint64_t entry : entries) {
-      const uint64_t frame = entry & ((uint64_t(1) << 55) - 1);
-      if ((entry >> 63) & 1 && frame) frames.push_back(frame);  // present in memory
-    }
-  }
-  std::fclose(pagemap);
-  return frames;
-}
-
-// PSS and USS as if the processes given were alone on the machine: each
-// page shared only among them. Other programs (another WebKit program, the
-// tests of a busy machine) then lower nothing; pages that a quiet machine's
-// own daemons would share too count a little high, for every program alike.
-std::map<pid_t, Memory> AloneMemory(const std::vector<pid_t>& pids) {
-  std::map<pid_t, std::vector<uint64_t>> frames;
-  std::map<uint64_t, int> sharers;
-  for (pid_t pid : pids) {
-    std::vector<uint64_t> own = Frames(pid);
-    std::sort(own.begin(), own.end());
-    own.erase(std::unique(own.begin(), own.end()), own.end());
-    for (uint64_t frame : own) ++sharers[frame];
-    frames[pid] = std::move(own);
-  }
-  const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
-  std::map<pid_t, Memory> alone;
-  for (auto& [pid, own] : frames) {
-    double pss = 0;
-    long uss = 0;
-    for (uint64_t frame : own) {
-      const int n = sharers[frame];
-      pss += 1.0 / n;
-      uss += n == 1;
-    }
-    alone[pid] = {static_cast<long>(pss * page_kib), uss * page_kib};
-  }
-  return alone;
 }
 
 // CPU time (ns) the process has run, from the scheduler's own account
@@ -482,17 +430,20 @@ int main(int argc, char** argv) {
     std::ostringstream rows;
     std::vector<pid_t> pids;
     for (auto [pid, ppid] : Descendants()) pids.push_back(pid);
-    std::map<pid_t, Memory> alone = AloneMemory(pids);
+    std::map<pid_t, AloneOf> alone = AloneMemory(pids);
     for (pid_t pid : pids) {
       std::optional<Memory> memory = MemoryOf(pid);
       if (!memory) continue;
       total += memory->pss_kib;
       total_uss += memory->uss_kib;
-      total_alone_pss += alone[pid].pss_kib;
-      total_alone_uss += alone[pid].uss_kib;
+      const AloneOf& own = alone[pid];
+      total_alone_pss += own.total.pss_kib;
+      total_alone_uss += own.total.uss_kib;
       ++count;
       rows << "process " << pid << ' ' << ProcessName(pid) << ' ' << memory->pss_kib << ' '
-           << memory->uss_kib << ' ' << alone[pid].pss_kib << ' ' << alone[pid].uss_kib << '\n';
+           << memory->uss_kib << ' ' << own.total.pss_kib << ' ' << own.total.uss_kib << '\n';
+      for (const auto& [what, m] : own.by_mapping)
+        rows << "mapping " << pid << ' ' << m.pss_kib << ' ' << m.uss_kib << ' ' << what << '\n';
     }
     std::printf("mapped_ms %.1f\n", (mapped - start) * 1e3);
     if (log.active()) std::printf("requested_ms %.1f\n", (requested - start) * 1e3);

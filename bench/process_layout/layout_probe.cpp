@@ -7,7 +7,9 @@
 //   per-site  the portal's view on its own, the company site's two related
 //             to each other: a web process per site
 // Usage: bench_process_layout shared|per-site IDLE_SECONDS URL...
-// Output: one line per process, "name pss_kib uss_kib".
+// Output: one line per process, "name pss_kib uss_kib alone_pss_kib
+// alone_uss_kib" (the last two as if these processes were alone on the
+// machine; 0 unless run as root).
 #include <dirent.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "alone_memory.h"
 #include "browser/engine_processes_on_exit.h"
 #include "browser/process_stat.h"
 #include "browser/web_engine.h"
@@ -112,15 +115,20 @@ int main(int argc, char** argv) {
   }
 
   auto parents = Parents();
-  std::vector<pid_t> todo{getpid()};
+  std::vector<pid_t> pids, todo{getpid()};
   while (!todo.empty()) {
     const pid_t pid = todo.back();
     todo.pop_back();
-    long pss, uss;
-    Memory(pid, &pss, &uss);
-    std::printf("%s %ld %ld\n", Name(pid).c_str(), pss, uss);
+    pids.push_back(pid);
     for (const auto& [child, parent] : parents)
       if (parent == pid) todo.push_back(child);
+  }
+  std::map<pid_t, bench::AloneOf> alone = bench::AloneMemory(pids);
+  for (pid_t pid : pids) {
+    long pss, uss;
+    Memory(pid, &pss, &uss);
+    std::printf("%s %ld %ld %ld %ld\n", Name(pid).c_str(), pss, uss, alone[pid].total.pss_kib,
+                alone[pid].total.uss_kib);
   }
   std::fflush(stdout);
   gtk_widget_destroy(window);
