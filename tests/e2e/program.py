@@ -217,7 +217,26 @@ class Program:
         self._xdotool("key", *names)
 
     def type(self, text):
+        self._bind_characters(c for c in text if not c.isascii())
         self._xdotool("type", "--delay", 20, text)
+
+    def _bind_characters(self, characters):
+        """Gives each character a key of its own in the display's keymap,
+        ahead of typing it. xdotool would bind a key for a character not in
+        the keymap just for its press and unbind it at once, and a program
+        that reads the press before the new keymap drops the character."""
+        bound = self.__dict__.setdefault("_bound_characters", set())
+        new = sorted(set(characters) - bound)
+        if not new:
+            return
+        table = self.display.run("xmodmap", "-pke")
+        free = [int(m.group(1)) for m in re.finditer(r"^keycode\s+(\d+)\s*=\s*$", table, re.M)]
+        if len(free) < len(new):
+            raise AssertionError(f"the keymap has no free key for {''.join(new)!r}")
+        self.display.run("xmodmap", *[arg for key, c in zip(free, new)
+                                       for arg in ("-e", f"keycode {key} = U{ord(c):04X}")])
+        bound.update(new)
+        time.sleep(scaled(0.5))   # the program reads the new keymap
 
     # -- lifecycle
 
