@@ -26,7 +26,7 @@
 
 #include "alone_memory.h"
 #include "browser/engine_processes_on_exit.h"
-#include "browser/process_stat.h"
+#include "browser/processes/process_stat.h"
 #include "browser/web_engine.h"
 
 namespace {

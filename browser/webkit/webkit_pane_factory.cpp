@@ -1,8 +1,8 @@
 #include "browser/webkit_pane_factory.h"
 
 #include "browser/engine_processes_on_exit.h"
-#include "browser/damaged_stores.h"
-#include "browser/early_web_process.h"
+#include "browser/processes/damaged_stores.h"
+#include "browser/processes/early_web_process.h"
 #include "browser/web_engine.h"
 #include "browser/webkit_pane.h"
 

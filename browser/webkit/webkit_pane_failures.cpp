@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "browser/failure_page.h"
-#include "browser/load_retry.h"
+#include "browser/pages/failure_page.h"
+#include "browser/pages/load_retry.h"
 #include "browser/webkit_pane.h"
 #include "support/gobject_ref.h"
 

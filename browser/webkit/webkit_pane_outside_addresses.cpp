@@ -4,12 +4,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/frame_script.h"
-#include "browser/outside_addresses.h"
-#include "browser/pane_note.h"
-#include "browser/request_order.h"
-#include "browser/user_activation.h"
-#include "browser/external_opener.h"
+#include "browser/page_scripts/frame_script.h"
+#include "browser/navigation/outside_addresses.h"
+#include "browser/overlays/pane_note.h"
+#include "browser/navigation/request_order.h"
+#include "browser/navigation/user_activation.h"
+#include "browser/prompts/external_opener.h"
 #include "browser/webkit_pane.h"
 
 namespace browser {

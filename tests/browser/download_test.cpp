@@ -12,10 +12,10 @@
 #include <iostream>
 #include <iterator>
 
-#include "browser/download.h"
-#include "browser/download_files.h"
-#include "browser/network_process.h"
-#include "browser/partial_file_record.h"
+#include "browser/downloads/download.h"
+#include "browser/downloads/download_files.h"
+#include "browser/processes/network_process.h"
+#include "browser/downloads/partial_file_record.h"
 #include "fake_prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "support/gobject_ref.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/early_web_process.h"
+#include "browser/processes/early_web_process.h"
 #include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <limits>
 
-#include "browser/damaged_stores.h"
-#include "browser/process_stat.h"
+#include "browser/processes/damaged_stores.h"
+#include "browser/processes/process_stat.h"
 #include "browser/web_engine.h"
 #include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"

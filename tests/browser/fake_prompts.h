@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "browser/desktop_prompts.h"
+#include "browser/prompts/desktop_prompts.h"
 
 namespace browser::testing {
 

@@ -5,9 +5,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/frame_script.h"
-#include "browser/pane_note.h"
-#include "browser/print_gate.h"
+#include "browser/page_scripts/frame_script.h"
+#include "browser/overlays/pane_note.h"
+#include "browser/dialogs/print_gate.h"
 #include "fake_prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "browser/load_retry.h"
+#include "browser/pages/load_retry.h"
 #include "browser/pane_keys.h"
 #include "browser/webkit_pane.h"
 #include "browser/prompts.h"

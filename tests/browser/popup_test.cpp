@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/external_launch.h"
+#include "browser/prompts/external_launch.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 #include "fake_prompts.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/request_order.h"
+#include "browser/navigation/request_order.h"
 
 using browser::RequestOrder;
 

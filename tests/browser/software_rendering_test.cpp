@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "browser/launch_context.h"
+#include "browser/prompts/launch_context.h"
 #include "browser/software_rendering.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/script_dialogs.h"
+#include "browser/dialogs/script_dialogs.h"
 #include "browser/webkit_pane.h"
 #include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "browser/process_stat.h"
+#include "browser/processes/process_stat.h"
 #include "browser/webkit_pane.h"
 
 #ifndef FIXTURE_SERVER

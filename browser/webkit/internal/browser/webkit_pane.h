@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/failure_page.h"
+#include "browser/pages/failure_page.h"
 #include "browser/pane.h"
 #include "browser/prompts.h"
-#include "browser/stopped_page.h"
+#include "browser/pages/stopped_page.h"
 #include "support/gobject_ref.h"
 
 typedef struct _WebKitWebView WebKitWebView;

@@ -1,0 +1,63 @@
+#include "browser/downloads/downloads.h"
+
+#include <webkit2/webkit2.h>
+
+#include "browser/downloads/download.h"
+#include "browser/downloads/partial_file_record.h"
+#include "browser/navigation/user_activation.h"
+#include "browser/prompts/view_prompts.h"
+
+namespace browser {
+namespace {
+
+constexpr const char* kDropsPlainDownloads = "velmaro-drops-plain-downloads";
+
+bool IsRepeatedElsewhere(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (!view || !g_object_get_data(G_OBJECT(view), kDropsPlainDownloads)) return false;
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const gchar* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
+  return !method || g_ascii_strcasecmp(method, "GET") == 0;
+}
+
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  // The pane that repeats this request saves the file; asking here too
+  // would put the same question to the user twice.
+  if (IsRepeatedElsewhere(download)) {
+    webkit_download_cancel(download);
+    return;
+  }
+  // One save question per act of the user on the page: a page must not
+  // put question after question to the user by itself.
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (view && !TakeSaveQuestion(view)) {
+    g_debug("a download without the user acting on the page is dropped: %s",
+            webkit_uri_request_get_uri(webkit_download_get_request(download)));
+    webkit_download_cancel(download);
+    return;
+  }
+  // Asked through the prompts of the pane the page is in; a view no pane
+  // made has no user to ask.
+  const Prompts* prompts = view ? PromptsOf(view) : nullptr;
+  if (!prompts) {
+    g_warning("a download from a view of no pane is dropped: %s",
+              webkit_uri_request_get_uri(webkit_download_get_request(download)));
+    webkit_download_cancel(download);
+    return;
+  }
+  Download::Start(download, *prompts);
+}
+
+}  // namespace
+
+void MarkPlainDownloadsDropped(WebKitWebView* view, bool dropped) {
+  g_object_set_data(G_OBJECT(view), kDropsPlainDownloads, GINT_TO_POINTER(dropped ? 1 : 0));
+}
+
+void ConnectDownloads(WebKitWebContext* context) {
+  // Files of downloads that a run which crashed or was killed left behind.
+  RemoveLeftoverPartialFiles();
+  g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+}
+
+}  // namespace browser

@@ -1,0 +1,50 @@
+// The desktop's answers to the engine's prompts (prompts.h), one class per
+// job, each in the file named after it. DesktopPrompts() puts them together.
+#pragma once
+
+#include <memory>
+
+#include "browser/prompts/dialog_placement.h"
+#include "browser/prompts/external_opener.h"
+#include "browser/prompts/notices.h"
+#include "browser/prompts.h"
+#include "browser/prompts/save_questions.h"
+
+namespace browser {
+
+// A modal file chooser over the pane, in the question's folder. It stays
+// non-blocking (no nested main loop inside a WebKit signal): its answer
+// arrives through the dialog's response.
+class SaveDialogs final : public SaveQuestions {
+ public:
+  explicit SaveDialogs(std::shared_ptr<DialogPlacement> placement) : placement_(std::move(placement)) {}
+  void Ask(const SaveQuestion& question, SaveAnswer answer) override;
+
+ private:
+  std::shared_ptr<DialogPlacement> placement_;
+};
+
+// The program's message box, in its non-blocking form (support/message_box.h).
+class NoticeBoxes final : public Notices {
+ public:
+  void Show(GtkWindow* parent, const std::string& text, std::function<void()> closed) override;
+};
+
+// Centred on the pane's window, its top no higher than the pane's, so that
+// it never covers the frame above the panes (the tiles).
+class CentredOverPane final : public DialogPlacement {
+ public:
+  void OverPane(GtkWindow* dialog, GtkWidget* pane) override;
+};
+
+// The user's default browser, watched for its first seconds
+// (browser_launch.h), and the desktop's programs for schemes and files.
+class DesktopPrograms final : public ExternalOpener {
+ public:
+  BrowserLaunch OpenInBrowser(const std::string& uri, BrowserFailed failed) override;
+  void OpenWithHandler(const std::string& uri,
+                       std::function<void(bool launched, const std::string& error)> done) override;
+  bool OpenWithDefault(const std::string& uri, std::string* error) override;
+};
+
+}  // namespace browser

@@ -1,0 +1,11 @@
+#include "browser/prompts/desktop_prompts.h"
+
+namespace browser {
+
+Prompts DesktopPrompts() {
+  auto placement = std::make_shared<CentredOverPane>();
+  return {std::make_shared<SaveDialogs>(placement), std::make_shared<NoticeBoxes>(), placement,
+          std::make_shared<DesktopPrograms>()};
+}
+
+}  // namespace browser

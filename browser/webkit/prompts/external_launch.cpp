@@ -1,0 +1,54 @@
+#include "browser/prompts/external_launch.h"
+
+#include <memory>
+
+#include "browser/detail_line.h"
+#include "browser/prompts/external_opener.h"
+#include "browser/prompts/notices.h"
+#include <gtk/gtk.h>
+
+#include "support/gobject_ref.h"
+
+namespace browser {
+namespace {
+
+// One box at a time: pages that open pop-ups by the dozen would stack one each.
+bool& BrowserFailureShown() {
+  static bool shown = false;
+  return shown;
+}
+
+void ShowBrowserFailure(Notices& notices, GtkWindow* parent, const std::string& first_line, const std::string& uri,
+                        const std::string& error) {
+  if (BrowserFailureShown()) return;
+  BrowserFailureShown() = true;
+  notices.Show(parent, first_line + "\n请复制下面的地址，在浏览器中打开：\n" + uri + DetailLine(error),
+               [] { BrowserFailureShown() = false; });
+}
+
+}  // namespace
+
+std::string OpenInUserBrowser(const Prompts& prompts, GtkWindow* parent, const std::string& uri) {
+  auto owner = support::GRef<GtkWindow>::Share(parent);
+  const BrowserLaunch launch = prompts.external->OpenInBrowser(
+      uri, [notices = prompts.notices, owner, uri](const std::string& browser, const std::string& error) {
+        ShowBrowserFailure(*notices, owner.get(), "浏览器“" + browser + "”未能启动，网页没有打开。", uri, error);
+      });
+  if (launch.started)
+    return launch.browser.empty() ? "已将网页交给默认浏览器打开"
+                                  : "已将网页交给浏览器“" + launch.browser + "”打开";
+  ShowBrowserFailure(*prompts.notices, parent,
+                     launch.browser.empty() ? "无法打开网页：系统中没有设置默认浏览器。"
+                                            : "无法打开网页：浏览器“" + launch.browser + "”无法启动。",
+                     uri, launch.error);
+  return {};
+}
+
+void OpenWithDefaultApplication(const Prompts& prompts, GtkWindow* parent, const std::string& uri,
+                                const std::string& what) {
+  std::string error;
+  if (!prompts.external->OpenWithDefault(uri, &error))
+    prompts.notices->Show(parent, what + "\n系统中没有可以打开它的程序。" + DetailLine(error), nullptr);
+}
+
+}  // namespace browser
