@@ -2,7 +2,9 @@
 // website data that outlives the program.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -108,18 +110,39 @@ std::string Read(const std::string& path) {
 
 // The first page of an SQLite file with `page` bytes a page.
 // How the engine's processes are told apart: a name the kernel puts in
-// brackets, which may hold brackets and blanks itself.
+// brackets, which may hold brackets and blanks itself. Read off a child, as
+// the engine reads its web processes: an emulator answers a process's
+// questions about itself with figures of its own.
 TEST(ProcessStatTest, ReadsTheWholeNameTheStateAndTheParent) {
-  char own[16] = {};
-  ASSERT_EQ(prctl(PR_GET_NAME, own), 0);
-  ASSERT_EQ(prctl(PR_SET_NAME, "a) (b c"), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    prctl(PR_SET_NAME, "a) (b c");
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool named = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
   ProcessStat stat;
-  const bool read = ReadStat(getpid(), &stat);
-  prctl(PR_SET_NAME, own);
-  ASSERT_TRUE(read);
+  bool read_it = false;
+  // Asleep in pause() soon after it has told us it is named.
+  for (int i = 0; i < 500 && named; ++i) {
+    read_it = ReadStat(child, &stat);
+    if (!read_it || stat.state == 'S') break;
+    g_usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(named);
+  ASSERT_TRUE(read_it);
   EXPECT_EQ(stat.name, "a) (b c");
-  EXPECT_EQ(stat.state, 'R');
-  EXPECT_EQ(stat.parent, getppid());
+  EXPECT_EQ(stat.state, 'S');
+  EXPECT_EQ(stat.parent, getpid());
   EXPECT_FALSE(ReadStat(std::numeric_limits<pid_t>::max(), &stat)) << "no such process";
 }
 
