@@ -70,6 +70,7 @@ class DownloadTest : public ::testing::Test {
   void TearDown() override {
     prompts.save->answer = {};
     prompts.notices->read = {};
+    prompts.downloads->show = {};
     SetDownloadStallLimit(std::chrono::seconds(60));
   }
   // Starts a download in the pane and waits until it is written to disk.
@@ -325,7 +326,7 @@ TEST_F(DownloadTest, DownloadWhoseNetworkProcessDiedEndsAtOnceAndTheProgramGoesO
     notices.clear();
     questions.clear();
     Download* running = nullptr;
-    SetDownloadPresenter([&](Download& d) { running = &d; });
+    prompts.downloads->show = [&](Download& d) { running = &d; };
     ASSERT_TRUE(StartAndWaitForData("/stalled?hold=40"));
     ASSERT_TRUE(running);
     auto pids = testing::EngineProcesses("WebKitNetworkProcess");
@@ -342,7 +343,7 @@ TEST_F(DownloadTest, DownloadWhoseNetworkProcessDiedEndsAtOnceAndTheProgramGoesO
       ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 5)) << "the broken download is not told at once";
       EXPECT_NE(notices[0].find("连接已中断"), std::string::npos) << notices[0];
     }
-    SetDownloadPresenter({});
+    prompts.downloads->show = {};
     EXPECT_EQ(UnfinishedDownloads(), 0u);
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << "a partial file is left";
     EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{}) << "a removed file is still recorded";

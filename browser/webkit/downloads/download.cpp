@@ -8,11 +8,11 @@
 #include "browser/downloads/download_disk_problem.h"
 #include "browser/downloads/download_files.h"
 #include "browser/downloads_on_exit.h"
-#include "browser/downloads/download_progress.h"
 #include "browser/processes/network_process.h"
 #include "browser/downloads/partial_file_record.h"
 #include "browser/downloads/save_question_queue.h"
 #include "browser/detail_line.h"
+#include "browser/prompts/download_windows.h"
 #include "browser/prompts/notices.h"
 #include "browser/window_of.h"
 
@@ -22,11 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::chrono::milliseconds g_stall_limit = std::chrono::seconds(60);
-
-DownloadPresenter& Presenter() {
-  static DownloadPresenter presenter;
-  return presenter;
-}
 
 // Failure boxes the user has not closed yet: the program waits for them
 // too before it ends (a failure shown after the main window closed).
@@ -65,7 +60,6 @@ std::string WriteFailure(const std::string& general, const std::string& path, in
 
 }  // namespace
 
-void SetDownloadPresenter(DownloadPresenter presenter) { Presenter() = std::move(presenter); }
 void SetDownloadStallLimit(std::chrono::milliseconds limit) { g_stall_limit = limit; }
 
 std::size_t UnfinishedDownloads() {
@@ -176,10 +170,7 @@ void Download::Answered(std::optional<std::string> path) {
     static_cast<Download*>(self)->CheckStall();
     return gboolean(G_SOURCE_CONTINUE);
   }, this);
-  if (Presenter())
-    Presenter()(*this);
-  else
-    DownloadProgress::Show(*this);
+  prompts_.downloads->Show(*this);
   Notify();
 }
 

@@ -102,11 +102,6 @@ class Download {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Called once for each download that starts running (the user chose where
-// to save it). An empty function puts back the default: a progress window.
-using DownloadPresenter = std::function<void(Download&)>;
-void SetDownloadPresenter(DownloadPresenter presenter);
-
 // How long a running download may go without receiving any data before it
 // fails as a broken connection would (60 s unless a test says otherwise).
 void SetDownloadStallLimit(std::chrono::milliseconds limit);
