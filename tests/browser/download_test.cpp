@@ -71,7 +71,6 @@ class DownloadTest : public ::testing::Test {
     prompts.save->answer = {};
     prompts.notices->read = {};
     prompts.downloads->show = {};
-    SetDownloadStallLimit(std::chrono::seconds(60));
   }
   // Starts a download in the pane and waits until it is written to disk.
   bool StartAndWaitForData(const std::string& path) {
@@ -136,10 +135,14 @@ TEST_F(DownloadTest, ConnectionClosedBeforeTheAnnouncedLengthIsAFailure) {
 // the connection open or the engine's network process is gone (then the
 // engine itself never reports an end).
 TEST_F(DownloadTest, DownloadThatStopsReceivingDataFails) {
+  // The pane anew, with a short limit.
+  WebKitPaneFactory impatient{prompts.prompts(),
+                              {.download_stall_limit = std::chrono::milliseconds(1500)}};
+  pane = impatient.Create("w");
+  window.Put(*pane, 0, 0, 800, 600);
   for (bool kill_network : {false, true}) {
     SCOPED_TRACE(kill_network ? "network process killed" : "server stalls");
     notices.clear();
-    SetDownloadStallLimit(std::chrono::milliseconds(1500));
     ASSERT_TRUE(StartAndWaitForData("/stalled?hold=40"));
     if (kill_network) {
       auto pids = testing::EngineProcesses("WebKitNetworkProcess");

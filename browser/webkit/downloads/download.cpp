@@ -21,8 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::chrono::milliseconds g_stall_limit = std::chrono::seconds(60);
-
 // Failure boxes the user has not closed yet: the program waits for them
 // too before it ends (a failure shown after the main window closed).
 std::size_t g_failure_boxes_open = 0;
@@ -60,8 +58,6 @@ std::string WriteFailure(const std::string& general, const std::string& path, in
 
 }  // namespace
 
-void SetDownloadStallLimit(std::chrono::milliseconds limit) { g_stall_limit = limit; }
-
 std::size_t UnfinishedDownloads() {
   return std::count_if(Live().begin(), Live().end(), [](const auto& d) { return !d->ended(); });
 }
@@ -70,12 +66,16 @@ void FinishDownloads() {
   while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0) g_main_context_iteration(nullptr, TRUE);
 }
 
-void Download::Start(WebKitDownload* download, Prompts prompts) {
-  Live().push_back(std::unique_ptr<Download>(new Download(download, std::move(prompts))));
+void Download::Start(WebKitDownload* download, Prompts prompts,
+                     std::chrono::milliseconds stall_limit) {
+  Live().push_back(
+      std::unique_ptr<Download>(new Download(download, std::move(prompts), stall_limit)));
 }
 
-Download::Download(WebKitDownload* download, Prompts prompts)
-    : download_(support::GRef<WebKitDownload>::Share(download)), prompts_(std::move(prompts)) {
+Download::Download(WebKitDownload* download, Prompts prompts, std::chrono::milliseconds stall_limit)
+    : download_(support::GRef<WebKitDownload>::Share(download)),
+      prompts_(std::move(prompts)),
+      stall_limit_(stall_limit) {
   if (WebKitWebView* view = webkit_download_get_web_view(download)) parent_ = WindowOf(GTK_WIDGET(view));
   if (parent_) g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
   // The network process running it is among those running now.
@@ -191,7 +191,8 @@ void Download::CheckStall() {
   }
   // No data for so long: the connection or the engine's network process
   // is gone, and the engine may never say so.
-  if (Clock::now() - last_data_ >= g_stall_limit) End(State::kFailed, "长时间没有收到数据，连接已中断");
+  if (Clock::now() - last_data_ >= stall_limit_)
+    End(State::kFailed, "长时间没有收到数据，连接已中断");
 }
 
 void Download::NoteEngineTemporaryFile() {

@@ -26,6 +26,7 @@
 
 #include "browser/pages/failure_page.h"
 #include "browser/pane.h"
+#include "browser/pane_settings.h"
 #include "browser/prompts.h"
 #include "browser/pages/stopped_page.h"
 #include "support/gobject_ref.h"
@@ -49,7 +50,7 @@ class PaneNotice;
 class WebKitPane : public Pane {
  public:
   // Its pages ask the user through `prompts`.
-  WebKitPane(std::string name, Prompts prompts);
+  WebKitPane(std::string name, Prompts prompts, PaneSettings settings);
   ~WebKitPane() override;
 
   // The WebKit pane behind `pane`, or null when another engine made it.
@@ -145,6 +146,7 @@ class WebKitPane : public Pane {
 
   std::string name_;
   Prompts prompts_;
+  PaneSettings settings_;
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
   std::unique_ptr<FindBar> find_bar_;  // laid over slot_
