@@ -10,6 +10,7 @@
 #include "browser/downloads_on_exit.h"
 #include "browser/processes/network_process.h"
 #include "browser/downloads/partial_file_record.h"
+#include "browser/downloads/remove_when_idle.h"
 #include "browser/downloads/save_question_queue.h"
 #include "browser/detail_line.h"
 #include "browser/prompts/download_windows.h"
@@ -279,12 +280,7 @@ void Download::End(State state, std::string failure) {
     prompts_.notices->Show(parent_, text, [] { --g_failure_boxes_open; });
   }
   // Deleted once the signal or timer that ended it has returned.
-  g_idle_add(+[](gpointer self) {
-    auto& live = Live();
-    live.erase(std::remove_if(live.begin(), live.end(), [&](const auto& d) { return d.get() == self; }),
-               live.end());
-    return gboolean(G_SOURCE_REMOVE);
-  }, this);
+  RemoveWhenIdle(Live(), this);
 }
 
 }  // namespace browser
