@@ -1,19 +1,6 @@
-// The browser pane on WebKitGTK.
-//
-// Which engine signal raises which pane event:
-//   OnBeforeNavigate  "decide-policy", navigation actions of the top page and of
-//                     its frames (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION);
-//                     new-window actions raise nothing here, they lead to "create".
-//   OnLoadBegin       "load-changed" WEBKIT_LOAD_STARTED (top page only: WebKit
-//                     reports no load events for frames).
-//   OnLoadComplete    "load-changed" WEBKIT_LOAD_FINISHED of a load that did
-//                     not fail.
-//   OnLoadError       "load-failed" of the top page (not for a load that was
-//                     stopped, replaced or turned into a download), raised at
-//                     its WEBKIT_LOAD_FINISHED; the pane then shows its own
-//                     failure page, which raises no events. An error status
-//                     (404, 500, ...) with an empty body counts as failed.
-//   OnNewWindow       "create".
+// The browser pane on WebKitGTK. Which of the view's signals raises which
+// pane event (BROWSER_PANE_EVENTS, pane.h) is told at the signal's handler
+// below.
 //
 // Keys and Ctrl+wheel reach the pane's host after the page has had them
 // (WebKit hands back what the page did not handle); see pane_keys.h.
@@ -90,11 +77,24 @@ class WebKitPane : public Pane {
   void ExpectOwnRequest(std::string uri);
   static void MakeDeferredEngines();
 
-  // Signal handlers of the hosted view.
+  // Signal handlers of the hosted view, and the pane events they raise.
+  // "decide-policy": OnBeforeNavigate, for the navigation actions of the top
+  // page and of its frames (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION);
+  // new-window actions raise nothing here, they lead to "create".
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, gpointer self);
+  // "load-changed": OnLoadBegin at WEBKIT_LOAD_STARTED (top page only: WebKit
+  // reports no load events for frames); at WEBKIT_LOAD_FINISHED,
+  // OnLoadComplete for a load that did not fail, else OnLoadError
+  // ("load-failed" below). An error status (404, 500, ...) with an empty
+  // body counts as failed.
   static void OnLoadChanged(WebKitWebView*, int event, gpointer self);
+  // "create": OnNewWindow.
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self);
+  // "load-failed" of the top page (not for a load that was stopped, replaced
+  // or turned into a download): noted, and told as OnLoadError at its
+  // WEBKIT_LOAD_FINISHED; the pane then shows its own failure page, which
+  // raises no events.
   static gboolean OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
                                gpointer self);
   static gboolean OnHostKey(GtkWidget*, GdkEventKey* key, gpointer self);
