@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "support/gobject_ref.h"
+
 namespace browser {
 namespace {
 
@@ -10,12 +12,11 @@ constexpr const char* kSettings = "velmaro-pane-settings";
 }  // namespace
 
 void AttachSettings(WebKitWebView* view, const PaneSettings& settings) {
-  g_object_set_data_full(G_OBJECT(view), kSettings, new PaneSettings(settings),
-                         +[](gpointer data) { delete static_cast<PaneSettings*>(data); });
+  support::KeepWith(view, kSettings, settings);
 }
 
 const PaneSettings* SettingsOf(WebKitWebView* view) {
-  return static_cast<const PaneSettings*>(g_object_get_data(G_OBJECT(view), kSettings));
+  return support::KeptWith<PaneSettings>(view, kSettings);
 }
 
 }  // namespace browser

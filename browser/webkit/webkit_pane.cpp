@@ -103,7 +103,10 @@ std::vector<WebKitPane*>& WebKitPane::Live() {
 }
 
 WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
-    : name_(std::move(name)), prompts_(std::move(prompts)), settings_(settings), self_(std::make_shared<WebKitPane*>(this)) {
+    : name_(std::move(name)),
+      prompts_(std::move(prompts)),
+      settings_(settings),
+      self_(std::make_shared<WebKitPane*>(this)) {
   host_ = GRef<GtkWidget>::Sink(gtk_event_box_new());
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(host_.get()), TRUE);
   gtk_widget_set_name(host_.get(), (name_ + "-host").c_str());
