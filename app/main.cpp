@@ -65,8 +65,10 @@ int main() {
   std::unique_ptr<TForm1> form;
   try {
     app.SetIcon(platform::LoadResource("icon.png"));
-    // The engine asks; the program answers, with the desktop's dialogs.
-    panes = std::make_unique<browser::WebKitPaneFactory>(browser::DesktopPrompts());
+    // The engine asks; the program answers, with the desktop's dialogs. Its
+    // panes keep the engine's own settings.
+    panes = std::make_unique<browser::WebKitPaneFactory>(browser::DesktopPrompts(),
+                                                         browser::PaneSettings{});
     browser::WatchForSandboxFailure();
     form = std::make_unique<TForm1>(*panes);
     Form1 = form.get();

@@ -146,7 +146,7 @@ void Form::Close() {
 int Form::OnFrameKey(GtkWidget*, void* event, void* self) {
   auto* form = static_cast<Form*>(self);
   if (!form->frame_pane_) return FALSE;
-  return form->frame_pane_->pane().TakeKey(browser::KeyStrokeOf(static_cast<const GdkEventKey*>(event)));
+  return form->frame_pane_->TakeKey(browser::KeyStrokeOf(static_cast<const GdkEventKey*>(event)));
 }
 
 int Form::OnDelete(GtkWidget*, void*, gpointer self) {

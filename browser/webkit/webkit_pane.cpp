@@ -23,6 +23,7 @@
 #include "browser/prompts/external_launch.h"
 #include "browser/prompts/notices.h"
 #include "browser/prompts/view_prompts.h"
+#include "browser/view_settings.h"
 #include "browser/window_of.h"
 #include "browser/web_engine.h"
 #include "browser/overlays/zoom_indicator.h"
@@ -101,8 +102,11 @@ std::vector<WebKitPane*>& WebKitPane::Live() {
   return panes;
 }
 
-WebKitPane::WebKitPane(std::string name, Prompts prompts)
-    : name_(std::move(name)), prompts_(std::move(prompts)), self_(std::make_shared<WebKitPane*>(this)) {
+WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
+    : name_(std::move(name)),
+      prompts_(std::move(prompts)),
+      settings_(settings),
+      self_(std::make_shared<WebKitPane*>(this)) {
   host_ = GRef<GtkWidget>::Sink(gtk_event_box_new());
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(host_.get()), TRUE);
   gtk_widget_set_name(host_.get(), (name_ + "-host").c_str());
@@ -166,6 +170,7 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
     made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
                                    engine.settings, "user-content-manager", engine.content, nullptr));
   AttachPrompts(WEBKIT_WEB_VIEW(made), prompts_);
+  AttachSettings(WEBKIT_WEB_VIEW(made), settings_);
   return GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(made));
 }
 

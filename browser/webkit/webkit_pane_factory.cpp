@@ -11,7 +11,8 @@ namespace browser {
 // The engine is made here, before any pane (and so any web process) exists,
 // which the web-process sandbox requires; its web process starts now, while
 // the window is built.
-WebKitPaneFactory::WebKitPaneFactory(Prompts prompts) : prompts_(std::move(prompts)) {
+WebKitPaneFactory::WebKitPaneFactory(Prompts prompts, PaneSettings settings)
+    : prompts_(std::move(prompts)), settings_(settings) {
   SharedWebEngine();
   TellOfDamagedStores(prompts_.notices);
   StartWebProcessEarly();
@@ -20,7 +21,7 @@ WebKitPaneFactory::WebKitPaneFactory(Prompts prompts) : prompts_(std::move(promp
 }
 
 std::unique_ptr<Pane> WebKitPaneFactory::Create(const std::string& name) {
-  return std::make_unique<WebKitPane>(name, prompts_);
+  return std::make_unique<WebKitPane>(name, prompts_, settings_);
 }
 
 }  // namespace browser

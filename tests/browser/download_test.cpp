@@ -70,7 +70,7 @@ class DownloadTest : public ::testing::Test {
   void TearDown() override {
     prompts.save->answer = {};
     prompts.notices->read = {};
-    SetDownloadStallLimit(std::chrono::seconds(60));
+    prompts.downloads->show = {};
   }
   // Starts a download in the pane and waits until it is written to disk.
   bool StartAndWaitForData(const std::string& path) {
@@ -135,10 +135,14 @@ TEST_F(DownloadTest, ConnectionClosedBeforeTheAnnouncedLengthIsAFailure) {
 // the connection open or the engine's network process is gone (then the
 // engine itself never reports an end).
 TEST_F(DownloadTest, DownloadThatStopsReceivingDataFails) {
+  // The pane anew, with a short limit.
+  WebKitPaneFactory impatient{prompts.prompts(),
+                              {.download_stall_limit = std::chrono::milliseconds(1500)}};
+  pane = impatient.Create("w");
+  window.Put(*pane, 0, 0, 800, 600);
   for (bool kill_network : {false, true}) {
     SCOPED_TRACE(kill_network ? "network process killed" : "server stalls");
     notices.clear();
-    SetDownloadStallLimit(std::chrono::milliseconds(1500));
     ASSERT_TRUE(StartAndWaitForData("/stalled?hold=40"));
     if (kill_network) {
       auto pids = testing::EngineProcesses("WebKitNetworkProcess");
@@ -325,7 +329,7 @@ TEST_F(DownloadTest, DownloadWhoseNetworkProcessDiedEndsAtOnceAndTheProgramGoesO
     notices.clear();
     questions.clear();
     Download* running = nullptr;
-    SetDownloadPresenter([&](Download& d) { running = &d; });
+    prompts.downloads->show = [&](Download& d) { running = &d; };
     ASSERT_TRUE(StartAndWaitForData("/stalled?hold=40"));
     ASSERT_TRUE(running);
     auto pids = testing::EngineProcesses("WebKitNetworkProcess");
@@ -342,7 +346,7 @@ TEST_F(DownloadTest, DownloadWhoseNetworkProcessDiedEndsAtOnceAndTheProgramGoesO
       ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 5)) << "the broken download is not told at once";
       EXPECT_NE(notices[0].find("连接已中断"), std::string::npos) << notices[0];
     }
-    SetDownloadPresenter({});
+    prompts.downloads->show = {};
     EXPECT_EQ(UnfinishedDownloads(), 0u);
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << "a partial file is left";
     EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{}) << "a removed file is still recorded";

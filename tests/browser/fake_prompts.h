@@ -1,7 +1,8 @@
 // Prompts a test hands to its pane factory: the desktop's own, except that
-// the test may answer the save question, read the notices or stand in for
-// the programs outside by setting the function of each (empty: the
-// desktop's dialog, box or program again).
+// the test may answer the save question, read the notices, stand in for
+// the programs outside or take the running downloads by setting the
+// function of each (empty: the desktop's dialog, box, program or window
+// again).
 #pragma once
 
 #include <functional>
@@ -70,16 +71,29 @@ class AnsweredOpener final : public ExternalOpener {
   DesktopPrograms desktop_;
 };
 
+// `show` takes each download that starts running, in place of its window.
+class TakenDownloads final : public DownloadWindows {
+ public:
+  std::function<void(Download&)> show;
+
+  void Show(Download& download) override { show ? show(download) : desktop_.Show(download); }
+
+ private:
+  ProgressWindows desktop_;
+};
+
 struct FakePrompts {
   std::shared_ptr<AnsweredSaveQuestions> save = std::make_shared<AnsweredSaveQuestions>();
   std::shared_ptr<ReadNotices> notices = std::make_shared<ReadNotices>();
   std::shared_ptr<AnsweredOpener> external = std::make_shared<AnsweredOpener>();
+  std::shared_ptr<TakenDownloads> downloads = std::make_shared<TakenDownloads>();
 
   Prompts prompts() const {
     Prompts all = DesktopPrompts();
     all.save = save;
     all.notices = notices;
     all.external = external;
+    all.downloads = downloads;
     return all;
   }
 };

@@ -11,7 +11,6 @@
 #include "browser/webkit_pane_factory.h"
 #include "platform/application.h"
 #include "platform/form.h"
-#include "platform/web_browser.h"
 #include "test_support.h"
 #include "box_text.h"
 
@@ -25,6 +24,20 @@ constexpr const char* kLayout =
     "Form1 TForm1 ClientWidth=640 ClientHeight=480 BorderStyle=bsNone\n"
     "w TWebBrowser Parent=Form1 Left=0 Top=0 Width=640 Height=480 "
     "OnBeforeNavigate2=wBeforeNavigate2 OnDownloadComplete=wDownloadComplete\n";
+
+// The program's factory, keeping the pane it makes for the test to reach.
+class KeepingFactory final : public PaneFactory {
+ public:
+  std::unique_ptr<Pane> Create(const std::string& name) override {
+    auto made = webkit_.Create(name);
+    pane = made.get();
+    return made;
+  }
+  Pane* pane = nullptr;
+
+ private:
+  WebKitPaneFactory webkit_{DesktopPrompts()};
+};
 
 class HandlerErrorTest : public ::testing::Test {
  protected:
@@ -43,7 +56,7 @@ class HandlerErrorTest : public ::testing::Test {
     form.LoadLayout(kLayout, "test.layout", handlers, factory);
     app.SetMainForm(&form);
     form.Show();
-    pane = &form.Find<platform::WebBrowser>("w")->pane();
+    pane = factory.pane;
     // Every box is answered from inside its own loop, its text noted.
     answering = g_timeout_add(
         20,
@@ -61,7 +74,7 @@ class HandlerErrorTest : public ::testing::Test {
 
   platform::Application app;
   testing::TestServer server;
-  WebKitPaneFactory factory{DesktopPrompts()};
+  KeepingFactory factory;
   platform::Form form{"Form1"};
   Pane* pane = nullptr;
   unsigned answering = 0;

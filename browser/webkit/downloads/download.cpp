@@ -8,11 +8,12 @@
 #include "browser/downloads/download_disk_problem.h"
 #include "browser/downloads/download_files.h"
 #include "browser/downloads_on_exit.h"
-#include "browser/downloads/download_progress.h"
 #include "browser/processes/network_process.h"
 #include "browser/downloads/partial_file_record.h"
+#include "browser/downloads/remove_when_idle.h"
 #include "browser/downloads/save_question_queue.h"
 #include "browser/detail_line.h"
+#include "browser/prompts/download_windows.h"
 #include "browser/prompts/notices.h"
 #include "browser/window_of.h"
 
@@ -20,13 +21,6 @@ namespace browser {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::chrono::milliseconds g_stall_limit = std::chrono::seconds(60);
-
-DownloadPresenter& Presenter() {
-  static DownloadPresenter presenter;
-  return presenter;
-}
 
 // Failure boxes the user has not closed yet: the program waits for them
 // too before it ends (a failure shown after the main window closed).
@@ -65,9 +59,6 @@ std::string WriteFailure(const std::string& general, const std::string& path, in
 
 }  // namespace
 
-void SetDownloadPresenter(DownloadPresenter presenter) { Presenter() = std::move(presenter); }
-void SetDownloadStallLimit(std::chrono::milliseconds limit) { g_stall_limit = limit; }
-
 std::size_t UnfinishedDownloads() {
   return std::count_if(Live().begin(), Live().end(), [](const auto& d) { return !d->ended(); });
 }
@@ -76,12 +67,16 @@ void FinishDownloads() {
   while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0) g_main_context_iteration(nullptr, TRUE);
 }
 
-void Download::Start(WebKitDownload* download, Prompts prompts) {
-  Live().push_back(std::unique_ptr<Download>(new Download(download, std::move(prompts))));
+void Download::Start(WebKitDownload* download, Prompts prompts,
+                     std::chrono::milliseconds stall_limit) {
+  Live().push_back(
+      std::unique_ptr<Download>(new Download(download, std::move(prompts), stall_limit)));
 }
 
-Download::Download(WebKitDownload* download, Prompts prompts)
-    : download_(support::GRef<WebKitDownload>::Share(download)), prompts_(std::move(prompts)) {
+Download::Download(WebKitDownload* download, Prompts prompts, std::chrono::milliseconds stall_limit)
+    : download_(support::GRef<WebKitDownload>::Share(download)),
+      prompts_(std::move(prompts)),
+      stall_limit_(stall_limit) {
   if (WebKitWebView* view = webkit_download_get_web_view(download)) parent_ = WindowOf(GTK_WIDGET(view));
   if (parent_) g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
   // The network process running it is among those running now.
@@ -176,10 +171,7 @@ void Download::Answered(std::optional<std::string> path) {
     static_cast<Download*>(self)->CheckStall();
     return gboolean(G_SOURCE_CONTINUE);
   }, this);
-  if (Presenter())
-    Presenter()(*this);
-  else
-    DownloadProgress::Show(*this);
+  prompts_.downloads->Show(*this);
   Notify();
 }
 
@@ -200,7 +192,8 @@ void Download::CheckStall() {
   }
   // No data for so long: the connection or the engine's network process
   // is gone, and the engine may never say so.
-  if (Clock::now() - last_data_ >= g_stall_limit) End(State::kFailed, "长时间没有收到数据，连接已中断");
+  if (Clock::now() - last_data_ >= stall_limit_)
+    End(State::kFailed, "长时间没有收到数据，连接已中断");
 }
 
 void Download::NoteEngineTemporaryFile() {
@@ -287,12 +280,7 @@ void Download::End(State state, std::string failure) {
     prompts_.notices->Show(parent_, text, [] { --g_failure_boxes_open; });
   }
   // Deleted once the signal or timer that ended it has returned.
-  g_idle_add(+[](gpointer self) {
-    auto& live = Live();
-    live.erase(std::remove_if(live.begin(), live.end(), [&](const auto& d) { return d.get() == self; }),
-               live.end());
-    return gboolean(G_SOURCE_REMOVE);
-  }, this);
+  RemoveWhenIdle(Live(), this);
 }
 
 }  // namespace browser

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/downloads/download.h"
+#include "browser/downloads/remove_when_idle.h"
 #include "browser/prompts/external_launch.h"
 #include "support/dialog_window.h"
 
@@ -285,13 +286,7 @@ void DownloadProgress::Completed(const std::string& path) {
 void DownloadProgress::Close() {
   gtk_widget_hide(window_.get());
   // Deleted once the handler that closed it has returned.
-  auto* self = this;
-  g_idle_add(+[](gpointer data) {
-    auto& open = Open();
-    open.erase(std::remove_if(open.begin(), open.end(), [&](const auto& p) { return p.get() == data; }),
-               open.end());
-    return gboolean(G_SOURCE_REMOVE);
-  }, self);
+  RemoveWhenIdle(Open(), this);
 }
 
 }  // namespace browser

@@ -6,6 +6,7 @@
 #include "browser/downloads/partial_file_record.h"
 #include "browser/navigation/user_activation.h"
 #include "browser/prompts/view_prompts.h"
+#include "browser/view_settings.h"
 
 namespace browser {
 namespace {
@@ -36,16 +37,17 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     webkit_download_cancel(download);
     return;
   }
-  // Asked through the prompts of the pane the page is in; a view no pane
-  // made has no user to ask.
+  // Asked through the prompts of the pane the page is in, and held to its
+  // settings; a view no pane made has no user to ask.
   const Prompts* prompts = view ? PromptsOf(view) : nullptr;
-  if (!prompts) {
+  const PaneSettings* settings = view ? SettingsOf(view) : nullptr;
+  if (!prompts || !settings) {
     g_warning("a download from a view of no pane is dropped: %s",
               webkit_uri_request_get_uri(webkit_download_get_request(download)));
     webkit_download_cancel(download);
     return;
   }
-  Download::Start(download, *prompts);
+  Download::Start(download, *prompts, settings->download_stall_limit);
 }
 
 }  // namespace

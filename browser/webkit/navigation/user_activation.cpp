@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "support/gobject_ref.h"
+
 namespace browser {
 namespace {
 
@@ -16,13 +18,8 @@ struct Activation {
 };
 
 Activation* Of(WebKitWebView* view) {
-  auto* activation = static_cast<Activation*>(g_object_get_data(G_OBJECT(view), kKey));
-  if (!activation) {
-    activation = new Activation;
-    g_object_set_data_full(G_OBJECT(view), kKey, activation,
-                           [](gpointer data) { delete static_cast<Activation*>(data); });
-  }
-  return activation;
+  if (auto* activation = support::KeptWith<Activation>(view, kKey)) return activation;
+  return &support::KeepWith(view, kKey, Activation{});
 }
 
 gboolean OnInput(GtkWidget* widget, GdkEvent*, gpointer) {

@@ -5,7 +5,7 @@ namespace browser {
 Prompts DesktopPrompts() {
   auto placement = std::make_shared<CentredOverPane>();
   return {std::make_shared<SaveDialogs>(placement), std::make_shared<NoticeBoxes>(), placement,
-          std::make_shared<DesktopPrograms>()};
+          std::make_shared<DesktopPrograms>(), std::make_shared<ProgressWindows>()};
 }
 
 }  // namespace browser

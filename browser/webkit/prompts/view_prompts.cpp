@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/prompts/dialog_placement.h"
+#include "support/gobject_ref.h"
 
 namespace browser {
 namespace {
@@ -12,13 +13,10 @@ constexpr const char* kPrompts = "velmaro-prompts";
 }  // namespace
 
 void AttachPrompts(WebKitWebView* view, const Prompts& prompts) {
-  g_object_set_data_full(G_OBJECT(view), kPrompts, new Prompts(prompts),
-                         +[](gpointer data) { delete static_cast<Prompts*>(data); });
+  support::KeepWith(view, kPrompts, prompts);
 }
 
-const Prompts* PromptsOf(WebKitWebView* view) {
-  return static_cast<const Prompts*>(g_object_get_data(G_OBJECT(view), kPrompts));
-}
+const Prompts* PromptsOf(WebKitWebView* view) { return support::KeptWith<Prompts>(view, kPrompts); }
 
 void PlaceOverView(GtkWindow* dialog, WebKitWebView* view) {
   if (const Prompts* prompts = PromptsOf(view))

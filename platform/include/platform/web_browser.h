@@ -30,10 +30,9 @@ class WebBrowser : public WinControl {
   void SetMuted(bool muted) { pane_->SetMuted(muted); }
   // Drops the plain downloads that another pane asks for and saves.
   void SetDropsPlainDownloads(bool drops) { pane_->SetDropsPlainDownloads(drops); }
-
-  // The pane itself, for the platform's own use (the frame's keys) and for
-  // tests: a form's code reaches it through the operations and events here.
-  browser::Pane& pane() { return *pane_; }
+  // A key that no widget took (the form's frame passes its own on): runs
+  // the pane's command for it and returns true; other keys: false.
+  bool TakeKey(const browser::KeyStroke& key) { return pane_->TakeKey(key); }
 
   // The pane's events (BROWSER_PANE_EVENTS in pane.h), under the names a
   // layout binds, with this control as the sender.

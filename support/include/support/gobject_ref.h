@@ -130,4 +130,19 @@ class SignalConnection {
   gulong id_ = 0;
 };
 
+// A value kept with a GObject under `key`: deleted with the object, or when
+// another is kept under the same key.
+template <typename T>
+T& KeepWith(gpointer object, const char* key, T value) {
+  T* kept = new T(std::move(value));
+  g_object_set_data_full(
+      G_OBJECT(object), key, kept, +[](gpointer data) { delete static_cast<T*>(data); });
+  return *kept;
+}
+// The value kept with `object` under `key`, or null.
+template <typename T>
+T* KeptWith(gpointer object, const char* key) {
+  return static_cast<T*>(g_object_get_data(G_OBJECT(object), key));
+}
+
 }  // namespace support

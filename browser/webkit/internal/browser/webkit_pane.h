@@ -1,19 +1,6 @@
-// The browser pane on WebKitGTK.
-//
-// Which engine signal raises which pane event:
-//   OnBeforeNavigate  "decide-policy", navigation actions of the top page and of
-//                     its frames (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION);
-//                     new-window actions raise nothing here, they lead to "create".
-//   OnLoadBegin       "load-changed" WEBKIT_LOAD_STARTED (top page only: WebKit
-//                     reports no load events for frames).
-//   OnLoadComplete    "load-changed" WEBKIT_LOAD_FINISHED of a load that did
-//                     not fail.
-//   OnLoadError       "load-failed" of the top page (not for a load that was
-//                     stopped, replaced or turned into a download), raised at
-//                     its WEBKIT_LOAD_FINISHED; the pane then shows its own
-//                     failure page, which raises no events. An error status
-//                     (404, 500, ...) with an empty body counts as failed.
-//   OnNewWindow       "create".
+// The browser pane on WebKitGTK. Which of the view's signals raises which
+// pane event (BROWSER_PANE_EVENTS, pane.h) is told at the signal's handler
+// below.
 //
 // Keys and Ctrl+wheel reach the pane's host after the page has had them
 // (WebKit hands back what the page did not handle); see pane_keys.h.
@@ -26,6 +13,7 @@
 
 #include "browser/pages/failure_page.h"
 #include "browser/pane.h"
+#include "browser/pane_settings.h"
 #include "browser/prompts.h"
 #include "browser/pages/stopped_page.h"
 #include "support/gobject_ref.h"
@@ -49,7 +37,7 @@ class PaneNotice;
 class WebKitPane : public Pane {
  public:
   // Its pages ask the user through `prompts`.
-  WebKitPane(std::string name, Prompts prompts);
+  WebKitPane(std::string name, Prompts prompts, PaneSettings settings);
   ~WebKitPane() override;
 
   // The WebKit pane behind `pane`, or null when another engine made it.
@@ -89,11 +77,24 @@ class WebKitPane : public Pane {
   void ExpectOwnRequest(std::string uri);
   static void MakeDeferredEngines();
 
-  // Signal handlers of the hosted view.
+  // Signal handlers of the hosted view, and the pane events they raise.
+  // "decide-policy": OnBeforeNavigate, for the navigation actions of the top
+  // page and of its frames (WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION);
+  // new-window actions raise nothing here, they lead to "create".
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, int type, gpointer self);
+  // "load-changed": OnLoadBegin at WEBKIT_LOAD_STARTED (top page only: WebKit
+  // reports no load events for frames); at WEBKIT_LOAD_FINISHED,
+  // OnLoadComplete for a load that did not fail, else OnLoadError
+  // ("load-failed" below). An error status (404, 500, ...) with an empty
+  // body counts as failed.
   static void OnLoadChanged(WebKitWebView*, int event, gpointer self);
+  // "create": OnNewWindow.
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self);
+  // "load-failed" of the top page (not for a load that was stopped, replaced
+  // or turned into a download): noted, and told as OnLoadError at its
+  // WEBKIT_LOAD_FINISHED; the pane then shows its own failure page, which
+  // raises no events.
   static gboolean OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
                                gpointer self);
   static gboolean OnHostKey(GtkWidget*, GdkEventKey* key, gpointer self);
@@ -145,6 +146,7 @@ class WebKitPane : public Pane {
 
   std::string name_;
   Prompts prompts_;
+  PaneSettings settings_;
   support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
   GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
   std::unique_ptr<FindBar> find_bar_;  // laid over slot_

@@ -38,8 +38,10 @@ class Download {
   using Watcher = std::function<void(const Download&)>;
 
   // Starts handling `download` (the engine's "download-started"), asking
-  // and telling the user through `prompts`.
-  static void Start(WebKitDownload* download, Prompts prompts);
+  // and telling the user through `prompts`. Running, it fails after
+  // `stall_limit` without receiving any data, as a broken connection would.
+  static void Start(WebKitDownload* download, Prompts prompts,
+                    std::chrono::milliseconds stall_limit);
 
   ~Download();
   Download(const Download&) = delete;
@@ -66,7 +68,7 @@ class Download {
   void Cancel();
 
  private:
-  Download(WebKitDownload* download, Prompts prompts);
+  Download(WebKitDownload* download, Prompts prompts, std::chrono::milliseconds stall_limit);
   void Connect(const char* signal, GCallback callback);
   void Ask(const std::string& suggested);
   void Answered(std::optional<std::string> path);
@@ -82,6 +84,7 @@ class Download {
 
   support::GRef<WebKitDownload> download_;
   Prompts prompts_;
+  std::chrono::milliseconds stall_limit_;
   std::vector<support::SignalConnection> connections_;
   GtkWindow* parent_ = nullptr;  // weak
   State state_ = State::kAsking;
@@ -101,15 +104,6 @@ class Download {
   std::chrono::steady_clock::time_point last_data_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-// Called once for each download that starts running (the user chose where
-// to save it). An empty function puts back the default: a progress window.
-using DownloadPresenter = std::function<void(Download&)>;
-void SetDownloadPresenter(DownloadPresenter presenter);
-
-// How long a running download may go without receiving any data before it
-// fails as a broken connection would (60 s unless a test says otherwise).
-void SetDownloadStallLimit(std::chrono::milliseconds limit);
 
 // Downloads not yet ended (asking or running).
 std::size_t UnfinishedDownloads();

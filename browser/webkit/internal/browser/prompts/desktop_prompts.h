@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "browser/prompts/dialog_placement.h"
+#include "browser/prompts/download_windows.h"
 #include "browser/prompts/external_opener.h"
 #include "browser/prompts/notices.h"
 #include "browser/prompts.h"
@@ -45,6 +46,13 @@ class DesktopPrograms final : public ExternalOpener {
   void OpenWithHandler(const std::string& uri,
                        std::function<void(bool launched, const std::string& error)> done) override;
   bool OpenWithDefault(const std::string& uri, std::string* error) override;
+};
+
+// A window of its own for each download, with its progress and, once the
+// file is complete, where it is (download_progress.h).
+class ProgressWindows final : public DownloadWindows {
+ public:
+  void Show(Download& download) override;
 };
 
 }  // namespace browser
