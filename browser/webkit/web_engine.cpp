@@ -3,10 +3,10 @@
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/processes/damaged_stores.h"
 #include "browser/downloads/downloads.h"
-#include "browser/page_scripts/frame_script.h"
 #include "browser/navigation/history_keys.h"
+#include "browser/page_scripts/frame_script.h"
+#include "browser/processes/damaged_stores.h"
 #include "browser/processes/memory_limit.h"
 #include "support/gobject_ref.h"
 

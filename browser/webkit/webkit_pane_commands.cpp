@@ -3,11 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/overlays/find_bar.h"
-#include "browser/navigation/history_keys.h"
 #include "browser/dialogs/print_gate.h"
-#include "browser/webkit_pane.h"
+#include "browser/navigation/history_keys.h"
+#include "browser/overlays/find_bar.h"
 #include "browser/overlays/zoom_indicator.h"
+#include "browser/webkit_pane.h"
 
 namespace browser {
 

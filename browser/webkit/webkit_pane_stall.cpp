@@ -10,9 +10,9 @@
 #include <memory>
 #include <utility>
 
-#include "browser/page_scripts/frame_script.h"
-#include "browser/overlays/pane_notice.h"
 #include "browser/dialogs/script_dialogs.h"
+#include "browser/overlays/pane_notice.h"
+#include "browser/page_scripts/frame_script.h"
 #include "browser/webkit_pane.h"
 
 namespace browser {

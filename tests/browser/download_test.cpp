@@ -14,10 +14,10 @@
 
 #include "browser/downloads/download.h"
 #include "browser/downloads/download_files.h"
-#include "browser/processes/network_process.h"
 #include "browser/downloads/partial_file_record.h"
-#include "fake_prompts.h"
+#include "browser/processes/network_process.h"
 #include "browser/webkit_pane_factory.h"
+#include "fake_prompts.h"
 #include "support/gobject_ref.h"
 #include "test_support.h"
 

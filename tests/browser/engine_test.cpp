@@ -14,8 +14,8 @@
 
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/process_stat.h"
-#include "browser/web_engine.h"
 #include "browser/prompts.h"
+#include "browser/web_engine.h"
 #include "browser/webkit_pane_factory.h"
 #include "support/gobject_ref.h"
 #include "test_support.h"

@@ -5,12 +5,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/page_scripts/frame_script.h"
-#include "browser/overlays/pane_note.h"
 #include "browser/dialogs/print_gate.h"
-#include "fake_prompts.h"
+#include "browser/overlays/pane_note.h"
+#include "browser/page_scripts/frame_script.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
+#include "fake_prompts.h"
 #include "test_support.h"
 
 namespace browser {

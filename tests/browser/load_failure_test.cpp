@@ -8,8 +8,8 @@
 
 #include "browser/pages/load_retry.h"
 #include "browser/pane_keys.h"
-#include "browser/webkit_pane.h"
 #include "browser/prompts.h"
+#include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 

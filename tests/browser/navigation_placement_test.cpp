@@ -2,8 +2,8 @@
 // how the frame script's reports are matched.
 #include <gtest/gtest.h>
 
-#include "browser/page_scripts/frame_script.h"
 #include "browser/navigation/navigation_placement.h"
+#include "browser/page_scripts/frame_script.h"
 
 namespace browser {
 namespace {

@@ -5,8 +5,8 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/dialogs/script_dialogs.h"
-#include "browser/webkit_pane.h"
 #include "browser/prompts.h"
+#include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 

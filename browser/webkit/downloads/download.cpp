@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
+#include "browser/detail_line.h"
 #include "browser/downloads/download_disk_problem.h"
 #include "browser/downloads/download_files.h"
-#include "browser/downloads_on_exit.h"
-#include "browser/processes/network_process.h"
 #include "browser/downloads/partial_file_record.h"
 #include "browser/downloads/remove_when_idle.h"
 #include "browser/downloads/save_question_queue.h"
-#include "browser/detail_line.h"
+#include "browser/downloads_on_exit.h"
+#include "browser/processes/network_process.h"
 #include "browser/prompts/download_windows.h"
 #include "browser/prompts/notices.h"
 #include "browser/window_of.h"

@@ -1,7 +1,7 @@
 #include "browser/pages/stopped_page.h"
 
-#include "browser/processes/memory_limit.h"
 #include "browser/pages/notice_page.h"
+#include "browser/processes/memory_limit.h"
 
 namespace browser {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "browser/pages/failure_page.h"
+#include "browser/pages/stopped_page.h"
 #include "browser/pane.h"
 #include "browser/pane_settings.h"
 #include "browser/prompts.h"
-#include "browser/pages/stopped_page.h"
 #include "support/gobject_ref.h"
 
 typedef struct _WebKitWebView WebKitWebView;

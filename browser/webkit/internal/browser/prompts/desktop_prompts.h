@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "browser/prompts.h"
 #include "browser/prompts/dialog_placement.h"
 #include "browser/prompts/download_windows.h"
 #include "browser/prompts/external_opener.h"
 #include "browser/prompts/notices.h"
-#include "browser/prompts.h"
 #include "browser/prompts/save_questions.h"
 
 namespace browser {
