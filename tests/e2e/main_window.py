@@ -113,6 +113,10 @@ PANEL_FACES = [
     ("showcase bottom edge", (0, 629, 720, 1), PANEL_SHADOW),
 ]
 
+# A point of each picture the frame draws its buttons on (the title band,
+# the toolbar, the side panel's header): all there once the frame is drawn.
+FRAME_DRAWN = [(5, 50, TITLE_BAND), (5, 131, toolbar_colour(131)), (800, 201, HEADER_SEPARATOR)]
+
 # Where a pane's page shows its plain colour: the demo pages write their
 # heading and text in the upper part, so these lie below it.
 MAIN_PANE_SAMPLES = [(20, 560), (360, 600), (715, 450)]

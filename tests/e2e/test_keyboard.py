@@ -162,7 +162,10 @@ class KeyboardTest(E2ETestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls._unfocused = cls.session.snap("at start")
+        # The frame without a focus mark, once drawn: the window may show on
+        # the screen a moment before its first paint, and against an empty
+        # window any button would seem to carry a mark.
+        cls._unfocused = cls.session.wait_for_colours(mw.FRAME_DRAWN, what="the frame drawn")
 
 
 if __name__ == "__main__":

@@ -77,11 +77,18 @@ class PopupCaptureTest(E2ETestCase):
         click. Returns the log mark from before the tile was clicked."""
         return main_pane.show(self.session, X + scenario, wait_colour)
 
-    def click_page(self):
+    def click_page(self, page_stays=False):
+        """Clicks the scenario's page; returns the log mark from before the
+        click. The page reports its events one at a time and drops those
+        still waiting when it goes away, so once a pop-up has replaced it
+        the release's report may never come: then the press's report shows
+        the click reached the page, and the pop-up's requests the caller
+        waits for show the rest. A page that stays reports the release."""
         s = self.session
         mark = s.demo.mark()
         s.program.click(*main_pane.CLICK_POINT)
-        page_events.wait_for_event(s, mark, "mouseup", "0", page=main_pane.TILE_ADDRESS)
+        page_events.wait_for_event(s, mark, "mouseup" if page_stays else "mousedown", "0",
+                                   page=main_pane.TILE_ADDRESS)
         return mark
 
     def test_popups_open_in_the_main_pane(self):
@@ -155,7 +162,7 @@ class PopupCaptureTest(E2ETestCase):
             with self.subTest(scenario, opens=what):
                 self.open_scenario(scenario)
                 status_line.wait_for(s, "complete")
-                mark = self.click_page()
+                mark = self.click_page(page_stays=True)
                 time.sleep(SETTLE)
                 s.wait_for_colours(main_pane.samples(pages.colour(X + scenario)), timeout=1,
                                    what=f"the main pane still shows {scenario}")
