@@ -24,7 +24,6 @@
 #include "browser/prompts/external_launch.h"
 #include "browser/prompts/notices.h"
 #include "browser/prompts/view_prompts.h"
-#include "browser/view_settings.h"
 #include "browser/web_engine.h"
 #include "browser/window_of.h"
 
@@ -169,8 +168,7 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   else
     made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
                                    engine.settings, "user-content-manager", engine.content, nullptr));
-  AttachPrompts(WEBKIT_WEB_VIEW(made), prompts_);
-  AttachSettings(WEBKIT_WEB_VIEW(made), settings_);
+  AttachFromPane(WEBKIT_WEB_VIEW(made), prompts_, settings_);
   return GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(made));
 }
 

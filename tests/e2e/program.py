@@ -54,6 +54,7 @@ class Program:
         self.display = display
         self.binary = Path(binary or binary_path())
         self.extra_env = dict(env or {})
+        self._bound_characters = set()   # characters given a key of their own
         self.env = None
         self.window = None
         self.home = None
@@ -225,8 +226,7 @@ class Program:
         ahead of typing it. xdotool would bind a key for a character not in
         the keymap just for its press and unbind it at once, and a program
         that reads the press before the new keymap drops the character."""
-        bound = self.__dict__.setdefault("_bound_characters", set())
-        new = sorted(set(characters) - bound)
+        new = sorted(set(characters) - self._bound_characters)
         if not new:
             return
         table = self.display.run("xmodmap", "-pke")
@@ -235,7 +235,7 @@ class Program:
             raise AssertionError(f"the keymap has no free key for {''.join(new)!r}")
         self.display.run("xmodmap", *[arg for key, c in zip(free, new)
                                        for arg in ("-e", f"keycode {key} = U{ord(c):04X}")])
-        bound.update(new)
+        self._bound_characters.update(new)
         time.sleep(scaled(0.5))   # the program reads the new keymap
 
     # -- lifecycle

@@ -6,7 +6,6 @@
 #include "browser/downloads/partial_file_record.h"
 #include "browser/navigation/user_activation.h"
 #include "browser/prompts/view_prompts.h"
-#include "browser/view_settings.h"
 
 namespace browser {
 namespace {

@@ -8,15 +8,30 @@
 namespace browser {
 namespace {
 
-constexpr const char* kPrompts = "velmaro-prompts";
+constexpr const char* kFromPane = "velmaro-from-pane";
+
+struct FromPane {
+  Prompts prompts;
+  PaneSettings settings;
+};
+
+const FromPane* FromPaneOf(WebKitWebView* view) { return support::KeptWith<FromPane>(view, kFromPane); }
 
 }  // namespace
 
-void AttachPrompts(WebKitWebView* view, const Prompts& prompts) {
-  support::KeepWith(view, kPrompts, prompts);
+void AttachFromPane(WebKitWebView* view, const Prompts& prompts, const PaneSettings& settings) {
+  support::KeepWith(view, kFromPane, FromPane{prompts, settings});
 }
 
-const Prompts* PromptsOf(WebKitWebView* view) { return support::KeptWith<Prompts>(view, kPrompts); }
+const Prompts* PromptsOf(WebKitWebView* view) {
+  const FromPane* from = FromPaneOf(view);
+  return from ? &from->prompts : nullptr;
+}
+
+const PaneSettings* SettingsOf(WebKitWebView* view) {
+  const FromPane* from = FromPaneOf(view);
+  return from ? &from->settings : nullptr;
+}
 
 void PlaceOverView(GtkWindow* dialog, WebKitWebView* view) {
   if (const Prompts* prompts = PromptsOf(view))
