@@ -8,8 +8,8 @@
 #include "browser/downloads_on_exit.h"
 #include "browser/engine_processes_on_exit.h"
 #include "browser/prompts.h"
-#include "browser/software_rendering.h"
 #include "browser/sandbox_failure.h"
+#include "browser/software_rendering.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
@@ -37,8 +37,7 @@ int main() {
   platform::SingleInstance instance(platform::Application::kProgramName);
   const char* startup_id = std::getenv("DESKTOP_STARTUP_ID");
   switch (instance.Claim("", startup_id ? startup_id : "", error)) {
-    case platform::SingleInstance::Outcome::kHandedOver:
-      return 0;
+    case platform::SingleInstance::Outcome::kHandedOver: return 0;
     case platform::SingleInstance::Outcome::kNoAnswer: {
       std::string no_display;  // without a display the message goes to stderr
       app.Initialize(no_display);
@@ -46,11 +45,12 @@ int main() {
       return 1;
     }
     case platform::SingleInstance::Outcome::kAlone:
-      std::fprintf(stderr, "%s: 不能确认是否已有窗口在运行（%s），照常启动\n", platform::Application::kProgramName,
-                   error.c_str());
+      std::fprintf(stderr, "%s: 不能确认是否已有窗口在运行（%s），照常启动\n",
+                   platform::Application::kProgramName, error.c_str());
       break;
     case platform::SingleInstance::Outcome::kFirst:
-      if (!error.empty()) std::fprintf(stderr, "%s: %s\n", platform::Application::kProgramName, error.c_str());
+      if (!error.empty())
+        std::fprintf(stderr, "%s: %s\n", platform::Application::kProgramName, error.c_str());
       break;
   }
   instance.on_activate = [&app](const std::string& id) { return app.BringToFront(id); };

@@ -39,7 +39,8 @@ Mapped Frames(pid_t pid) {
     auto [known, added] = index.emplace(what, static_cast<int>(mapped.what.size()));
     if (added) mapped.what.push_back(what);
     std::vector<uint64_t> entries((to - from) / page);
-    if (std::fseek(pagemap, static_cast<long>(from / page * sizeof(uint64_t)), SEEK_SET) != 0) continue;
+    if (std::fseek(pagemap, static_cast<long>(from / page * sizeof(uint64_t)), SEEK_SET) != 0)
+      continue;
     entries.resize(std::fread(entries.data(), sizeof(uint64_t), entries.size(), pagemap));
     for (uint64_t entry : entries) {
       const uint64_t frame = entry & ((uint64_t(1) << 55) - 1);

@@ -130,9 +130,10 @@ void Storm(const char* where, int x, int y, int moves) {
   const int draws1 = draws;
   for (int i = 1; i < moves; ++i) form->router().Move(0, x + (i & 7), y);
   RunFor(100);
-  std::printf("repaints %s moves %d first_requests %d first_draws %d rest_requests %d rest_draws %d\n",
-              where, moves, requests1 - requests0, draws1 - draws0,
-              form->url->repaint_requests() - requests1, draws - draws1);
+  std::printf(
+      "repaints %s moves %d first_requests %d first_draws %d rest_requests %d rest_draws %d\n",
+      where, moves, requests1 - requests0, draws1 - draws0,
+      form->url->repaint_requests() - requests1, draws - draws1);
 }
 
 int Callgrind(const std::string& door, int moves) {
@@ -166,8 +167,10 @@ int main(int argc, char** argv) {
   std::string callgrind;
   int moves = 10000;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--callgrind=", 12) == 0) callgrind = argv[i] + 12;
-    else if (std::strncmp(argv[i], "--moves=", 8) == 0) moves = std::atoi(argv[i] + 8);
+    if (std::strncmp(argv[i], "--callgrind=", 12) == 0)
+      callgrind = argv[i] + 12;
+    else if (std::strncmp(argv[i], "--moves=", 8) == 0)
+      moves = std::atoi(argv[i] + 8);
   }
   if (callgrind.empty()) benchmark::Initialize(&argc, argv);
 

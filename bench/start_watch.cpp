@@ -23,8 +23,9 @@
 // "process PID NAME PSS_KIB USS_KIB ALONE_PSS_KIB ALONE_USS_KIB" line per
 // process, then (as root) one "mapping PID ALONE_PSS_KIB ALONE_USS_KIB WHAT"
 // line for each file or kind of memory it maps. Exit status 0, or 2 with a
-// message on standard error when the program did not get there in time. The program and everything it started is ended before
-// this returns: this helper is their subreaper, so no process escapes it.
+// message on standard error when the program did not get there in time. The program and everything
+// it started is ended before this returns: this helper is their subreaper, so no process escapes
+// it.
 #include "alone_memory.h"
 
 #include <X11/Xlib.h>
@@ -208,8 +209,10 @@ class LogWatch {
     std::istringstream lines(chunk.substr(0, end + 1));
     for (std::string line; std::getline(lines, line);) {
       for (auto it = wanted_.begin(); it != wanted_.end();) {
-        if (line.find(*it) != std::string::npos) it = wanted_.erase(it);
-        else ++it;
+        if (line.find(*it) != std::string::npos)
+          it = wanted_.erase(it);
+        else
+          ++it;
       }
     }
     return wanted_.empty();
@@ -371,7 +374,7 @@ int main(int argc, char** argv) {
   const double deadline = start + options.timeout_seconds;
   while (!(mapped && loaded && (requested || !log.active()))) {
     if (Now() > deadline) {
-      failure = !mapped ? "no window of class " + options.window_class + " was mapped"
+      failure = !mapped   ? "no window of class " + options.window_class + " was mapped"
                 : !loaded ? "the window never showed the expected colours"
                           : "the server never logged the expected requests";
       break;

@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
   int size = 0;
   const char* size_end = argv[2] + std::strlen(argv[2]);
   if (std::from_chars(argv[2], size_end, size).ptr != size_end || size < 1 || size > 1024) {
-    std::fprintf(stderr, "velmaro-scale-icon: the size must be a number of pixels from 1 to 1024, not '%s'\n",
-                 argv[2]);
+    std::fprintf(
+        stderr,
+        "velmaro-scale-icon: the size must be a number of pixels from 1 to 1024, not '%s'\n",
+        argv[2]);
     return 2;
   }
 
@@ -40,19 +42,20 @@ int main(int argc, char** argv) {
   const int width = gdk_pixbuf_get_width(source.get());
   const int height = gdk_pixbuf_get_height(source.get());
   if (width != height) {
-    std::fprintf(stderr, "velmaro-scale-icon: %s is %d x %d; an icon must be square\n", source_path, width,
-                 height);
+    std::fprintf(stderr, "velmaro-scale-icon: %s is %d x %d; an icon must be square\n", source_path,
+                 width, height);
     return 1;
   }
   if (size > width) {
-    std::fprintf(stderr, "velmaro-scale-icon: %s is %d pixels wide; it cannot be enlarged to %d\n", source_path,
-                 width, size);
+    std::fprintf(stderr, "velmaro-scale-icon: %s is %d pixels wide; it cannot be enlarged to %d\n",
+                 source_path, width, size);
     return 1;
   }
 
   // HYPER is the slowest and sharpest filter; it keeps the spines' edges
   // readable at 16 and 24 pixels.
-  auto scaled = support::GRef<GdkPixbuf>::Adopt(gdk_pixbuf_scale_simple(source.get(), size, size, GDK_INTERP_HYPER));
+  auto scaled = support::GRef<GdkPixbuf>::Adopt(
+      gdk_pixbuf_scale_simple(source.get(), size, size, GDK_INTERP_HYPER));
   if (!scaled) return Fail("cannot scale", source_path, "out of memory");
   if (!gdk_pixbuf_save(scaled.get(), output_path, "png", error.out(), nullptr))
     return Fail("cannot write", output_path, error.message());

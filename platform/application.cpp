@@ -19,8 +19,8 @@ Application::~Application() {
   if (deferred_source_) g_source_remove(deferred_source_);
   // Back to the toolkit's own dispatch.
   if (initialized_)
-    gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
-                          nullptr);
+    gdk_event_handler_set(
+        +[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   if (instance_ == this) instance_ = nullptr;
 }
 
@@ -53,8 +53,10 @@ void Application::SetIcon(const Bytes& png) {
   auto stream = support::GRef<GInputStream>::Adopt(
       g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr));
   support::GErrorPtr error;
-  auto icon = support::GRef<GdkPixbuf>::Adopt(gdk_pixbuf_new_from_stream(stream.get(), nullptr, error.out()));
-  if (!icon) throw std::runtime_error(std::string("the program's icon cannot be read: ") + error.message());
+  auto icon = support::GRef<GdkPixbuf>::Adopt(
+      gdk_pixbuf_new_from_stream(stream.get(), nullptr, error.out()));
+  if (!icon)
+    throw std::runtime_error(std::string("the program's icon cannot be read: ") + error.message());
   // One size is enough on every screen: the 512-pixel drawing would not fit
   // in the window's icon property on X11 (GDK drops icons past 262144 words
   // without a word), and desktops take large icons from the icon theme.
@@ -198,10 +200,8 @@ bool Application::InputDisabled(GdkEvent* event) const {
     case GDK_KEY_RELEASE:
     case GDK_TOUCH_BEGIN:
     case GDK_TOUCH_UPDATE:
-    case GDK_TOUCH_END:
-      break;
-    default:
-      return false;
+    case GDK_TOUCH_END: break;
+    default: return false;
   }
   // A box made as part of its owner (on Wayland) gets its keys through the
   // owner's surface; the toolkit's modal grab hands them on to the box.

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "platform/accessible_control.h"
+#include "platform/container_widgets.h"
 #include "platform/form.h"
 #include "platform/graphic_control.h"
-#include "platform/container_widgets.h"
 #include "platform/mouse_buttons.h"
 #include "platform/system_colours.h"
 #include "support/gobject_ref.h"
@@ -52,9 +52,9 @@ Container::Container(std::string name)
   GtkWidget* surface = surface_.get();
   gtk_widget_set_name(surface, (this->name() + "-surface").c_str());
   gtk_widget_add_events(surface, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                      GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
-                                      GDK_ENTER_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
-                                      GDK_FOCUS_CHANGE_MASK);
+                                     GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                     GDK_ENTER_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
+                                     GDK_FOCUS_CHANGE_MASK);
   g_signal_connect(surface, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(surface, "button-press-event", G_CALLBACK(OnButton), this);
   g_signal_connect(surface, "button-release-event", G_CALLBACK(OnButton), this);
@@ -178,8 +178,9 @@ std::vector<Control*> Container::InReadingOrder(const Control* even_hidden) cons
   for (Control* control : controls_)
     if (IsReadable(control) && (control->visible() || control == even_hidden))
       out.push_back(control);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Control* a, const Control* b) { return ReadingKey(a) < ReadingKey(b); });
+  std::stable_sort(out.begin(), out.end(), [](const Control* a, const Control* b) {
+    return ReadingKey(a) < ReadingKey(b);
+  });
   return out;
 }
 
@@ -286,8 +287,7 @@ int Container::OnButton(GtkWidget*, void* raw, gpointer data) {
     case GDK_BUTTON_RELEASE:
       self->router_.ButtonUp(button, shift & ~ShiftOfButton(button), x, y);
       break;
-    default:
-      break;
+    default: break;
   }
   return TRUE;
 }
@@ -340,11 +340,8 @@ int Container::OnKeyPress(GtkWidget*, void* raw, gpointer data) {
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
     case GDK_KEY_space:
-    case GDK_KEY_KP_Space:
-      control->Click();
-      return TRUE;
-    default:
-      return FALSE;
+    case GDK_KEY_KP_Space: control->Click(); return TRUE;
+    default: return FALSE;
   }
 }
 

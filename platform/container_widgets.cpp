@@ -133,7 +133,9 @@ void DetachContainerWidgets(Container* owner) {
   g_object_set_data(G_OBJECT(owner->handle()), kOwnerKey, nullptr);
 }
 
-AtkObject* ContainerAccessible(Container* owner) { return gtk_widget_get_accessible(owner->handle()); }
+AtkObject* ContainerAccessible(Container* owner) {
+  return gtk_widget_get_accessible(owner->handle());
+}
 
 void SetAccessibleParent(WinControl* child, Container* owner) {
   atk_object_set_parent(gtk_widget_get_accessible(child->handle()), ContainerAccessible(owner));

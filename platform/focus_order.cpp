@@ -13,9 +13,8 @@ std::vector<WinControl*> WindowsInTabOrder(const Container& container) {
   std::vector<WinControl*> windows;
   for (Control* control : container.controls())
     if (control->IsWindowed()) windows.push_back(static_cast<WinControl*>(control));
-  std::stable_sort(windows.begin(), windows.end(), [](WinControl* a, WinControl* b) {
-    return a->tab_order() < b->tab_order();
-  });
+  std::stable_sort(windows.begin(), windows.end(),
+                   [](WinControl* a, WinControl* b) { return a->tab_order() < b->tab_order(); });
   return windows;
 }
 
@@ -36,8 +35,10 @@ void AddPainted(Container& container, std::vector<FocusStop>& out) {
 
 void AddWindows(Container& container, std::vector<FocusStop>& out) {
   for (WinControl* window : WindowsInTabOrder(container)) {
-    if (auto* child = dynamic_cast<Container*>(window)) AddWindows(*child, out);
-    else out.push_back({&container, nullptr, window});
+    if (auto* child = dynamic_cast<Container*>(window))
+      AddWindows(*child, out);
+    else
+      out.push_back({&container, nullptr, window});
   }
 }
 

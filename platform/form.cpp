@@ -85,7 +85,9 @@ void Form::ThrowMissing(std::string_view name) {
                            "' of the expected kind");
 }
 
-void Form::SetCaption(const std::string& caption) { gtk_window_set_title(window_, caption.c_str()); }
+void Form::SetCaption(const std::string& caption) {
+  gtk_window_set_title(window_, caption.c_str());
+}
 
 void Form::SetClientSize(int width, int height) { SetBounds({0, 0, width, height}); }
 
@@ -175,7 +177,8 @@ FocusStop Form::StopOf(GtkWidget* widget) const {
     if (stop.control) {
       if (widget == stop.owner->surface() && stop.owner->focused_control() == stop.control)
         return stop;
-    } else if (widget == stop.window->handle() || gtk_widget_is_ancestor(widget, stop.window->handle())) {
+    } else if (widget == stop.window->handle() ||
+               gtk_widget_is_ancestor(widget, stop.window->handle())) {
       return stop;
     }
   }
@@ -253,8 +256,8 @@ int Form::Refocus(gpointer data) {
   self->refocus_idle_ = 0;
   const FocusStop stop = self->last_stop_;
   GtkWidget* focus = gtk_window_get_focus(self->window_);
-  const bool lost = !focus || (stop.control && focus == stop.owner->surface() &&
-                               !CanTakeFocus(stop));
+  const bool lost =
+      !focus || (stop.control && focus == stop.owner->surface() && !CanTakeFocus(stop));
   if (stop && lost) self->FocusFrom(stop, true);
   return G_SOURCE_REMOVE;
 }

@@ -106,12 +106,15 @@ void Label::ShowNote(const std::string& note, unsigned ms) {
   if (note_timer_) g_source_remove(std::exchange(note_timer_, 0u));
   std::string old = Shown();
   note_ = note;
-  note_timer_ = g_timeout_add(ms, +[](gpointer self) {
-    auto* label = static_cast<Label*>(self);
-    label->note_timer_ = 0;
-    label->EndNote();
-    return gboolean(G_SOURCE_REMOVE);
-  }, this);
+  note_timer_ = g_timeout_add(
+      ms,
+      +[](gpointer self) {
+        auto* label = static_cast<Label*>(self);
+        label->note_timer_ = 0;
+        label->EndNote();
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      this);
   if (old == Shown()) return;
   ++repaint_requests_;
   Invalidate();
@@ -138,8 +141,7 @@ void Label::Paint(cairo_t* cr) {
   PangoLayout* layout = owned.get();
   pango_layout_set_font_description(layout, description_);
   pango_layout_set_text(layout, text.c_str(), -1);
-  cairo_set_source_rgb(cr, font_.colour.r / 255.0, font_.colour.g / 255.0,
-                       font_.colour.b / 255.0);
+  cairo_set_source_rgb(cr, font_.colour.r / 255.0, font_.colour.g / 255.0, font_.colour.b / 255.0);
   cairo_move_to(cr, r.left, r.top);
   pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);

@@ -52,7 +52,8 @@ void HintWindow::Show(const std::string& text) {
   // The text's whole ink lies inside, not only its layout box: some glyphs
   // reach past the box.
   // Kept for drawing, so the text drawn is the text measured.
-  layout_ = support::GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(window_, text.c_str()));
+  layout_ =
+      support::GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(window_, text.c_str()));
   PangoRectangle ink, logical;
   pango_layout_get_pixel_extents(layout_.get(), &ink, &logical);
   const int left = std::min(ink.x, logical.x);
@@ -73,8 +74,8 @@ void HintWindow::Show(const std::string& text) {
   gdk_window_get_device_position(main, pointer, &x, &y, nullptr);
   const GdkRectangle under_pointer{x, y, 1, kPointerHeight};
   gtk_widget_realize(window_);
-  gdk_window_move_to_rect(gtk_widget_get_window(window_), &under_pointer,
-                          GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
+  gdk_window_move_to_rect(gtk_widget_get_window(window_), &under_pointer, GDK_GRAVITY_SOUTH_WEST,
+                          GDK_GRAVITY_NORTH_WEST,
                           GdkAnchorHints(GDK_ANCHOR_FLIP_Y | GDK_ANCHOR_SLIDE_X), 0, 0);
   gtk_widget_show(window_);
   gtk_widget_queue_draw(window_);

@@ -64,9 +64,7 @@ JpegPicture::JpegPicture(Bytes data, std::string name, int scale)
   height_ = static_cast<int>(jpeg.info().image_height);
 }
 
-JpegPicture::~JpegPicture() {
-  Release();
-}
+JpegPicture::~JpegPicture() { Release(); }
 
 void JpegPicture::Release() {
   if (surface_) cairo_surface_destroy(surface_);

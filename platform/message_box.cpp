@@ -29,10 +29,10 @@ void Application::MessageBox(const std::string& text, const std::string& caption
     g_error("a message box was asked for inside a browser engine callback: %s", text.c_str());
   GtkWindow* previous = ActiveWindow();
   GtkWidget* box = support::BuildMessageBox({.look = support::MessageBoxLook::kProgram,
-                                              .owner = main_form_ ? main_form_->window() : nullptr,
-                                              .title = caption,
-                                              .text = text,
-                                              .error_sign = icon == MessageBoxIcon::Stop});
+                                             .owner = main_form_ ? main_form_->window() : nullptr,
+                                             .title = caption,
+                                             .text = text,
+                                             .error_sign = icon == MessageBoxIcon::Stop});
   modal_.push_back(box);
   ++boxes_shown_;
   support::RunMessageBox(box);

@@ -51,8 +51,8 @@ std::string PrivateRuntimeFolder(const std::string& name, std::string& problem) 
   return PrivateRuntimeFolder(g_getenv("XDG_RUNTIME_DIR"), g_get_user_cache_dir(), name, problem);
 }
 
-std::string PrivateRuntimeFolder(const char* runtime, const std::string& cache_dir, const std::string& name,
-                                 std::string& problem) {
+std::string PrivateRuntimeFolder(const char* runtime, const std::string& cache_dir,
+                                 const std::string& name, std::string& problem) {
   problem.clear();
   if (runtime && runtime[0] != '\0' && runtime[0] != '/') {
     problem = std::string("XDG_RUNTIME_DIR 不能用（") + runtime + " 不是绝对路径）";
@@ -70,12 +70,15 @@ std::string PrivateRuntimeFolder(const char* runtime, const std::string& cache_d
   // folder: there any user could make the folder first and so keep this
   // user's later starts apart. It is still checked after the attempt to
   // make it, and used only when it is a real folder of ours alone.
-  if (cache_dir.empty() || cache_dir[0] != '/') return fail("没有可用的缓存文件夹（" + cache_dir + "）");
-  if (g_mkdir_with_parents(cache_dir.c_str(), 0700) != 0) return fail(cache_dir + ": " + std::strerror(errno));
+  if (cache_dir.empty() || cache_dir[0] != '/')
+    return fail("没有可用的缓存文件夹（" + cache_dir + "）");
+  if (g_mkdir_with_parents(cache_dir.c_str(), 0700) != 0)
+    return fail(cache_dir + ": " + std::strerror(errno));
   std::string why;
   if (!IsOwnParentFolder(cache_dir, why)) return fail(why);
   const std::string folder = cache_dir + "/" + name + "-runtime";
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(folder + ": " + std::strerror(errno));
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return fail(folder + ": " + std::strerror(errno));
   if (!IsPrivateFolder(folder, false, why)) return fail(why);
   return folder;
 }

@@ -23,8 +23,8 @@ namespace {
 
 // A request is one line: "activate" or "activate <startup id>".
 constexpr char kActivate[] = "activate";
-constexpr char kDone[] = "ok";           // the window came forward
-constexpr char kClosing[] = "closing";   // no window; the claim is given up
+constexpr char kDone[] = "ok";          // the window came forward
+constexpr char kClosing[] = "closing";  // no window; the claim is given up
 constexpr std::size_t kMaxLine = 512;
 // How long the running program waits for a request once a start has connected.
 constexpr unsigned kRequestTimeoutMs = 2000;
@@ -84,7 +84,8 @@ std::string CleanStartupId(const std::string& id) {
 using Clock = std::chrono::steady_clock;
 
 int MillisecondsUntil(Clock::time_point deadline) {
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
 }
 
 }  // namespace
@@ -125,11 +126,12 @@ SingleInstance::SingleInstance(std::string name) : name_(std::move(name)) {}
 
 SingleInstance::~SingleInstance() { Release(); }
 
-SingleInstance::Outcome SingleInstance::Claim(const std::string& folder_wanted, const std::string& startup_id,
-                                              std::string& error) {
+SingleInstance::Outcome SingleInstance::Claim(const std::string& folder_wanted,
+                                              const std::string& startup_id, std::string& error) {
   error.clear();
   std::string warning;
-  const std::string folder = folder_wanted.empty() ? PrivateRuntimeFolder(name_, warning) : folder_wanted;
+  const std::string folder =
+      folder_wanted.empty() ? PrivateRuntimeFolder(name_, warning) : folder_wanted;
   if (folder.empty()) {
     error = warning;
     return Outcome::kAlone;
@@ -199,7 +201,8 @@ SingleInstance::Handover SingleInstance::AskRunning(const std::string& startup_i
 
   const std::string id = CleanStartupId(startup_id);
   const std::string request = std::string(kActivate) + (id.empty() ? "" : " " + id) + "\n";
-  if (send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+  if (send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(request.size()))
     return Handover::kRetry;
 
   std::string answer;
@@ -256,7 +259,8 @@ void SingleInstance::AcceptAll() {
       // The connection stays in the queue, so the socket stays readable:
       // without a pause the loop would try again at once, for ever. Said
       // once, not for every try, until accepting works again.
-      if (pause_ms_ == 0) g_printerr("%s（暂停接受新的连接，稍后再试）\n", Reason("accept").c_str());
+      if (pause_ms_ == 0)
+        g_printerr("%s（暂停接受新的连接，稍后再试）\n", Reason("accept").c_str());
       PauseAccepting();
       return;
     }
@@ -298,8 +302,10 @@ bool SingleInstance::ReadFrom(Connection* c) {
   }
   c->read_source = 0;  // the caller's source ends here
   const std::size_t end = c->line.find('\n');
-  if (got > 0 && end != std::string::npos) Answer(c, c->line.substr(0, end));
-  else Drop(c);  // it hung up, failed or sent too much
+  if (got > 0 && end != std::string::npos)
+    Answer(c, c->line.substr(0, end));
+  else
+    Drop(c);  // it hung up, failed or sent too much
   return false;
 }
 
@@ -310,7 +316,8 @@ void SingleInstance::Answer(Connection* c, const std::string& request) {
     Drop(c);
     return;
   }
-  if (request.size() > sizeof kActivate) startup_id = CleanStartupId(request.substr(sizeof kActivate));
+  if (request.size() > sizeof kActivate)
+    startup_id = CleanStartupId(request.substr(sizeof kActivate));
   bool shown = false;
   try {
     shown = on_activate && on_activate(startup_id);
@@ -341,7 +348,8 @@ void SingleInstance::Release() {
   if (listen_fd_ >= 0) {
     close(std::exchange(listen_fd_, -1));
     // Still under the lock: no other program's socket can be here yet.
-    if (unlink(socket_path_.c_str()) != 0 && errno != ENOENT) g_printerr("%s\n", Reason(socket_path_).c_str());
+    if (unlink(socket_path_.c_str()) != 0 && errno != ENOENT)
+      g_printerr("%s\n", Reason(socket_path_).c_str());
   }
   if (lock_fd_ >= 0) close(std::exchange(lock_fd_, -1));
 }

@@ -18,7 +18,8 @@ void WrapLongText(GtkLabel* label) {
 }
 
 GtkWidget* NewProgramBox(const MessageBox& box, GtkWindow* owner) {
-  GtkWidget* dialog = GTK_WIDGET(g_object_new(GTK_TYPE_DIALOG, "type", DialogWindowType(owner), nullptr));
+  GtkWidget* dialog =
+      GTK_WIDGET(g_object_new(GTK_TYPE_DIALOG, "type", DialogWindowType(owner), nullptr));
   FrameDialog(dialog);
   gtk_widget_set_name(dialog, "message-box");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
@@ -44,10 +45,10 @@ GtkWidget* NewProgramBox(const MessageBox& box, GtkWindow* owner) {
 }
 
 GtkWidget* NewNoticeBox(const MessageBox& box, GtkWindow* owner) {
-  GtkWidget* dialog = GTK_WIDGET(g_object_new(
-      GTK_TYPE_MESSAGE_DIALOG, "type", DialogWindowType(owner), "transient-for", owner, "modal", TRUE,
-      "destroy-with-parent", TRUE, "message-type", GTK_MESSAGE_ERROR, "buttons", GTK_BUTTONS_NONE, "text",
-      box.text.c_str(), nullptr));
+  GtkWidget* dialog = GTK_WIDGET(
+      g_object_new(GTK_TYPE_MESSAGE_DIALOG, "type", DialogWindowType(owner), "transient-for", owner,
+                   "modal", TRUE, "destroy-with-parent", TRUE, "message-type", GTK_MESSAGE_ERROR,
+                   "buttons", GTK_BUTTONS_NONE, "text", box.text.c_str(), nullptr));
   FrameDialog(dialog);
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
   GList* children = gtk_container_get_children(GTK_CONTAINER(area));
@@ -67,8 +68,10 @@ GtkWidget* NewNoticeBox(const MessageBox& box, GtkWindow* owner) {
 GtkWidget* BuildMessageBox(const MessageBox& box) {
   // A box owned by a window that is no longer shown (the main window closed
   // while a download ran) stands on its own, in the middle of the screen.
-  GtkWindow* owner = box.owner && gtk_widget_get_visible(GTK_WIDGET(box.owner)) ? box.owner : nullptr;
-  GtkWidget* dialog = box.look == MessageBoxLook::kProgram ? NewProgramBox(box, owner) : NewNoticeBox(box, owner);
+  GtkWindow* owner =
+      box.owner && gtk_widget_get_visible(GTK_WIDGET(box.owner)) ? box.owner : nullptr;
+  GtkWidget* dialog =
+      box.look == MessageBoxLook::kProgram ? NewProgramBox(box, owner) : NewNoticeBox(box, owner);
   if (box.title) gtk_window_set_title(GTK_WINDOW(dialog), box.title->c_str());
   if (!owner) gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   // One button, the default; Esc and the window's close button answer as it

@@ -88,10 +88,11 @@ int main(int argc, char** argv) {
     if (uri) g_uri_unref(uri);
     WebKitWebView* related = shared ? (views.empty() ? nullptr : views.front())
                                     : (first_of_site.count(site) ? first_of_site[site] : nullptr);
-    GtkWidget* view = related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                                        "settings", engine.settings, nullptr))
-                              : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context,
-                                                        "settings", engine.settings, nullptr));
+    GtkWidget* view =
+        related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                          engine.settings, nullptr))
+                : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context,
+                                          "settings", engine.settings, nullptr));
     gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
     views.push_back(WEBKIT_WEB_VIEW(view));
     if (!first_of_site.count(site)) first_of_site[site] = WEBKIT_WEB_VIEW(view);

@@ -23,18 +23,15 @@ std::string Folder(const gchar* base) {
 
 WebKitSettings* MakeSettings() {
   WebKitSettings* settings = webkit_settings_new();
-  g_object_set(settings,
-               "enable-developer-extras", FALSE,
-               "allow-file-access-from-file-urls", FALSE,
-               "allow-universal-access-from-file-urls", FALSE,
+  g_object_set(settings, "enable-developer-extras", FALSE, "allow-file-access-from-file-urls",
+               FALSE, "allow-universal-access-from-file-urls", FALSE,
                // No GPU on the machines we run on: compositing in software
                // costs far more memory and CPU than it saves.
                "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
                // Pages of the portal open pop-ups on load; the main window
                // catches every pop-up into the main pane.
                "javascript-can-open-windows-automatically", TRUE,
-               "enable-write-console-messages-to-stdout", FALSE,
-               nullptr);
+               "enable-write-console-messages-to-stdout", FALSE, nullptr);
   return settings;
 }
 
@@ -45,18 +42,19 @@ WebEngine Make() {
   // A store the engine cannot read is kept aside and made afresh.
   RepairEngineStores(engine.data_folder, engine.cache_folder);
 
-  support::GRef<WebKitWebsiteDataManager> data = support::GRef<WebKitWebsiteDataManager>::Adopt(
-      webkit_website_data_manager_new("base-data-directory", engine.data_folder.c_str(),
-                                      "base-cache-directory", engine.cache_folder.c_str(), nullptr));
+  support::GRef<WebKitWebsiteDataManager> data =
+      support::GRef<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
+          "base-data-directory", engine.data_folder.c_str(), "base-cache-directory",
+          engine.cache_folder.c_str(), nullptr));
   // A certificate the engine cannot verify ends the load; no exception is
   // ever made for it.
   webkit_website_data_manager_set_tls_errors_policy(data.get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
 
   // Every web process is held to the program's memory limit.
   WebKitMemoryPressureSettings* memory = MakeWebProcessMemorySettings();
-  engine.context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
-                                                   data.get(), "memory-pressure-settings", memory,
-                                                   nullptr));
+  engine.context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                      "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
   // Must come before the first web process starts; WebKit wraps each web
   // process in bubblewrap (and D-Bus access in xdg-dbus-proxy when a
@@ -65,7 +63,8 @@ WebEngine Make() {
 
   // WebKit keeps cookies in memory unless it is given a store.
   WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data.get());
-  support::GChars cookie_file(g_build_filename(engine.data_folder.c_str(), "cookies.sqlite", nullptr));
+  support::GChars cookie_file(
+      g_build_filename(engine.data_folder.c_str(), "cookies.sqlite", nullptr));
   webkit_cookie_manager_set_persistent_storage(cookies, cookie_file.get(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);

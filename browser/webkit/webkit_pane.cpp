@@ -68,7 +68,9 @@ bool IsAttachment(WebKitURIResponse* response) {
   return known && owned && g_ascii_strcasecmp(owned.get(), "attachment") == 0;
 }
 
-bool IsWebAddress(const std::string& uri) { return HasScheme(uri, "http:") || HasScheme(uri, "https:"); }
+bool IsWebAddress(const std::string& uri) {
+  return HasScheme(uri, "http:") || HasScheme(uri, "https:");
+}
 
 std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   std::string out;
@@ -162,12 +164,13 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   // Every view gets the shared content manager, the frame script's home: a
   // related view does not take it over from the view it is related to.
   if (related)
-    made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                   engine.settings, "user-content-manager", engine.content,
-                                   nullptr));
+    made =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                engine.settings, "user-content-manager", engine.content, nullptr));
   else
-    made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
-                                   engine.settings, "user-content-manager", engine.content, nullptr));
+    made =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
+                                engine.settings, "user-content-manager", engine.content, nullptr));
   AttachFromPane(WEBKIT_WEB_VIEW(made), prompts_, settings_);
   return GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(made));
 }
@@ -202,7 +205,8 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   connect("button-press-event", G_CALLBACK(OnViewPressed));
   // Every permission a page asks for (location, camera, microphone,
   // notifications, ...) is refused.
-  connect("permission-request", G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  connect("permission-request",
+          G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
             webkit_permission_request_deny(request);
             return gboolean(TRUE);
           }));
@@ -412,8 +416,8 @@ gboolean WebKitPane::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
 
 bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
   OwnRequestReachedEngine();  // the web process answers
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const std::string uri = Text(webkit_uri_request_get_uri(request));
   const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
@@ -447,9 +451,9 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
   args.headers = HeaderLines(request, &referer);
 
   NavigationFacts& facts = pending->facts;
-  if (own_request_pending_ && (own_request_uri_.empty() || own_request_uri_ == uri ||
-                               type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
-                               type == WEBKIT_NAVIGATION_TYPE_RELOAD)) {
+  if (own_request_pending_ &&
+      (own_request_uri_.empty() || own_request_uri_ == uri ||
+       type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || type == WEBKIT_NAVIGATION_TYPE_RELOAD)) {
     facts.our_request = true;
     own_request_pending_ = false;
   }
@@ -506,7 +510,8 @@ void WebKitPane::RefuseFileAddress(WebKitPolicyDecision* decision) {
 void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed) {
   NavigationFacts& facts = pending.facts;
   facts.reports_flushed = reports_flushed;
-  if (reports_flushed && !facts.frame_element) facts.frame_element = FrameReports::Instance().FrameFor(pending.args.url);
+  if (reports_flushed && !facts.frame_element)
+    facts.frame_element = FrameReports::Instance().FrameFor(pending.args.url);
   const Placement place = PlaceNavigation(facts);
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
@@ -570,14 +575,14 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       }
       self->FinishLoad();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 // --- create ----------------------------------------------------------------
 
-GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
+GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,
+                                gpointer self) {
   return static_cast<WebKitPane*>(self)->NewWindow(view, action);
 }
 
@@ -589,10 +594,13 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   --g_create_depth;
   if (g_create_depth == 0 && !DeferredEngines().empty()) {
     // Engines asked for but not handed this window: made after the signal.
-    g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer) {
-      MakeDeferredEngines();
-      return gboolean(G_SOURCE_REMOVE);
-    }, nullptr, nullptr);
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        +[](gpointer) {
+          MakeDeferredEngines();
+          return gboolean(G_SOURCE_REMOVE);
+        },
+        nullptr, nullptr);
   }
   if (args.cancel) return nullptr;
   if (args.pane) {
@@ -634,9 +642,7 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
     case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
       pane->stop_cause_ = StopCause::kOutOfMemory;
       break;
-    default:
-      pane->stop_cause_ = StopCause::kEnded;
-      break;
+    default: pane->stop_cause_ = StopCause::kEnded; break;
   }
   // The engine does not say whose page used up the memory of the shared
   // process or kept it busy: the page opened last is taken to be it (such
@@ -683,7 +689,8 @@ void WebKitPane::RecoverFromCrash() {
   const gint64 now = g_get_monotonic_time();
   // A page that did not end the process itself always loads again.
   const bool innocent = stop_cause_ != StopCause::kEnded && !took_process;
-  if (!suspect && (innocent || last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
+  if (!suspect &&
+      (innocent || last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
     last_recovery_us_ = now;
     webkit_web_view_load_uri(view, address.c_str());
   } else if (suspect) {

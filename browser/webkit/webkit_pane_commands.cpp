@@ -41,11 +41,15 @@ void WebKitPane::ListenToHistoryKeys() {
 gboolean WebKitPane::OnHostScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
   if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
   int direction = 0;
-  if (event->direction == GDK_SCROLL_UP) direction = 1;
-  else if (event->direction == GDK_SCROLL_DOWN) direction = -1;
-  else if (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0) direction = event->delta_y < 0 ? 1 : -1;
+  if (event->direction == GDK_SCROLL_UP)
+    direction = 1;
+  else if (event->direction == GDK_SCROLL_DOWN)
+    direction = -1;
+  else if (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0)
+    direction = event->delta_y < 0 ? 1 : -1;
   if (direction == 0) return FALSE;
-  static_cast<WebKitPane*>(self)->RunCommand(direction > 0 ? PaneCommand::ZoomIn : PaneCommand::ZoomOut);
+  static_cast<WebKitPane*>(self)->RunCommand(direction > 0 ? PaneCommand::ZoomIn
+                                                           : PaneCommand::ZoomOut);
   return TRUE;
 }
 
@@ -81,15 +85,9 @@ void WebKitPane::RunCommandImpl(PaneCommand command) {
     case PaneCommand::Print:
       if (view && webkit_web_view_get_uri(view)) PrintIfAllowed(view, PrintCause::kPrintKey);
       break;
-    case PaneCommand::ZoomIn:
-      SetZoom(NextZoomStep(zoom_, +1));
-      break;
-    case PaneCommand::ZoomOut:
-      SetZoom(NextZoomStep(zoom_, -1));
-      break;
-    case PaneCommand::ZoomReset:
-      SetZoom(1.0);
-      break;
+    case PaneCommand::ZoomIn: SetZoom(NextZoomStep(zoom_, +1)); break;
+    case PaneCommand::ZoomOut: SetZoom(NextZoomStep(zoom_, -1)); break;
+    case PaneCommand::ZoomReset: SetZoom(1.0); break;
   }
 }
 

@@ -69,16 +69,17 @@ void WebKitPane::FinishLoad() {
   }
   // A 404 or 500 with a page of its own is shown as the server sent it; one
   // with nothing to show is a failure (a blank pane would say nothing).
-  auto* question = new BodyQuestion{self_, support::GRef<WebKitWebView>::Share(view_.get()), load_serial_,
-                                    status, webkit_web_resource_get_uri(page) ? webkit_web_resource_get_uri(page) : ""};
+  auto* question = new BodyQuestion{
+      self_, support::GRef<WebKitWebView>::Share(view_.get()), load_serial_, status,
+      webkit_web_resource_get_uri(page) ? webkit_web_resource_get_uri(page) : ""};
   webkit_web_resource_get_data(
       page, cancellable_.get(),
       +[](GObject* resource, GAsyncResult* result, gpointer data) {
         std::unique_ptr<BodyQuestion> question(static_cast<BodyQuestion*>(data));
         gsize length = 0;
         support::GErrorPtr error;
-        guchar* body = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &length,
-                                                           error.out());
+        guchar* body = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result,
+                                                           &length, error.out());
         const bool empty = !body || ShowsNothing(body, length);
         g_free(body);
         auto pane = question->pane.lock();

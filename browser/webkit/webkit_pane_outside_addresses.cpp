@@ -14,8 +14,8 @@
 
 namespace browser {
 
-bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavigationAction* action,
-                                      const std::string& uri) {
+bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
+                                      WebKitNavigationAction* action, const std::string& uri) {
   const OutsideKind kind = KindOfAddress(uri);
   if (kind == OutsideKind::kShown) return false;
   // Left to the engine, the load fails with its own English page in place of
@@ -32,14 +32,15 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavi
   if (webkit_navigation_action_is_redirect(action) && top_provisional_) refused_redirect_ = true;
   // As browsers do: only what the user clicked (a page or a server's
   // redirect opens no mail program by itself), once per click.
-  const bool clicked = kind == OutsideKind::kDesktop && !webkit_navigation_action_is_redirect(action) &&
+  const bool clicked = kind == OutsideKind::kDesktop &&
+                       !webkit_navigation_action_is_redirect(action) &&
                        ConsumeUserActivation(view_.get(), Activated::kBrowserLaunch);
   if (!clicked) {
     note_->Show(OutsideAddressLine(uri, false, false));
     return true;
   }
-  prompts_.external->OpenWithHandler(uri, [weak = std::weak_ptr<WebKitPane*>(self_), uri](bool launched,
-                                                                                const std::string& error) {
+  prompts_.external->OpenWithHandler(uri, [weak = std::weak_ptr<WebKitPane*>(self_), uri](
+                                              bool launched, const std::string& error) {
     if (auto pane = weak.lock(); pane && *pane)
       (*pane)->note_->Show(OutsideAddressLine(uri, true, launched, error));
   });

@@ -62,11 +62,14 @@ void WebKitPane::ForgetOwnRequest() {
 }
 
 void WebKitPane::CheckOwnRequestIn(unsigned ms) {
-  stall_timer_ = g_timeout_add(ms, +[](gpointer self) {
-    static_cast<WebKitPane*>(self)->stall_timer_ = 0;
-    static_cast<WebKitPane*>(self)->CheckOwnRequest();
-    return gboolean(G_SOURCE_REMOVE);
-  }, this);
+  stall_timer_ = g_timeout_add(
+      ms,
+      +[](gpointer self) {
+        static_cast<WebKitPane*>(self)->stall_timer_ = 0;
+        static_cast<WebKitPane*>(self)->CheckOwnRequest();
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      this);
 }
 
 void WebKitPane::CheckOwnRequest() {
@@ -138,17 +141,21 @@ void WebKitPane::PingPage() {
   // answers (it did not in our runs for a press into a page spinning in a
   // script), so the pane asks the page for nothing and waits for its answer.
   if (ping_timer_ || !view_) return;
-  ping_timer_ = g_timeout_add(kStallMs, +[](gpointer data) {
-    auto* self = static_cast<WebKitPane*>(data);
-    self->ping_timer_ = 0;
-    // A page waiting for the answer to its dialog is not stuck.
-    if (!ScriptDialogOpen()) self->TellUnresponsive();
-    return gboolean(G_SOURCE_REMOVE);
-  }, this);
+  ping_timer_ = g_timeout_add(
+      kStallMs,
+      +[](gpointer data) {
+        auto* self = static_cast<WebKitPane*>(data);
+        self->ping_timer_ = 0;
+        // A page waiting for the answer to its dialog is not stuck.
+        if (!ScriptDialogOpen()) self->TellUnresponsive();
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      this);
   webkit_web_view_evaluate_javascript(
       view_.get(), "0", -1, kFrameScriptWorld, nullptr, cancellable_.get(),
       +[](GObject* view, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::weak_ptr<WebKitPane*>> weak(static_cast<std::weak_ptr<WebKitPane*>*>(data));
+        std::unique_ptr<std::weak_ptr<WebKitPane*>> weak(
+            static_cast<std::weak_ptr<WebKitPane*>*>(data));
         GError* error = nullptr;
         support::GRef<JSCValue>::Adopt(
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));

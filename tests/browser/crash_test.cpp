@@ -1,7 +1,7 @@
 // A web process that dies under the panes.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include "browser/prompts.h"
@@ -29,7 +29,10 @@ class CrashTest : public ::testing::Test {
   }
   bool Load(Pane& pane, const std::string& path) {
     pane.Navigate(server.Url(path));
-    return RunUntil([&] { return pane.Location() == server.Url(path) && !webkit_web_view_is_loading(testing::ViewOf(pane)); });
+    return RunUntil([&] {
+      return pane.Location() == server.Url(path) &&
+             !webkit_web_view_is_loading(testing::ViewOf(pane));
+    });
   }
   // Kills every web process of ours with SIGKILL; false if there was none.
   bool KillWebProcesses() {

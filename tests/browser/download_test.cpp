@@ -1,6 +1,6 @@
 // Downloads: the save question, the file on disk, and failures.
-#include <gtest/gtest.h>
 #include <glib/gstdio.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <signal.h>
@@ -61,11 +61,16 @@ class DownloadTest : public ::testing::Test {
     for (auto& name : FilesIn(folder)) g_unlink((folder + "/" + name).c_str());
     prompts.save->answer = [this](const SaveQuestion& q, SaveAnswer answer) {
       questions.push_back(q);
-      if (hold_answers) held.push_back(std::move(answer));
-      else if (cancel) answer(std::nullopt);
-      else answer(q.folder + "/" + q.suggested_name);
+      if (hold_answers)
+        held.push_back(std::move(answer));
+      else if (cancel)
+        answer(std::nullopt);
+      else
+        answer(q.folder + "/" + q.suggested_name);
     };
-    prompts.notices->read = [this](GtkWindow*, const std::string& text) { notices.push_back(text); };
+    prompts.notices->read = [this](GtkWindow*, const std::string& text) {
+      notices.push_back(text);
+    };
   }
   void TearDown() override {
     prompts.save->answer = {};
@@ -105,7 +110,8 @@ TEST_F(DownloadTest, ChineseNamedAttachmentArrivesByteIdenticalUnderItsName) {
   EXPECT_EQ(questions[0].folder, std::string(g_get_home_dir()) + "/Downloads");
   EXPECT_EQ(questions[0].parent, GTK_WINDOW(window.window()));
   EXPECT_TRUE(ReadFile(target) == ExpectedDownload(200000)) << "the saved bytes differ";
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{name})) << "a temporary file was left behind";
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{name}))
+      << "a temporary file was left behind";
   EXPECT_TRUE(notices.empty());
 }
 
@@ -127,7 +133,8 @@ TEST_F(DownloadTest, ConnectionClosedBeforeTheAnnouncedLengthIsAFailure) {
     ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }));
     EXPECT_NE(notices[0].find("truncated.dat"), std::string::npos) << notices[0];
     testing::RunFor(0.5);
-    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << "a partial file was kept as if complete";
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{})
+        << "a partial file was kept as if complete";
   }
 }
 
@@ -152,7 +159,8 @@ TEST_F(DownloadTest, DownloadThatStopsReceivingDataFails) {
     ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 20)) << "the download hangs";
     EXPECT_NE(notices[0].find("stalled.dat"), std::string::npos) << notices[0];
     testing::RunFor(0.5);
-    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << (FilesIn(folder).empty() ? "" : FilesIn(folder)[0]);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{})
+        << (FilesIn(folder).empty() ? "" : FilesIn(folder)[0]);
     EXPECT_EQ(UnfinishedDownloads(), 0u);
   }
 }
@@ -167,7 +175,8 @@ TEST_F(DownloadTest, UsersOwnPartFileAndOtherDownloadsOfTheSameNameAreLeftAlone)
   const std::string gate = std::string(g_get_home_dir()) + "/release-first-download";
   g_unlink(gate.c_str());
   support::GChars escaped(g_uri_escape_string(gate.c_str(), nullptr, FALSE));
-  pane->Navigate(server.Url(std::string("/download?name=same.dat&size=300000&seed=1&gate=") + escaped.get()));
+  pane->Navigate(
+      server.Url(std::string("/download?name=same.dat&size=300000&seed=1&gate=") + escaped.get()));
   ASSERT_TRUE(RunUntil([&] { return questions.size() == 1 && UnfinishedDownloads() == 1; }));
   auto other = factory.Create("w_company");
   window.Put(*other, 0, 0, 200, 200);
@@ -177,7 +186,8 @@ TEST_F(DownloadTest, UsersOwnPartFileAndOtherDownloadsOfTheSameNameAreLeftAlone)
   ASSERT_TRUE(RunUntil([&] { return FilesIn(folder).size() == 3 && UnfinishedDownloads() == 0; }))
       << FilesIn(folder).size() << " files";
   EXPECT_EQ(ReadFile(users_part), "the user's own file");
-  const std::string first = ReadFile(folder + "/same.dat"), second = ReadFile(folder + "/same (2).dat");
+  const std::string first = ReadFile(folder + "/same.dat"),
+                    second = ReadFile(folder + "/same (2).dat");
   EXPECT_TRUE((first == ExpectedDownload(300000, 1) && second == ExpectedDownload(300000, 2)) ||
               (first == ExpectedDownload(300000, 2) && second == ExpectedDownload(300000, 1)))
       << "the two downloads mixed their bytes";
@@ -308,7 +318,8 @@ TEST_F(DownloadTest, APageThatDownloadsByItselfAsksOnceUntilTheUserActsOnIt) {
     };
     ASSERT_TRUE(requests_grow_by(6));
     EXPECT_EQ(questions.size(), 1u) << "save questions the user did not ask for";
-    EXPECT_EQ(FilesIn(folder), refused ? std::vector<std::string>{} : std::vector<std::string>{"auto.dat"});
+    EXPECT_EQ(FilesIn(folder),
+              refused ? std::vector<std::string>{} : std::vector<std::string>{"auto.dat"});
     EXPECT_EQ(UnfinishedDownloads(), 0u);
     testing::ClickPane(*pane, 100, 100);
     ASSERT_TRUE(requests_grow_by(6));
@@ -338,18 +349,21 @@ TEST_F(DownloadTest, DownloadWhoseNetworkProcessDiedEndsAtOnceAndTheProgramGoesO
     if (user_cancels) {
       // 取消 before the download has noticed: wait for the process to die
       // without running the main loop.
-      for (int i = 0; i < 200 && !testing::EngineProcesses("WebKitNetworkProcess").empty(); ++i) g_usleep(10000);
+      for (int i = 0; i < 200 && !testing::EngineProcesses("WebKitNetworkProcess").empty(); ++i)
+        g_usleep(10000);
       running->Cancel();
       testing::RunFor(1.0);
       EXPECT_TRUE(notices.empty()) << notices[0];
     } else {
-      ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 5)) << "the broken download is not told at once";
+      ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }, 5))
+          << "the broken download is not told at once";
       EXPECT_NE(notices[0].find("连接已中断"), std::string::npos) << notices[0];
     }
     prompts.downloads->show = {};
     EXPECT_EQ(UnfinishedDownloads(), 0u);
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << "a partial file is left";
-    EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{}) << "a removed file is still recorded";
+    EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{})
+        << "a removed file is still recorded";
     pane->Navigate(server.Url("/download?name=after.dat&size=5000"));
     ASSERT_TRUE(RunUntil([&] { return FilesIn(folder) == std::vector<std::string>{"after.dat"}; }))
         << "no download works after the network process died";
@@ -364,7 +378,8 @@ TEST_F(DownloadTest, DownloadWhoseNetworkProcessDiedEndsAtOnceAndTheProgramGoesO
 TEST_F(DownloadTest, PartialFilesLeftByARunThatEndedAreRemovedAtStart) {
   const std::string gate = std::string(g_get_home_dir()) + "/release-download";
   support::GChars escaped(g_uri_escape_string(gate.c_str(), nullptr, FALSE));
-  pane->Navigate(server.Url(std::string("/download?name=running.dat&size=300000&gate=") + escaped.get()));
+  pane->Navigate(
+      server.Url(std::string("/download?name=running.dat&size=300000&gate=") + escaped.get()));
   ASSERT_TRUE(RunUntil([&] { return FilesIn(PartialFileRecordFolder()).size() == 1; }));
   const auto running_part = FilesIn(folder);
 
@@ -374,7 +389,7 @@ TEST_F(DownloadTest, PartialFilesLeftByARunThatEndedAreRemovedAtStart) {
   } cases[] = {
       {"教案.dat.Ab12Cd.part", true, true},
       {"教案.dat.Ab12Cd.part.wkdownload", false, true},  // the engine's, beside a listed one
-      {"课件.dat.Zz99Yy.part", false, false},             // not ours: not listed
+      {"课件.dat.Zz99Yy.part", false, false},            // not ours: not listed
       {"notes.dat", true, false},                        // listed, but not a name we give
       {".goutputstream-Q1W2E3", true, true},             // the system's, for the engine
       {".goutputstream-Z9X8C7", false, false},           // another program's
@@ -394,17 +409,22 @@ TEST_F(DownloadTest, PartialFilesLeftByARunThatEndedAreRemovedAtStart) {
 
   RemoveLeftoverPartialFiles();
   const auto files = FilesIn(folder);
-  auto present = [&](const std::string& name) { return std::find(files.begin(), files.end(), name) != files.end(); };
+  auto present = [&](const std::string& name) {
+    return std::find(files.begin(), files.end(), name) != files.end();
+  };
   for (const Case& c : cases) EXPECT_EQ(present(c.name), !c.removed) << c.name;
   EXPECT_TRUE(present("link.dat.Qw34Er.part"));
   EXPECT_EQ(ReadFile(users_file), "the user's");
-  for (const auto& name : running_part) EXPECT_TRUE(present(name)) << "the running download's file was taken";
-  EXPECT_FALSE(g_file_test(crashed.c_str(), G_FILE_TEST_EXISTS)) << "the ended run's record is kept";
+  for (const auto& name : running_part)
+    EXPECT_TRUE(present(name)) << "the running download's file was taken";
+  EXPECT_FALSE(g_file_test(crashed.c_str(), G_FILE_TEST_EXISTS))
+      << "the ended run's record is kept";
 
   WriteFile(gate, "");
   ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0; }));
   EXPECT_TRUE(ReadFile(folder + "/running.dat") == ExpectedDownload(300000));
-  EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{}) << "the finished file is still recorded";
+  EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{})
+      << "the finished file is still recorded";
 }
 
 // A tmpfs of its own, for a full disk or a read-only folder; unmounted (even
@@ -455,17 +475,20 @@ TEST_F(DownloadTest, WriteFailuresAreToldByTheirCause) {
     if (c.fault == Fault::kReadOnly) {
       if (geteuid() == 0) {
         disk = std::make_unique<SmallDisk>(target, "size=64k");
-        if (disk->mounted()) mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+        if (disk->mounted())
+          mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
       } else {
         g_mkdir_with_parents(target.c_str(), 0755);
         g_chmod(target.c_str(), 0555);
       }
     }
     if (disk && !disk->mounted()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": no tmpfs can be mounted here (" << disk->error() << ")\n";
+      std::cout << "[ SKIPPED  ] " << c.what << ": no tmpfs can be mounted here (" << disk->error()
+                << ")\n";
       continue;
     }
-    const std::string query = c.fault == Fault::kFolderRemoved ? std::string("&gate=") + escaped.get() : "";
+    const std::string query =
+        c.fault == Fault::kFolderRemoved ? std::string("&gate=") + escaped.get() : "";
     pane->Navigate(server.Url("/download?name=big.dat&size=3000000" + query));
     ASSERT_TRUE(RunUntil([&] { return held.size() == 1; }));
     held[0](target + "/big.dat");
@@ -477,9 +500,11 @@ TEST_F(DownloadTest, WriteFailuresAreToldByTheirCause) {
     }
     ASSERT_TRUE(RunUntil([&] { return !notices.empty(); }));
     EXPECT_NE(notices[0].find(c.cause), std::string::npos) << notices[0];
-    EXPECT_LT(notices[0].find(c.cause), notices[0].find("（详细信息")) << "the system's words come first";
+    EXPECT_LT(notices[0].find(c.cause), notices[0].find("（详细信息"))
+        << "the system's words come first";
     EXPECT_EQ(notices[0].find("网络"), std::string::npos) << notices[0];
-    EXPECT_NE(notices[0].find("请"), std::string::npos) << "it does not say what to do: " << notices[0];
+    EXPECT_NE(notices[0].find("请"), std::string::npos)
+        << "it does not say what to do: " << notices[0];
     ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0; }));
     testing::RunFor(0.3);
     EXPECT_EQ(FilesIn(target), std::vector<std::string>{}) << "a partial file is left";
@@ -495,10 +520,12 @@ TEST_F(DownloadTest, WriteFailuresAreToldByTheirCause) {
 TEST(DownloadEngineFiles, AFileAProcessHoldsOpenInTheFolderIsFound) {
   const std::string folder = std::string(g_get_home_dir()) + "/open-files";
   g_mkdir_with_parents((folder + "/inner").c_str(), 0755);
-  const std::string held = folder + "/.goutputstream-A1B2C3", deeper = folder + "/inner/.goutputstream-D4E5F6";
+  const std::string held = folder + "/.goutputstream-A1B2C3",
+                    deeper = folder + "/inner/.goutputstream-D4E5F6";
   EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), "");
   std::ofstream in_subfolder(deeper);
-  EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), "") << "a file in another folder";
+  EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), "")
+      << "a file in another folder";
   std::ofstream open(held);
   EXPECT_EQ(OpenFileOf({getpid()}, folder, kEngineTemporaryPrefix), held);
 }
@@ -534,8 +561,18 @@ TEST(DownloadNames, NamesCannotLeaveTheFolder) {
       {".hidden", "hidden"},
       {std::string(300, 'x') + ".txt", std::string(228, 'x') + ".txt"},
       // Cut before a character, never inside one (each is three bytes).
-      {std::string(1, 'a').append([] { std::string s; for (int i = 0; i < 90; ++i) s += "课"; return s; }()) + ".doc",
-       std::string(1, 'a').append([] { std::string s; for (int i = 0; i < 75; ++i) s += "课"; return s; }()) + ".doc"},
+      {std::string(1, 'a').append([] {
+         std::string s;
+         for (int i = 0; i < 90; ++i) s += "课";
+         return s;
+       }()) +
+           ".doc",
+       std::string(1, 'a').append([] {
+         std::string s;
+         for (int i = 0; i < 75; ++i) s += "课";
+         return s;
+       }()) +
+           ".doc"},
   };
   for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.suggested), c.proposed) << c.suggested;
 }

@@ -29,11 +29,13 @@ TEST(EarlyWebProcessTest, StartsWithTheEngineAndServesThePanes) {
   show->Navigate(server.Url("/page?show"));
   side->Navigate(server.Url("/page?side"));
   ASSERT_TRUE(RunUntil([&] {
-    return show->Location() == server.Url("/page?show") && side->Location() == server.Url("/page?side") &&
+    return show->Location() == server.Url("/page?show") &&
+           side->Location() == server.Url("/page?side") &&
            !webkit_web_view_is_loading(testing::ViewOf(*show)) &&
            !webkit_web_view_is_loading(testing::ViewOf(*side));
   }));
-  EXPECT_EQ(WebProcesses(), std::vector<pid_t>{early}) << "the panes did not use the process started for them";
+  EXPECT_EQ(WebProcesses(), std::vector<pid_t>{early})
+      << "the panes did not use the process started for them";
   EXPECT_EQ(EarlyWebProcessView(), nullptr) << "the hidden view outlived the panes' first page";
 }
 

@@ -34,7 +34,8 @@ class EngineTest : public ::testing::Test {
   bool Load(Pane& pane, const std::string& path) {
     pane.Navigate(server.Url(path));
     return RunUntil([&] {
-      return pane.Location() == server.Url(path) && !webkit_web_view_is_loading(testing::ViewOf(pane));
+      return pane.Location() == server.Url(path) &&
+             !webkit_web_view_is_loading(testing::ViewOf(pane));
     });
   }
   testing::TestServer server;
@@ -45,7 +46,8 @@ class EngineTest : public ::testing::Test {
 TEST_F(EngineTest, PanesShareOneSandboxedWebProcess) {
   // Under qemu-user bubblewrap cannot make its namespaces, and the tests'
   // set-up turns the sandbox off (scripts/in-arm64-tree): real hardware proves it.
-  if (g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS")) GTEST_SKIP() << "the web sandbox is off here";
+  if (g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"))
+    GTEST_SKIP() << "the web sandbox is off here";
   auto a = factory.Create("w"), b = factory.Create("w_show"), c = factory.Create("w_company");
   window.Put(*a, 0, 0, 300, 300);
   window.Put(*b, 300, 0, 300, 300);
@@ -77,8 +79,9 @@ TEST_F(EngineTest, DataFoldersAreTheProgramsOwn) {
 }
 
 std::string RunProbe(const std::string& address, const std::string& data_home) {
-  const std::string command = "XDG_DATA_HOME='" + data_home + "/data' XDG_CACHE_HOME='" + data_home +
-                              "/cache' NO_AT_BRIDGE=1 '" PANE_PROBE "' '" + address + "' 2>/dev/null";
+  const std::string command = "XDG_DATA_HOME='" + data_home + "/data' XDG_CACHE_HOME='" +
+                              data_home + "/cache' NO_AT_BRIDGE=1 '" PANE_PROBE "' '" + address +
+                              "' 2>/dev/null";
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[512];
@@ -162,15 +165,18 @@ TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedNam
     bool moved;
   } rows[] = {
       {"cookies.sqlite", garbage, true},
-      {"hsts-storage.sqlite", "SQLite format 3", true},                   // cut inside the header
-      {"storage/IndexedDB.sqlite3", DatabasePages(4096, 2).substr(0, 6000), true},  // a page cut off
-      {"localstorage/http_school_0.localstorage", DatabasePages(3000, 1), true},    // no such page size
-      {"deep/a/b/c/d/e/f/g/h/i/cookies.sqlite", garbage, false},          // deeper than the engine keeps stores
+      {"hsts-storage.sqlite", "SQLite format 3", true},  // cut inside the header
+      {"storage/IndexedDB.sqlite3", DatabasePages(4096, 2).substr(0, 6000),
+       true},  // a page cut off
+      {"localstorage/http_school_0.localstorage", DatabasePages(3000, 1),
+       true},  // no such page size
+      {"deep/a/b/c/d/e/f/g/h/i/cookies.sqlite", garbage,
+       false},  // deeper than the engine keeps stores
       {"good.sqlite", DatabasePages(4096, 3), false},
-      {"big-pages.db", {}, false},                                        // set below
-      {"new.sqlite", "", false},                                          // not yet written
-      {"notes.txt", garbage, false},                                      // not a store
-      {"WebKitCache/Version 16/cache.db", garbage, false},                // the cache checks its own
+      {"big-pages.db", {}, false},                          // set below
+      {"new.sqlite", "", false},                            // not yet written
+      {"notes.txt", garbage, false},                        // not a store
+      {"WebKitCache/Version 16/cache.db", garbage, false},  // the cache checks its own
   };
   // A page size of 1 means 65536.
   rows[6].bytes = DatabasePages(65536, 1);
@@ -184,7 +190,8 @@ TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedNam
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
     const std::string path = folder + "/" + row.path;
-    const auto it = std::find_if(moved.begin(), moved.end(), [&](const MovedStore& m) { return m.path == path; });
+    const auto it = std::find_if(moved.begin(), moved.end(),
+                                 [&](const MovedStore& m) { return m.path == path; });
     EXPECT_EQ(it != moved.end(), row.moved);
     EXPECT_EQ(g_file_test(path.c_str(), G_FILE_TEST_EXISTS), !row.moved);
     if (it == moved.end()) continue;
@@ -192,7 +199,8 @@ TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedNam
     EXPECT_EQ(Read(it->moved_to), row.bytes) << "the damaged store was not kept as it was";
   }
   EXPECT_EQ(moved.size(), 4u);
-  EXPECT_EQ(Read(folder + "/cookies.sqlite.damaged-20261219-013000-wal"), "journal") << "its journal stays with it";
+  EXPECT_EQ(Read(folder + "/cookies.sqlite.damaged-20261219-013000-wal"), "journal")
+      << "its journal stays with it";
   // The same minute again (the new store damaged at once): another name, nothing overwritten.
   Write(folder + "/cookies.sqlite", "again");
   const auto again = MoveAsideDamagedStores(folder, "20261219-013000");
@@ -202,7 +210,8 @@ TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedNam
 
   const std::string notice = DamagedStoresNotice(moved);
   EXPECT_NE(notice.find("您需要重新登录"), std::string::npos) << notice;
-  EXPECT_NE(notice.find(folder + "/cookies.sqlite.damaged-20261219-013000"), std::string::npos) << notice;
+  EXPECT_NE(notice.find(folder + "/cookies.sqlite.damaged-20261219-013000"), std::string::npos)
+      << notice;
   EXPECT_EQ(DamagedStoresNotice({}), "");
   // A file where the folder belongs is kept too, and the folder made.
   const std::string blocked = testing::TestHome() + "/blocked";

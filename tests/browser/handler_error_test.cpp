@@ -7,18 +7,17 @@
 #include <memory>
 #include <stdexcept>
 
+#include "box_text.h"
 #include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/application.h"
 #include "platform/form.h"
 #include "test_support.h"
-#include "box_text.h"
 
 namespace browser {
 namespace {
 
 using testing::RunUntil;
-
 
 constexpr const char* kLayout =
     "Form1 TForm1 ClientWidth=640 ClientHeight=480 BorderStyle=bsNone\n"

@@ -40,7 +40,8 @@ class HostilePageTest : public ::testing::Test {
     return type ? test_toplevels::OfType(type) : std::vector<GtkWidget*>{};
   }
   static void ClosePrintDialogs() {
-    for (GtkWidget* dialog : PrintDialogs()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    for (GtkWidget* dialog : PrintDialogs())
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     testing::RunFor(0.2);
   }
   void Open(Pane& pane, const std::string& path) {
@@ -146,11 +147,13 @@ TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLea
   // No click: a page's own script, and a server's redirect, open nothing.
   Open(*main_pane, "/schemes?by-itself");
   const PaneNote& note = WebKitPane::Of(main_pane.get())->note();
-  ASSERT_TRUE(RunUntil([&] { return note.Text().rfind("已阻止网页自行打开：mailto:auto@example.cn", 0) == 0; }, 5));
+  ASSERT_TRUE(RunUntil(
+      [&] { return note.Text().rfind("已阻止网页自行打开：mailto:auto@example.cn", 0) == 0; }, 5));
   const int errors = main_errors, completes = main_completes;
   EXPECT_EQ(errors, 0) << "the page itself loaded";
   main_pane->Navigate(server.Url("/to-custom"));
-  ASSERT_TRUE(RunUntil([&] { return main_errors > errors; }, 10)) << "the redirect's load did not fail";
+  ASSERT_TRUE(RunUntil([&] { return main_errors > errors; }, 10))
+      << "the redirect's load did not fail";
   testing::RunFor(0.5);
   EXPECT_EQ(main_completes, completes) << "the refused redirect was reported complete";
   EXPECT_EQ(note.Text().rfind("本程序不能打开“velmaro-custom:”开头的地址", 0), 0u) << note.Text();
@@ -193,7 +196,8 @@ TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLea
   desktop_works = false;
   Open(*main_pane, "/schemes");
   testing::ClickPane(*main_pane, 20, 28);
-  ASSERT_TRUE(RunUntil([&] { return note.Text().rfind("系统中没有可以写邮件的程序", 0) == 0; }, 5)) << note.Text();
+  ASSERT_TRUE(RunUntil([&] { return note.Text().rfind("系统中没有可以写邮件的程序", 0) == 0; }, 5))
+      << note.Text();
   EXPECT_EQ(testing::PageTitle(*main_pane), "schemes");
   prompts.external->open = {};
 }

@@ -1,7 +1,7 @@
 // Failed loads: the pane's own page in place of the engine's, the event that
 // reports the failure, and the waits between a pane's retries.
-#include <gtest/gtest.h>
 #include <gio/gio.h>
+#include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -31,10 +31,11 @@ TEST(ZoomStepsTest, StepsLikeABrowserAndStopsAtTheEnds) {
     double from;
     int direction;
     double to;
-  } rows[] = {{1.0, +1, 1.1}, {1.0, -1, 0.9}, {2.5, +1, 3.0}, {3.0, +1, 3.0},
+  } rows[] = {{1.0, +1, 1.1}, {1.0, -1, 0.9},  {2.5, +1, 3.0}, {3.0, +1, 3.0},
               {0.5, -1, 0.5}, {0.67, -1, 0.5}, {1.3, +1, 1.5}, {1.3, -1, 1.25}};
   for (const auto& row : rows)
-    EXPECT_DOUBLE_EQ(NextZoomStep(row.from, row.direction), row.to) << row.from << " " << row.direction;
+    EXPECT_DOUBLE_EQ(NextZoomStep(row.from, row.direction), row.to)
+        << row.from << " " << row.direction;
 }
 
 TEST(LoadRetryTest, TriesAtOnceWhenTheNetworkComesBackAndOnlyWhileWaiting) {
@@ -58,7 +59,8 @@ TEST(LoadRetryTest, TriesAtOnceWhenTheNetworkComesBackAndOnlyWhileWaiting) {
 
 // An address on loopback where nothing listens.
 std::string RefusedAddress() {
-  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GSocket* socket =
+      g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
   GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
   g_socket_bind(socket, any, FALSE, nullptr);
@@ -79,7 +81,10 @@ class LoadFailureTest : public ::testing::Test {
     pane->OnBeforeNavigate = [this](BeforeNavigateArgs& a) { events.push_back("before " + a.url); };
     pane->OnLoadBegin = [this] { events.push_back("begin"); };
     pane->OnLoadComplete = [this] { events.push_back("complete"); };
-    pane->OnLoadError = [this] { events.push_back("error"); ++errors; };
+    pane->OnLoadError = [this] {
+      events.push_back("error");
+      ++errors;
+    };
   }
   WebKitPane& webkit() { return static_cast<WebKitPane&>(*pane); }
 
@@ -101,7 +106,8 @@ TEST_F(LoadFailureTest, ARefusedLoadShowsOurPageAndReportsAnErrorNotCompletion) 
   EXPECT_EQ(pane->Location(), address) << "the pane's address stays the failed one";
   EXPECT_EQ(testing::RunScriptValue(*pane, "document.querySelector('h2').textContent"),
             "服务器拒绝了连接");
-  EXPECT_EQ(testing::RunScriptValue(*pane, "document.getElementById('reload').textContent"), "重新加载");
+  EXPECT_EQ(testing::RunScriptValue(*pane, "document.getElementById('reload').textContent"),
+            "重新加载");
   EXPECT_EQ(testing::RunScriptValue(*pane, "document.getElementById('reload').href"), address);
 
   // Reloading tries the failed address again, as a new load of the page.
@@ -122,15 +128,18 @@ TEST_F(LoadFailureTest, EachKindOfFailureIsNamedInPlainWords) {
       {G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, LoadFailure::ServerNotFound, "找不到服务器"},
       {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, LoadFailure::TimedOut, "连接超时"},
       {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, LoadFailure::NoConnection, "无法连接到网络"},
-      {G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, LoadFailure::CertificateNotTrusted, "网站的证书不受信任"},
+      {G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, LoadFailure::CertificateNotTrusted,
+       "网站的证书不受信任"},
       {G_IO_ERROR, G_IO_ERROR_FAILED, LoadFailure::Other, "无法打开此网页"},
   };
   for (const auto& row : rows) {
     GError* error = g_error_new_literal(row.domain, row.code, "engine words");
     EXPECT_EQ(ClassifyLoadError(error), row.kind) << row.heading;
-    const std::string html = FailurePageHtml(row.kind, "http://example.cn/a?b=1&c=2", error->message);
+    const std::string html =
+        FailurePageHtml(row.kind, "http://example.cn/a?b=1&c=2", error->message);
     EXPECT_NE(html.find(row.heading), std::string::npos) << row.heading;
-    EXPECT_NE(html.find("http://example.cn/a?b=1&amp;c=2"), std::string::npos) << "the address, escaped";
+    EXPECT_NE(html.find("http://example.cn/a?b=1&amp;c=2"), std::string::npos)
+        << "the address, escaped";
     // The engine's English comes last, after the Chinese.
     EXPECT_GT(html.find("engine words"), html.find("网址：")) << row.heading;
     g_error_free(error);
@@ -168,16 +177,20 @@ TEST_F(LoadFailureTest, ServerErrorsAndBrokenAnswersAreToldInChineseFirst) {
       EXPECT_EQ(events.back(), "error");
       EXPECT_EQ(errors, errors_before + 1);
       ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*pane) == "无法打开网页"; }));
-      EXPECT_EQ(testing::RunScriptValue(*pane, "document.querySelector('h2').textContent"), row.shown);
+      EXPECT_EQ(testing::RunScriptValue(*pane, "document.querySelector('h2').textContent"),
+                row.shown);
       // The engine's (English) words come after ours, small.
-      const std::string detail = testing::RunScriptValue(*pane, "document.querySelector('.detail').textContent");
+      const std::string detail =
+          testing::RunScriptValue(*pane, "document.querySelector('.detail').textContent");
       EXPECT_EQ(detail.rfind("详细信息：", 0), 0u) << detail;
     } else {
       EXPECT_EQ(events.back(), "complete");
       EXPECT_EQ(errors, errors_before);
       EXPECT_EQ(testing::PageTitle(*pane), row.shown);
     }
-    EXPECT_EQ(std::count(events.begin(), events.end(), "complete") + std::count(events.begin(), events.end(), "error"), 1)
+    EXPECT_EQ(std::count(events.begin(), events.end(), "complete") +
+                  std::count(events.begin(), events.end(), "error"),
+              1)
         << "one end per load";
   }
 }

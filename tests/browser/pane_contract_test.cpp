@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "browser/prompts.h"
 #include "browser/scripted_pane.h"
 #include "browser/webkit_pane.h"
-#include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 

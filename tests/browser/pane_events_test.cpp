@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/webkit_pane.h"
 #include "browser/prompts.h"
+#include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 #include "test_support.h"
 
@@ -27,7 +27,10 @@ class PaneEventsTest : public ::testing::Test {
       navigations.push_back(a);
     };
     pane->OnLoadBegin = [this] { events.push_back("begin"); };
-    pane->OnLoadComplete = [this] { events.push_back("complete"); ++completes; };
+    pane->OnLoadComplete = [this] {
+      events.push_back("complete");
+      ++completes;
+    };
   }
   // Waits for the pane's next load to complete.
   bool Loaded(int count = 1) {
@@ -67,7 +70,8 @@ TEST_F(PaneEventsTest, NavigationRaisesBeforeNavigateThenBeginThenComplete) {
 TEST_F(PaneEventsTest, FramesAreToldApartFromTheTopPage) {
   pane->Navigate(server.Url("/frames"));
   ASSERT_TRUE(Loaded());
-  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner2")); })) << ::testing::PrintToString(navigations);
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner2")); }))
+      << ::testing::PrintToString(navigations);
   ASSERT_TRUE(NavigationTo(server.Url("/frames"))) << ::testing::PrintToString(navigations);
   EXPECT_TRUE(NavigationTo(server.Url("/frames"))->top_level);
   ASSERT_TRUE(NavigationTo(server.Url("/inner"))) << ::testing::PrintToString(navigations);
@@ -77,18 +81,21 @@ TEST_F(PaneEventsTest, FramesAreToldApartFromTheTopPage) {
 
   // A link aimed at the named frame.
   testing::RunScript(*pane, "document.getElementById('into-frame').click()");
-  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner3")); })) << ::testing::PrintToString(navigations);
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner3")); }))
+      << ::testing::PrintToString(navigations);
   EXPECT_FALSE(NavigationTo(server.Url("/inner3"))->top_level);
   EXPECT_EQ(NavigationTo(server.Url("/inner3"))->target_frame, "side");
 
   // A frame's own script moving the frame on.
   testing::RunScript(*pane, "frames[0].eval(\"location.href = '/inner-moved'\")");
-  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner-moved")); })) << ::testing::PrintToString(navigations);
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/inner-moved")); }))
+      << ::testing::PrintToString(navigations);
   EXPECT_FALSE(NavigationTo(server.Url("/inner-moved"))->top_level);
 
   // The page's own script moving the top page on.
   testing::RunScript(*pane, "location.href = '/page?from=script'");
-  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/page?from=script")); })) << ::testing::PrintToString(navigations);
+  ASSERT_TRUE(RunUntil([&] { return NavigationTo(server.Url("/page?from=script")); }))
+      << ::testing::PrintToString(navigations);
   EXPECT_TRUE(NavigationTo(server.Url("/page?from=script"))->top_level);
 }
 
@@ -117,26 +124,35 @@ TEST_F(PaneEventsTest, FileInputOpensAFileChooserWhoseChoiceReachesThePage) {
   ASSERT_TRUE(g_file_set_contents(path.c_str(), "lesson", -1, nullptr));
   testing::RunScript(*pane, "document.getElementById('file').click()");
   GtkWidget* chooser = nullptr;
-  ASSERT_TRUE(RunUntil([&] {
-    const auto choosers = test_toplevels::OfType(GTK_TYPE_FILE_CHOOSER);
-    if (!choosers.empty()) chooser = choosers.back();
-    return chooser != nullptr;
-  }, 10)) << "no file chooser appeared";
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const auto choosers = test_toplevels::OfType(GTK_TYPE_FILE_CHOOSER);
+        if (!choosers.empty()) chooser = choosers.back();
+        return chooser != nullptr;
+      },
+      10))
+      << "no file chooser appeared";
   // The chooser selects a file only once it has read the folder.
-  ASSERT_TRUE(RunUntil([&] {
-    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
-    testing::RunFor(0.1);
-    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-    const bool ok = chosen && path == chosen;
-    g_free(chosen);
-    return ok;
-  }, 10));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), path.c_str());
+        testing::RunFor(0.1);
+        gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        const bool ok = chosen && path == chosen;
+        g_free(chosen);
+        return ok;
+      },
+      10));
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-  ASSERT_TRUE(RunUntil([&] {
-    return testing::PageTitle(*pane) == "upload" &&
-           testing::RunScriptValue(*pane, "document.getElementById('file').files.length") == "1";
-  }, 10));
-  EXPECT_EQ(testing::RunScriptValue(*pane, "document.getElementById('file').files[0].name"), "教案.txt");
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return testing::PageTitle(*pane) == "upload" &&
+               testing::RunScriptValue(*pane, "document.getElementById('file').files.length") ==
+                   "1";
+      },
+      10));
+  EXPECT_EQ(testing::RunScriptValue(*pane, "document.getElementById('file').files[0].name"),
+            "教案.txt");
 }
 
 }  // namespace

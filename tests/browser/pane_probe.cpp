@@ -37,16 +37,20 @@ int main(int argc, char** argv) {
     pane->Navigate(argv[1]);
     // The guard stays in place once it has fired, so that removing it
     // below is right either way.
-    guint guard = g_timeout_add(static_cast<guint>(velmaro_test::Scaled(30) * 1000), [](gpointer l) {
-      g_main_loop_quit(static_cast<GMainLoop*>(l));
-      return gboolean(G_SOURCE_CONTINUE);
-    }, loop);
+    guint guard = g_timeout_add(
+        static_cast<guint>(velmaro_test::Scaled(30) * 1000),
+        [](gpointer l) {
+          g_main_loop_quit(static_cast<GMainLoop*>(l));
+          return gboolean(G_SOURCE_CONTINUE);
+        },
+        loop);
     g_main_loop_run(loop);
     g_source_remove(guard);
     auto* view = browser::ViewOf(*pane);
     // The title may reach us just after the load has finished. The wait
     // also lets the network process write its cookie store before we leave.
-    for (int i = 0; i < 100 && !(webkit_web_view_get_title(view) && *webkit_web_view_get_title(view)); ++i)
+    for (int i = 0;
+         i < 100 && !(webkit_web_view_get_title(view) && *webkit_web_view_get_title(view)); ++i)
       g_main_context_iteration(nullptr, FALSE), g_usleep(20000);
     for (int i = 0; i < 25; ++i) g_main_context_iteration(nullptr, FALSE), g_usleep(20000);
     title = webkit_web_view_get_title(view) ? webkit_web_view_get_title(view) : "";

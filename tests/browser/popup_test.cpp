@@ -23,13 +23,16 @@ class PopupTest : public ::testing::Test {
     catcher = factory.Create("w2");
     window.Put(*main_pane, 0, 0, 800, 600);
     main_pane->OnLoadComplete = [this] { ++main_completes; };
-    testing::CatchPopups(*main_pane, *catcher, [this](NewWindowArgs& a) { new_windows.push_back(a.url); });
+    testing::CatchPopups(*main_pane, *catcher,
+                         [this](NewWindowArgs& a) { new_windows.push_back(a.url); });
     catcher->OnBeforeNavigate = [this](BeforeNavigateArgs& a) { caught.push_back(a); };
     prompts.external->open = [this](const std::string& uri, std::string*) {
       external.push_back(uri);
       return true;
     };
-    prompts.notices->read = [this](GtkWindow*, const std::string& text) { notices.push_back(text); };
+    prompts.notices->read = [this](GtkWindow*, const std::string& text) {
+      notices.push_back(text);
+    };
   }
   void TearDown() override {
     prompts.external->open = {};
@@ -60,7 +63,8 @@ TEST_F(PopupTest, WindowOpenIsHandedToTheCatcherWithItsAddress) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('open').click()");
   const std::string url = server.Url("/popped?x=1");
-  ASSERT_TRUE(RunUntil([&] { return Caught(url); })) << "caught: " << ::testing::PrintToString(caught);
+  ASSERT_TRUE(RunUntil([&] { return Caught(url); }))
+      << "caught: " << ::testing::PrintToString(caught);
   EXPECT_EQ(new_windows, (std::vector<std::string>{url}));
   EXPECT_TRUE(Caught(url)->top_level);
   EXPECT_EQ(Caught(url)->method, "GET");
@@ -76,7 +80,8 @@ TEST_F(PopupTest, PostFormWithBlankTargetCarriesMethodAndBody) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('send').click()");
   const std::string url = server.Url("/posted");
-  ASSERT_TRUE(RunUntil([&] { return Caught(url); })) << "caught: " << ::testing::PrintToString(caught);
+  ASSERT_TRUE(RunUntil([&] { return Caught(url); }))
+      << "caught: " << ::testing::PrintToString(caught);
   EXPECT_EQ(Caught(url)->method, "POST");
   EXPECT_EQ(Caught(url)->post_data, "a=x+y&h=1%262&t=zz");
   EXPECT_TRUE(Caught(url)->top_level);
@@ -87,14 +92,16 @@ TEST_F(PopupTest, PostFormWithBlankTargetCarriesMethodAndBody) {
 TEST_F(PopupTest, LinkWithBlankTargetIsAPopupToo) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('blank').click()");
-  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?via=link")); })) << "caught: " << ::testing::PrintToString(caught);
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?via=link")); }))
+      << "caught: " << ::testing::PrintToString(caught);
   EXPECT_TRUE(Caught(server.Url("/popped?via=link"))->top_level);
 }
 
 TEST_F(PopupTest, APopupsFrameIsReportedAsAFrame) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('framed').click()");
-  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popup-frame")); })) << "caught: " << ::testing::PrintToString(caught);
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popup-frame")); }))
+      << "caught: " << ::testing::PrintToString(caught);
   ASSERT_TRUE(Caught(server.Url("/popup-with-frame")));
   EXPECT_TRUE(Caught(server.Url("/popup-with-frame"))->top_level);
   EXPECT_FALSE(Caught(server.Url("/popup-frame"))->top_level);
@@ -103,14 +110,17 @@ TEST_F(PopupTest, APopupsFrameIsReportedAsAFrame) {
 TEST_F(PopupTest, EachPopupGetsANewViewAndTheOldOneIsDestroyed) {
   Open("/opener");
   testing::RunScript(*main_pane, "document.getElementById('open').click()");
-  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?x=1")); })) << "caught: " << ::testing::PrintToString(caught);
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?x=1")); }))
+      << "caught: " << ::testing::PrintToString(caught);
   WebKitWebView* first = testing::ViewOf(*catcher);
   bool first_gone = false;
-  g_object_weak_ref(G_OBJECT(first), +[](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
-                    &first_gone);
+  g_object_weak_ref(
+      G_OBJECT(first), +[](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
+      &first_gone);
   caught.clear();
   testing::RunScript(*main_pane, "window.open('/popped?second')");
-  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?second")); })) << "caught: " << ::testing::PrintToString(caught);
+  ASSERT_TRUE(RunUntil([&] { return Caught(server.Url("/popped?second")); }))
+      << "caught: " << ::testing::PrintToString(caught);
   EXPECT_NE(testing::ViewOf(*catcher), first);
   EXPECT_TRUE(RunUntil([&] { return first_gone; }, 5)) << "the replaced view was never finalized";
 }
@@ -182,7 +192,8 @@ TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
   auto open_boxes = [] { return test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG).size(); };
   main_pane->OnNewWindow = nullptr;
   Open("/storm?n=50");
-  testing::RunScript(*main_pane, "setTimeout(() => { for (let i = 0; i < 5; ++i) window.open('/t' + i); }, 0)");
+  testing::RunScript(*main_pane,
+                     "setTimeout(() => { for (let i = 0; i < 5; ++i) window.open('/t' + i); }, 0)");
   testing::RunFor(1.0);
   EXPECT_EQ(launches, 0) << "pop-ups without a click launched the browser";
   testing::ClickPane(*main_pane, 100, 100);  // the storm button
@@ -200,7 +211,8 @@ TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
   ASSERT_TRUE(RunUntil([&] { return open_boxes() == 0; }));
   OpenInUserBrowser(prompts.prompts(), nullptr, "http://example.invalid/b");
   EXPECT_TRUE(RunUntil([&] { return open_boxes() == 1; }, 5));
-  for (GtkWidget* box : test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG, false)) gtk_widget_destroy(box);
+  for (GtkWidget* box : test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG, false))
+    gtk_widget_destroy(box);
 }
 
 TEST_F(PopupTest, MutedPaneMutesEveryViewItHosts) {
@@ -209,7 +221,8 @@ TEST_F(PopupTest, MutedPaneMutesEveryViewItHosts) {
   for (const char* script : {"window.open('/popped?m1')", "window.open('/popped?m2')"}) {
     WebKitWebView* before = testing::ViewOf(*catcher);
     testing::RunScript(*main_pane, script);
-    ASSERT_TRUE(RunUntil([&] { return testing::ViewOf(*catcher) && testing::ViewOf(*catcher) != before; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return testing::ViewOf(*catcher) && testing::ViewOf(*catcher) != before; }));
     EXPECT_TRUE(webkit_web_view_get_is_muted(testing::ViewOf(*catcher)));
   }
   EXPECT_FALSE(webkit_web_view_get_is_muted(testing::ViewOf(*main_pane)));

@@ -50,10 +50,9 @@ TEST_F(RequestOrderTest, AGonePaneOrOneThatNeverStartsHoldsNobodyUp) {
   order.Issue(&a, Log("a1"));
   order.Issue(&b, Log("b1"));
   order.Issue(&c, Log("c1"));
-  order.Forget(&b);    // waiting, then gone
-  order.Forget(&a);    // in flight, then gone
+  order.Forget(&b);  // waiting, then gone
+  order.Forget(&a);  // in flight, then gone
   EXPECT_EQ(log, (std::vector<std::string>{"a1", "c1"}));
-
 }
 
 // A slow machine: the first request takes seconds to start (or to fail);
@@ -62,7 +61,8 @@ TEST_F(RequestOrderTest, TheOrderHoldsHoweverLongTheFirstTakesToStart) {
   order.Issue(&a, Log("a1"));
   order.Issue(&b, Log("b1"));
   const gint64 start = g_get_monotonic_time();
-  while (g_get_monotonic_time() - start < 2 * G_USEC_PER_SEC) g_main_context_iteration(nullptr, FALSE);
+  while (g_get_monotonic_time() - start < 2 * G_USEC_PER_SEC)
+    g_main_context_iteration(nullptr, FALSE);
   EXPECT_EQ(log, (std::vector<std::string>{"a1"}));
   order.Released(&a);  // started, refused or failed
   EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"}));

@@ -28,8 +28,10 @@ std::string Or(const char* value) { return value ? value : "(unset)"; }
 // the user `others`. Exits 0 when all match, else 1 with the differences.
 [[noreturn]] void ChooseAndCheck(const char* user, bool user_set) {
   for (const Variable& v : kVariables) {
-    if (user_set) g_setenv(v.name, user, TRUE);
-    else g_unsetenv(v.name);
+    if (user_set)
+      g_setenv(v.name, user, TRUE);
+    else
+      g_unsetenv(v.name);
   }
   browser::ChooseSoftwareRendering();
   support::GRef<GAppLaunchContext> context = browser::OtherProgramLaunchContext();

@@ -26,9 +26,14 @@ class StalledProcessTest : public ::testing::Test {
   void TearDown() override { DismissScriptDialogs(); }
   bool Load(Pane& pane, const std::string& path) {
     pane.Navigate(server.Url(path));
-    return RunUntil([&] { return pane.Location() == server.Url(path) && !webkit_web_view_is_loading(testing::ViewOf(pane)); });
+    return RunUntil([&] {
+      return pane.Location() == server.Url(path) &&
+             !webkit_web_view_is_loading(testing::ViewOf(pane));
+    });
   }
-  std::size_t Gets(const std::string& path) { return server.LogStartingWith("GET " + path + " ").size(); }
+  std::size_t Gets(const std::string& path) {
+    return server.LogStartingWith("GET " + path + " ").size();
+  }
   std::string Text(Pane& pane) { return testing::RunScriptValue(pane, "document.body.innerText"); }
 
   testing::TestServer server;
@@ -43,9 +48,10 @@ TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
     Pane* stalling;
     const char* page;
   };
-  const Case cases[] = {{"a script that never returns, in the pane asked", main_pane.get(), "/busy"},
-                        {"a script that never returns, in another pane", side.get(), "/busy"},
-                        {"dialogs without end, one open", main_pane.get(), "/alert-loop"}};
+  const Case cases[] = {
+      {"a script that never returns, in the pane asked", main_pane.get(), "/busy"},
+      {"a script that never returns, in another pane", side.get(), "/busy"},
+      {"dialogs without end, one open", main_pane.get(), "/alert-loop"}};
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

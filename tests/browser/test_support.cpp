@@ -1,8 +1,8 @@
 #include "test_support.h"
 
 #include <dirent.h>
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +41,8 @@ TestServer::TestServer() {
   // pid_ is the server itself; the destructor reaps it.
   if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr,
                                 GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                die_with_parent, nullptr, &pid_, nullptr, &out_fd, nullptr, &error)) {
+                                die_with_parent, nullptr, &pid_, nullptr, &out_fd, nullptr,
+                                &error)) {
     std::string message = error->message;
     g_error_free(error);
     throw std::runtime_error("cannot start the test server: " + message);
@@ -101,7 +102,6 @@ void PaneWindow::Put(Pane& pane, int x, int y, int width, int height) {
   gtk_widget_show(pane.Host());
 }
 
-
 void ClickPane(Pane& pane, int x, int y) {
   GtkWidget* view = GTK_WIDGET(ViewOf(pane));
   if (!view || !RunUntil([&] { return gtk_widget_is_drawable(view); }, 10))
@@ -114,7 +114,8 @@ void ClickPane(Pane& pane, int x, int y) {
   GtkAllocation at;
   gtk_widget_get_allocation(view, &at);
   const bool own_window = gtk_widget_get_has_window(view);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
   for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
     GdkEvent* event = gdk_event_new(type);
     event->button.window = GDK_WINDOW(g_object_ref(window));
@@ -149,7 +150,8 @@ static std::string Evaluate(Pane& pane, const std::string& script) {
       +[](GObject* source, GAsyncResult* async, gpointer data) {
         auto* result = static_cast<ScriptResult*>(data);
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, &error);
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, &error);
         if (value) {
           if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
             gchar* text = jsc_value_to_string(value);

@@ -9,7 +9,8 @@
 namespace browser {
 
 inline void PrintTo(const BeforeNavigateArgs& a, std::ostream* os) {
-  *os << "{" << a.method << " " << a.url << (a.top_level ? "" : ", frame \"" + a.target_frame + "\"");
+  *os << "{" << a.method << " " << a.url
+      << (a.top_level ? "" : ", frame \"" + a.target_frame + "\"");
   if (!a.post_data.empty()) *os << ", " << a.post_data.size() << " bytes of body";
   if (!a.headers.empty()) *os << ", headers \"" << a.headers << "\"";
   if (a.cancel) *os << ", cancelled";

@@ -21,17 +21,18 @@ void Append32(std::vector<unsigned char>& out, std::uint32_t value) {
 }
 
 // The _XSETTINGS_SETTINGS property with one integer setting.
-std::vector<unsigned char> Settings(std::uint32_t serial, const std::string& name, std::int32_t value) {
+std::vector<unsigned char> Settings(std::uint32_t serial, const std::string& name,
+                                    std::int32_t value) {
   std::vector<unsigned char> out = {LSBFirst, 0, 0, 0};
   Append32(out, serial);
-  Append32(out, 1);                  // one setting
-  out.push_back(0);                  // XSettingsTypeInteger
+  Append32(out, 1);  // one setting
+  out.push_back(0);  // XSettingsTypeInteger
   out.push_back(0);
   out.push_back(static_cast<unsigned char>(name.size() & 0xff));
   out.push_back(static_cast<unsigned char>(name.size() >> 8));
   out.insert(out.end(), name.begin(), name.end());
   while (out.size() % 4) out.push_back(0);
-  Append32(out, serial);             // last change
+  Append32(out, serial);  // last change
   Append32(out, static_cast<std::uint32_t>(value));
   return out;
 }

@@ -23,5 +23,6 @@ TEST(HasScheme, WholeSchemeInAnyCase) {
       {"blob:http://127.0.0.1/1", "http:", false},
       {" http://example.org/", "http:", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(HasScheme(c.address, c.scheme), c.has) << c.address << " " << c.scheme;
+  for (const Case& c : cases)
+    EXPECT_EQ(HasScheme(c.address, c.scheme), c.has) << c.address << " " << c.scheme;
 }

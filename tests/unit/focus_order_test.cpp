@@ -24,10 +24,24 @@ std::vector<std::string> Stops(TForm1& form, bool only_available) {
 }  // namespace
 
 TEST_F(MainWindowTest, TabGoesThroughTheFrameButtonsInReadingOrderThenThePanes) {
-  const std::vector<std::string> all = {
-      "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "btn_gohome", "btn_goback",
-      "btn_gororword", "btn_shuaxin", "btn_show_zhuangbei", "btn_guanright",
-      "w", "w2", "w_company", "w_show"};
+  const std::vector<std::string> all = {"b1",
+                                        "b2",
+                                        "b3",
+                                        "b4",
+                                        "b5",
+                                        "b6",
+                                        "b7",
+                                        "b8",
+                                        "btn_gohome",
+                                        "btn_goback",
+                                        "btn_gororword",
+                                        "btn_shuaxin",
+                                        "btn_show_zhuangbei",
+                                        "btn_guanright",
+                                        "w",
+                                        "w2",
+                                        "w_company",
+                                        "w_show"};
   EXPECT_EQ(Stops(form(), false), all);
 
   // At start the reopen button is hidden and the catcher's panel never shows.
@@ -83,9 +97,12 @@ class ChildChanges {
  private:
   static void Note(gpointer self, const char* what, guint index, gpointer child) {
     const gchar* name = atk_object_get_name(ATK_OBJECT(child));
-    static_cast<ChildChanges*>(self)->seen.push_back({what, static_cast<int>(index), name ? name : ""});
+    static_cast<ChildChanges*>(self)->seen.push_back(
+        {what, static_cast<int>(index), name ? name : ""});
   }
-  static void Added(AtkObject*, guint i, gpointer child, gpointer self) { Note(self, "add", i, child); }
+  static void Added(AtkObject*, guint i, gpointer child, gpointer self) {
+    Note(self, "add", i, child);
+  }
   static void Removed(AtkObject*, guint i, gpointer child, gpointer self) {
     Note(self, "remove", i, child);
   }
@@ -101,11 +118,12 @@ TEST_F(MainWindowTest, AScreenReaderReadsTheFrameInReadingOrderEveryPartNamed) {
   // the panes, the status line; the skin picture is decoration, the reopen
   // button and the catcher's panel are hidden.
   const std::vector<std::string> at_start = {
-      "最小化", "关闭", "点此登陆", "云盘资源", "上传分享", "今日排行", "个人信息", "修改密码",
-      "我要注册", "点此退出", "返回首页", "前一页", "后一页", "刷新本页", "", "展示页面",
-      "栏目页面", "教学装备展示", status};
+      "最小化",   "关闭",     "点此登陆", "云盘资源",     "上传分享", "今日排行", "个人信息",
+      "修改密码", "我要注册", "点此退出", "返回首页",     "前一页",   "后一页",   "刷新本页",
+      "",         "展示页面", "栏目页面", "教学装备展示", status};
   EXPECT_EQ(ReadChildren(form()), at_start);
-  EXPECT_EQ(ReadChildren(*form().p_right), (std::vector<std::string>{"关闭教学装备展示", "(none)"}));
+  EXPECT_EQ(ReadChildren(*form().p_right),
+            (std::vector<std::string>{"关闭教学装备展示", "(none)"}));
   EXPECT_EQ(form().nowstate->accessible_role(), platform::AccessibleRole::StatusBar);
   EXPECT_EQ(form().url->accessible_role(), platform::AccessibleRole::Label);
   EXPECT_EQ(form().b1->accessible_role(), platform::AccessibleRole::PushButton);

@@ -2,9 +2,9 @@
 
 #include <regex>
 
+#include "box_text.h"
 #include "main_window_fixture.h"
 #include "platform/application.h"
-#include "box_text.h"
 
 // ---- The built-in layout ----
 
@@ -22,7 +22,11 @@ TEST_F(MainWindowTest, TheLayoutBuildsTheWindowAsDeclared) {
       {"b1", {32, 24, 73, 89}, true, platform::Cursor::HandPoint, "点此登陆"},
       {"b7", {720, 24, 73, 81}, true, platform::Cursor::HandPoint, "我要注册"},
       {"b8", {832, 24, 71, 84}, true, platform::Cursor::HandPoint, "点此退出"},
-      {"btn_show_zhuangbei", {886, 120, 40, 25}, false, platform::Cursor::HandPoint, "显示教学装备"},
+      {"btn_show_zhuangbei",
+       {886, 120, 40, 25},
+       false,
+       platform::Cursor::HandPoint,
+       "显示教学装备"},
       {"btn_shuaxin", {685, 120, 36, 25}, true, platform::Cursor::HandPoint, "刷新本页"},
       {"btn_gohome", {8, 121, 34, 25}, true, platform::Cursor::HandPoint, "返回首页"},
       {"url", {280, 125, 377, 13}, true, platform::Cursor::Default, nullptr},
@@ -95,8 +99,7 @@ TEST_F(MainWindowTest, WindowedChildrenStayInLayoutOrderWhenShownAgain) {
 
 namespace {
 
-const char* kFormLine =
-    "Form1 TForm1 ClientWidth=929 ClientHeight=681 OnShow=FormShow\n";
+const char* kFormLine = "Form1 TForm1 ClientWidth=929 ClientHeight=681 OnShow=FormShow\n";
 
 }  // namespace
 
@@ -126,8 +129,7 @@ TEST(BrokenLayout, NamesTheOffendingLine) {
       TForm1 form(panes, c.text, "broken.layout");
       ADD_FAILURE() << "no error for: " << c.text;
     } catch (const std::exception& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("broken.layout " + c.message, 0), 0u)
-          << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("broken.layout " + c.message, 0), 0u) << e.what();
     }
   }
 }
@@ -180,21 +182,23 @@ struct AnsweredBox {
   std::vector<std::string> buttons;
 };
 
-
 // Answers the next box from inside its own loop, as a user pressing Enter
 // would, and notes its caption and text.
 void AnswerNextBox(AnsweredBox* answered) {
-  g_timeout_add(50, [](gpointer data) -> gboolean {
-    auto* app = platform::Application::Instance();
-    if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-    GtkWidget* box = app->open_boxes().back();
-    auto* out = static_cast<AnsweredBox*>(data);
-    out->caption = gtk_window_get_title(GTK_WINDOW(box));
-    out->text = box_text::Of(box);
-    out->buttons = box_text::Buttons(box);
-    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-    return G_SOURCE_REMOVE;
-  }, answered);
+  g_timeout_add(
+      50,
+      [](gpointer data) -> gboolean {
+        auto* app = platform::Application::Instance();
+        if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+        GtkWidget* box = app->open_boxes().back();
+        auto* out = static_cast<AnsweredBox*>(data);
+        out->caption = gtk_window_get_title(GTK_WINDOW(box));
+        out->text = box_text::Of(box);
+        out->buttons = box_text::Buttons(box);
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+        return G_SOURCE_REMOVE;
+      },
+      answered);
 }
 
 }  // namespace
@@ -234,15 +238,17 @@ TEST(ErrorBox, AFailedStartIsReportedAsAnApplicationError) {
 class BoxAnswerer {
  public:
   BoxAnswerer() {
-    id_ = g_timeout_add(20, [](gpointer data) -> gboolean {
-      auto* app = platform::Application::Instance();
-      if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-      GtkWidget* box = app->open_boxes().back();
-      static_cast<BoxAnswerer*>(data)->texts.push_back(
-          box_text::Of(box));
-      gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-      return G_SOURCE_CONTINUE;
-    }, this);
+    id_ = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+          auto* app = platform::Application::Instance();
+          if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+          GtkWidget* box = app->open_boxes().back();
+          static_cast<BoxAnswerer*>(data)->texts.push_back(box_text::Of(box));
+          gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+          return G_SOURCE_CONTINUE;
+        },
+        this);
   }
   ~BoxAnswerer() { g_source_remove(id_); }
   std::vector<std::string> texts;
@@ -262,7 +268,8 @@ TEST_F(MainWindowTest, AnErrorInsideAnEngineEventIsShownOnceTheEngineHasReturned
   ASSERT_TRUE(RunUntil([&] { return !pane("w2").loading(); }));
   // Back from the engine's event, and no box has opened inside it (the
   // platform would have stopped the program).
-  ASSERT_TRUE(RunUntil([&] { return app->boxes_shown() == shown + 1 && app->open_boxes().empty(); }));
+  ASSERT_TRUE(
+      RunUntil([&] { return app->boxes_shown() == shown + 1 && app->open_boxes().empty(); }));
   Pump();
   EXPECT_EQ(answerer.texts, std::vector<std::string>{"无法打开此地址：http://bad host/"});
   EXPECT_TRUE(pane("w").navigations().empty());

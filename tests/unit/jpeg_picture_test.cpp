@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "main_window_fixture.h"
-#include "platform/scaled_picture.h"
 #include "platform/resources.h"
+#include "platform/scaled_picture.h"
 
 using platform::JpegPicture;
 

@@ -30,9 +30,12 @@ TEST(LayoutReader, MalformedLinesNameTheirLine) {
       {"Form1 TForm1\nb1\n", "test.layout line 2: component 'b1' has no kind"},
       {"Form1 TForm1\nb1 TImage Left\n", "test.layout line 2: '=' expected after 'Left'"},
       {"Form1 TForm1\nb1 TImage Left=\n", "test.layout line 2: property 'Left' has no value"},
-      {"Form1 TForm1\n\nb1 TImage Hint=\"open\n", "test.layout line 3: the value of 'Hint' lacks its closing quote"},
-      {"Form1 TForm1\nb1 TImage Left=1 Left=2\n", "test.layout line 2: property 'Left' is set twice"},
-      {"Form1 TForm1\nb1 TImage\nb1 TLabel\n", "test.layout line 3: component 'b1' is declared twice"},
+      {"Form1 TForm1\n\nb1 TImage Hint=\"open\n",
+       "test.layout line 3: the value of 'Hint' lacks its closing quote"},
+      {"Form1 TForm1\nb1 TImage Left=1 Left=2\n",
+       "test.layout line 2: property 'Left' is set twice"},
+      {"Form1 TForm1\nb1 TImage\nb1 TLabel\n",
+       "test.layout line 3: component 'b1' is declared twice"},
   };
   for (const auto& c : cases) {
     try {

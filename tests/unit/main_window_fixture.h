@@ -1,14 +1,14 @@
 // A main window built from the real layout, with scripted panes.
 #pragma once
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <memory>
 
 #include "Unit1.h"
-#include "build_config.h"
 #include "browser/scripted_pane.h"
+#include "build_config.h"
 #include "main_loop.h"
 #include "pane_printers.h"
 

@@ -39,7 +39,8 @@ TEST_P(SectionTest, OpensItsPage) {
 INSTANTIATE_TEST_SUITE_P(
     TilesAndHome, SectionTest,
     testing::Values(SectionCase{"LogIn", &TForm1::b1Click, "login.aspx", "点此登陆", false},
-                    SectionCase{"CloudDisk", &TForm1::b2Click, "showlist.aspx?c=303", "云盘资源", false},
+                    SectionCase{"CloudDisk", &TForm1::b2Click, "showlist.aspx?c=303", "云盘资源",
+                                false},
                     SectionCase{"Upload", &TForm1::b3Click, "upload.aspx", "上传分享", false},
                     SectionCase{"Ranking", &TForm1::b4Click, "ph.aspx", "今日排行", false},
                     SectionCase{"PersonalInfo", &TForm1::b5Click, "basic.aspx", "个人信息", false},
@@ -66,14 +67,15 @@ TEST_F(MainWindowTest, LogOutTileTakesItsFiveStepsEveryTime) {
 TEST_F(MainWindowTest, TwoClicksOnOneTileSendTwoRequests) {
   form().b4Click(nullptr);
   form().b4Click(nullptr);
-  EXPECT_EQ(pane("w").navigations(), (std::vector<std::string>{Portal("ph.aspx"), Portal("ph.aspx")}));
+  EXPECT_EQ(pane("w").navigations(),
+            (std::vector<std::string>{Portal("ph.aspx"), Portal("ph.aspx")}));
 }
 
 TEST_F(MainWindowTest, ARefusedRequestStopsTheHandlerWhereItFailed) {
   pane("w").RefuseNext("Navigate");
   EXPECT_THROW(form().b8Click(nullptr), browser::BrowserError);
-  EXPECT_FALSE(form().p_show->visible());         // step 1 kept
-  EXPECT_EQ(CurrentSectionCaption, "点此退出");   // step 2 kept
+  EXPECT_FALSE(form().p_show->visible());             // step 1 kept
+  EXPECT_EQ(CurrentSectionCaption, "点此退出");       // step 2 kept
   EXPECT_TRUE(pane("w_show").navigations().empty());  // steps 4 and 5 never ran
 
   pane("w_show").RefuseNext("Navigate");
@@ -83,7 +85,8 @@ TEST_F(MainWindowTest, ARefusedRequestStopsTheHandlerWhereItFailed) {
 
 TEST_F(MainWindowTest, HistoryAndReloadDropTheirErrors) {
   const std::string status = form().nowstate->caption();
-  for (Handler h : {&TForm1::btn_gobackClick, &TForm1::btn_gororwordClick, &TForm1::btn_shuaxinClick})
+  for (Handler h :
+       {&TForm1::btn_gobackClick, &TForm1::btn_gororwordClick, &TForm1::btn_shuaxinClick})
     EXPECT_NO_THROW((form().*h)(nullptr));
   // A fresh pane refuses all three before its engine is asked.
   EXPECT_TRUE(pane("w").calls().empty());
@@ -97,13 +100,13 @@ TEST_F(MainWindowTest, HistoryAndReloadDropTheirErrors) {
 TEST_F(MainWindowTest, HoverShowsTheTileOrTheCurrentSection) {
   using Move = void (TForm1::*)(platform::Component*, platform::ShiftState, int, int);
   struct Step {
-    Move move;       // nullptr: a click on b2
+    Move move;  // nullptr: a click on b2
     const char* label;
   } steps[] = {
       {&TForm1::b3MouseMove, "上传分享"},
       {&TForm1::img_mainMouseMove, ""},  // before any click: empty
       {&TForm1::b2MouseMove, "云盘资源"},
-      {nullptr, "云盘资源"},             // clicking b2 leaves the label alone
+      {nullptr, "云盘资源"},  // clicking b2 leaves the label alone
       {&TForm1::img_mainMouseMove, "云盘资源"},
       {&TForm1::b5MouseMove, "个人信息"},
       {&TForm1::img_mainMouseMove, "云盘资源"},
@@ -111,8 +114,10 @@ TEST_F(MainWindowTest, HoverShowsTheTileOrTheCurrentSection) {
       {&TForm1::b1MouseMove, "点此登陆"},
   };
   for (const auto& step : steps) {
-    if (step.move) (form().*step.move)(nullptr, 0, 1, 1);
-    else form().b2Click(nullptr);
+    if (step.move)
+      (form().*step.move)(nullptr, 0, 1, 1);
+    else
+      form().b2Click(nullptr);
     EXPECT_EQ(form().url->caption(), step.label);
   }
   form().btn_gohomeClick(nullptr);
@@ -129,7 +134,7 @@ TEST_F(MainWindowTest, AStormOfMovesOverOneTileRepaintsOnce) {
 }
 
 TEST_F(MainWindowTest, OnlyTilesAndBackgroundReachTheLabelThroughTheMouse) {
-  form().router().Move(0, 60, 60);   // b1
+  form().router().Move(0, 60, 60);  // b1
   EXPECT_EQ(form().url->caption(), "点此登陆");
   for (auto [x, y] : {std::pair{20, 130}, {300, 130}, {20, 650}, {910, 10}, {890, 10}})
     form().router().Move(0, x, y);  // Home, the label, the status line, the glyphs
@@ -243,18 +248,19 @@ TEST_P(OverlayAndSidePanelTest, FollowTheSequence) {
 using enum PanelEvent;
 INSTANTIATE_TEST_SUITE_P(
     Sequences, OverlayAndSidePanelTest,
-    testing::Values(PanelCase{"AtStart", {}, true, true, false, 720},
-                    PanelCase{"Close", {Close}, false, false, true, 928},
-                    PanelCase{"CloseReopen", {Close, Reopen}, false, true, false, 720},
-                    PanelCase{"CloseLogOut", {Close, LogOut}, true, false, true, 928},
-                    PanelCase{"CloseLogOutReopen", {Close, LogOut, Reopen}, true, true, false, 720},
-                    PanelCase{"Tile", {Tile}, false, true, false, 720},
-                    PanelCase{"TileClose", {Tile, Close}, false, false, true, 928},
-                    PanelCase{"TileLogOut", {Tile, LogOut}, true, true, false, 720},
-                    PanelCase{"LogOut", {LogOut}, true, true, false, 720},
-                    PanelCase{"Home", {Home}, true, true, false, 720},
-                    PanelCase{"CloseReopenTwice", {Close, Reopen, Close, Reopen}, false, true, false, 720},
-                    PanelCase{"CloseTileReopenLogOut", {Close, Tile, Reopen, LogOut}, true, true, false, 720}),
+    testing::Values(
+        PanelCase{"AtStart", {}, true, true, false, 720},
+        PanelCase{"Close", {Close}, false, false, true, 928},
+        PanelCase{"CloseReopen", {Close, Reopen}, false, true, false, 720},
+        PanelCase{"CloseLogOut", {Close, LogOut}, true, false, true, 928},
+        PanelCase{"CloseLogOutReopen", {Close, LogOut, Reopen}, true, true, false, 720},
+        PanelCase{"Tile", {Tile}, false, true, false, 720},
+        PanelCase{"TileClose", {Tile, Close}, false, false, true, 928},
+        PanelCase{"TileLogOut", {Tile, LogOut}, true, true, false, 720},
+        PanelCase{"LogOut", {LogOut}, true, true, false, 720},
+        PanelCase{"Home", {Home}, true, true, false, 720},
+        PanelCase{"CloseReopenTwice", {Close, Reopen, Close, Reopen}, false, true, false, 720},
+        PanelCase{"CloseTileReopenLogOut", {Close, Tile, Reopen, LogOut}, true, true, false, 720}),
     [](const testing::TestParamInfo<PanelCase>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, WidthStepsAreRelativeToTheCurrentWidth) {
@@ -306,11 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"Begin", {Begin}, "状态：正在加载..."},
                     StatusCase{"Complete", {Complete}, "状态：加载完成！"},
                     StatusCase{"WholeLoad", {Before, Begin, Complete}, "状态：加载完成！"},
-                    StatusCase{"NextLoadBegins", {Before, Begin, Complete, Begin}, "状态：正在加载..."},
+                    StatusCase{
+                        "NextLoadBegins", {Before, Begin, Complete, Begin}, "状态：正在加载..."},
                     StatusCase{"CompleteThenBefore", {Complete, Before}, "状态：正在加载..."},
                     // A failed load ends with the failure in place of completion.
                     StatusCase{"Failed", {Before, Begin, Failed}, "状态：加载失败！"},
-                    StatusCase{"FailedThenLoaded", {Before, Begin, Failed, Before, Begin, Complete},
+                    StatusCase{"FailedThenLoaded",
+                               {Before, Begin, Failed, Before, Begin, Complete},
                                "状态：加载完成！"},
                     StatusCase{"FailedThenBegin", {Failed, Begin}, "状态：正在加载..."}),
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
@@ -445,8 +453,10 @@ TEST_F(MainWindowTest, PopUpsGoToTheCatcherAndTheirAddressToTheMainPane) {
   EXPECT_TRUE(pane("w2").drops_plain_downloads());
   EXPECT_FALSE(pane("w").drops_plain_downloads());
 
-  browser::BeforeNavigateArgs post{.url = Portal("popup/target_post.aspx"), .method = "POST",
-                                   .post_data = "a=1", .headers = "X: y\r\n"};
+  browser::BeforeNavigateArgs post{.url = Portal("popup/target_post.aspx"),
+                                   .method = "POST",
+                                   .post_data = "a=1",
+                                   .headers = "X: y\r\n"};
   auto after = pane("w2").RaiseBeforeNavigate(post);
   EXPECT_FALSE(after.cancel) << "the catcher loads the page too";
   pane("w2").RaiseBeforeNavigate({.url = "HTTPS://example.org/a"});
@@ -494,12 +504,15 @@ namespace {
 // Closes every box the guard opens, as soon as it is open.
 struct BoxCloser {
   BoxCloser() {
-    id = g_timeout_add(20, [](gpointer) -> gboolean {
-      auto* app = platform::Application::Instance();
-      if (!app->open_boxes().empty())
-        gtk_dialog_response(GTK_DIALOG(app->open_boxes().back()), GTK_RESPONSE_OK);
-      return G_SOURCE_CONTINUE;
-    }, nullptr);
+    id = g_timeout_add(
+        20,
+        [](gpointer) -> gboolean {
+          auto* app = platform::Application::Instance();
+          if (!app->open_boxes().empty())
+            gtk_dialog_response(GTK_DIALOG(app->open_boxes().back()), GTK_RESPONSE_OK);
+          return G_SOURCE_CONTINUE;
+        },
+        nullptr);
   }
   ~BoxCloser() { g_source_remove(id); }
   guint id;
@@ -558,23 +571,26 @@ TEST_F(MainWindowTest, GuardsBoxNamesTheSite) {
     std::string* title;
     std::string* text;
   } seen{&title, &text};
-  guint id = g_timeout_add(20, [](gpointer data) -> gboolean {
-    auto* app = platform::Application::Instance();
-    if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-    auto* out = static_cast<Seen*>(data);
-    GtkWidget* box = app->open_boxes().back();
-    *out->title = gtk_window_get_title(GTK_WINDOW(box));
-    // The one label of the box holds the text.
-    GList* rows = gtk_container_get_children(
-        GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))));
-    GList* parts = gtk_container_get_children(GTK_CONTAINER(rows->data));
-    for (GList* l = parts; l; l = l->next)
-      if (GTK_IS_LABEL(l->data)) *out->text = gtk_label_get_text(GTK_LABEL(l->data));
-    g_list_free(parts);
-    g_list_free(rows);
-    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-    return G_SOURCE_CONTINUE;
-  }, &seen);
+  guint id = g_timeout_add(
+      20,
+      [](gpointer data) -> gboolean {
+        auto* app = platform::Application::Instance();
+        if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+        auto* out = static_cast<Seen*>(data);
+        GtkWidget* box = app->open_boxes().back();
+        *out->title = gtk_window_get_title(GTK_WINDOW(box));
+        // The one label of the box holds the text.
+        GList* rows =
+            gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+        GList* parts = gtk_container_get_children(GTK_CONTAINER(rows->data));
+        for (GList* l = parts; l; l = l->next)
+          if (GTK_IS_LABEL(l->data)) *out->text = gtk_label_get_text(GTK_LABEL(l->data));
+        g_list_free(parts);
+        g_list_free(rows);
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+        return G_SOURCE_CONTINUE;
+      },
+      &seen);
   bool handled = false;
   form().ApplicationEvents1Message(
       {.kind = Message::Kind::ButtonDown, .button = MouseButton::Right, .target = pane("w").page()},
@@ -592,19 +608,25 @@ namespace {
 // Closes each box as soon as it is open and keeps its text.
 struct BoxReader {
   BoxReader() {
-    id = g_timeout_add(20, [](gpointer data) -> gboolean {
-      auto* app = platform::Application::Instance();
-      if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-      GtkWidget* box = app->open_boxes().back();
-      GList* rows = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))));
-      GList* parts = gtk_container_get_children(GTK_CONTAINER(rows->data));
-      for (GList* l = parts; l; l = l->next)
-        if (GTK_IS_LABEL(l->data)) static_cast<BoxReader*>(data)->texts.push_back(gtk_label_get_text(GTK_LABEL(l->data)));
-      g_list_free(parts);
-      g_list_free(rows);
-      gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-      return G_SOURCE_CONTINUE;
-    }, this);
+    id = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+          auto* app = platform::Application::Instance();
+          if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
+          GtkWidget* box = app->open_boxes().back();
+          GList* rows = gtk_container_get_children(
+              GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))));
+          GList* parts = gtk_container_get_children(GTK_CONTAINER(rows->data));
+          for (GList* l = parts; l; l = l->next)
+            if (GTK_IS_LABEL(l->data))
+              static_cast<BoxReader*>(data)->texts.push_back(
+                  gtk_label_get_text(GTK_LABEL(l->data)));
+          g_list_free(parts);
+          g_list_free(rows);
+          gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+          return G_SOURCE_CONTINUE;
+        },
+        this);
   }
   ~BoxReader() { g_source_remove(id); }
   guint id;
@@ -626,7 +648,12 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
     std::function<void()> events;  // of the main pane, after the click on 点此退出
     bool told;
   } cases[] = {
-      {"the log-out page failed", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseLoadError(); }, true},
+      {"the log-out page failed",
+       [&] {
+         pane("w").RaiseBeforeNavigate(log_out);
+         pane("w").RaiseLoadError();
+       },
+       true},
       {"it failed before the engine asked", [&] { pane("w").RaiseLoadError(); }, true},
       {"the page it replaced ended first",
        [&] {
@@ -635,7 +662,12 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
          pane("w").RaiseLoadError();
        },
        true},
-      {"the log-out page came", [&] { pane("w").RaiseBeforeNavigate(log_out); pane("w").RaiseLoadComplete(); }, false},
+      {"the log-out page came",
+       [&] {
+         pane("w").RaiseBeforeNavigate(log_out);
+         pane("w").RaiseLoadComplete();
+       },
+       false},
       {"a later page failed",
        [&] {
          pane("w").RaiseBeforeNavigate(log_out);
@@ -644,8 +676,18 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
          pane("w").RaiseLoadError();
        },
        false},
-      {"another tile was clicked first", [&] { form().b2Click(nullptr); pane("w").RaiseLoadError(); }, false},
-      {"Home was clicked first", [&] { form().btn_gohomeClick(nullptr); pane("w").RaiseLoadError(); }, false},
+      {"another tile was clicked first",
+       [&] {
+         form().b2Click(nullptr);
+         pane("w").RaiseLoadError();
+       },
+       false},
+      {"Home was clicked first",
+       [&] {
+         form().btn_gohomeClick(nullptr);
+         pane("w").RaiseLoadError();
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

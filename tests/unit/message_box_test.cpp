@@ -17,7 +17,8 @@ using support::MessageBoxLook;
 void TextLabels(GtkWidget* widget, std::vector<GtkLabel*>& out) {
   if (GTK_IS_BUTTON(widget)) return;
   if (GTK_IS_LABEL(widget)) {
-    if (!std::string(gtk_label_get_text(GTK_LABEL(widget))).empty()) out.push_back(GTK_LABEL(widget));
+    if (!std::string(gtk_label_get_text(GTK_LABEL(widget))).empty())
+      out.push_back(GTK_LABEL(widget));
     return;
   }
   if (!GTK_IS_CONTAINER(widget)) return;
@@ -60,12 +61,14 @@ TEST_P(MessageBoxTest, LongWordsBreakAndTheOneAnswerIsAChineseDefault) {
 // Over its owner while that is shown; otherwise on its own, in the middle
 // of the screen (the main window closed while a download ran).
 TEST_P(MessageBoxTest, StandsOnItsOwnWhenItsOwnerIsNotShown) {
-  GtkWidget* hidden = support::BuildMessageBox({.look = GetParam(), .owner = GTK_WINDOW(owner), .text = "a"});
+  GtkWidget* hidden =
+      support::BuildMessageBox({.look = GetParam(), .owner = GTK_WINDOW(owner), .text = "a"});
   EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(hidden)), nullptr);
   EXPECT_EQ(Position(hidden), GTK_WIN_POS_CENTER);
   gtk_widget_destroy(hidden);
   gtk_widget_show(owner);
-  GtkWidget* shown = support::BuildMessageBox({.look = GetParam(), .owner = GTK_WINDOW(owner), .text = "a"});
+  GtkWidget* shown =
+      support::BuildMessageBox({.look = GetParam(), .owner = GTK_WINDOW(owner), .text = "a"});
   EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(shown)), GTK_WINDOW(owner));
   EXPECT_NE(Position(shown), GTK_WIN_POS_CENTER);
   gtk_widget_destroy(shown);
@@ -76,7 +79,8 @@ TEST_P(MessageBoxTest, AnAnsweredBoxIsGoneAndSaysSoOnce) {
   int closed = 0;
   GtkWidget* box = support::BuildMessageBox({.look = GetParam(), .text = "a"});
   bool gone = false;
-  g_object_weak_ref(G_OBJECT(box), +[](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; }, &gone);
+  g_object_weak_ref(
+      G_OBJECT(box), +[](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; }, &gone);
   support::ShowMessageBox(box, [&] { ++closed; });
   EXPECT_TRUE(gtk_widget_get_visible(box));
   gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
@@ -84,7 +88,8 @@ TEST_P(MessageBoxTest, AnAnsweredBoxIsGoneAndSaysSoOnce) {
   EXPECT_EQ(closed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, MessageBoxTest, ::testing::Values(MessageBoxLook::kProgram, MessageBoxLook::kNotice),
+INSTANTIATE_TEST_SUITE_P(Looks, MessageBoxTest,
+                         ::testing::Values(MessageBoxLook::kProgram, MessageBoxLook::kNotice),
                          [](const auto& info) {
                            return info.param == MessageBoxLook::kProgram ? std::string("Program")
                                                                          : std::string("Notice");
@@ -92,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, MessageBoxTest, ::testing::Values(MessageBoxLook
 
 // What each look keeps of its own.
 TEST(MessageBoxLooks, TheProgramsBoxIsFixedAndTheEnginesNoticeCopyable) {
-  GtkWidget* program = support::BuildMessageBox({.look = MessageBoxLook::kProgram, .text = "a", .error_sign = true});
+  GtkWidget* program =
+      support::BuildMessageBox({.look = MessageBoxLook::kProgram, .text = "a", .error_sign = true});
   EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(program));
   EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(program)));
   EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(program)));

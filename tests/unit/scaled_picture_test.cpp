@@ -35,9 +35,9 @@ Rgb PixelAt(cairo_surface_t* surface, int x, int y) {
   if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
       std::abs(got.b - want.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << where << ": (" << got.r << ", " << got.g << ", " << got.b
-                                       << ") instead of (" << want.r << ", " << want.g << ", "
-                                       << want.b << ")";
+  return ::testing::AssertionFailure()
+         << where << ": (" << got.r << ", " << got.g << ", " << got.b << ") instead of (" << want.r
+         << ", " << want.g << ", " << want.b << ")";
 }
 
 std::unique_ptr<JpegPicture> Variant(const std::string& name, int scale) {
@@ -121,19 +121,22 @@ TEST_F(ScaledDrawingTest, AtScaleTwoTheSeparatorLinesAreTwoSharpDeviceRows) {
     Rgb colour, above, below;
   };
   const int x = 2 * 500;  // a column where every line crosses plain bands
-  for (const Line& line : {Line{0, edge, edge, title}, Line{114, edge, title, toolbar_top},
-                           Line{149, toolbar_line, toolbar_bottom, white},
-                           Line{632, status_line, white, status},
-                           Line{677, bottom_line, status, bottom_line}}) {
+  for (const Line& line :
+       {Line{0, edge, edge, title}, Line{114, edge, title, toolbar_top},
+        Line{149, toolbar_line, toolbar_bottom, white}, Line{632, status_line, white, status},
+        Line{677, bottom_line, status, bottom_line}}) {
     const int top = 2 * line.row;
     const std::string at = "row " + std::to_string(line.row);
     EXPECT_TRUE(Near(PixelAt(surface, x, top), line.colour, (at + ", first device row").c_str()));
-    EXPECT_TRUE(Near(PixelAt(surface, x, top + 1), line.colour, (at + ", second device row").c_str()));
+    EXPECT_TRUE(
+        Near(PixelAt(surface, x, top + 1), line.colour, (at + ", second device row").c_str()));
     if (line.row > 0) {
-      EXPECT_TRUE(Near(PixelAt(surface, x, top - 1), line.above, (at + ", device row above").c_str()));
+      EXPECT_TRUE(
+          Near(PixelAt(surface, x, top - 1), line.above, (at + ", device row above").c_str()));
     }
     if (line.row < 677) {
-      EXPECT_TRUE(Near(PixelAt(surface, x, top + 2), line.below, (at + ", device row below").c_str()));
+      EXPECT_TRUE(
+          Near(PixelAt(surface, x, top + 2), line.below, (at + ", device row below").c_str()));
     }
   }
 

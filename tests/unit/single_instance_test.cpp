@@ -51,9 +51,10 @@ int Mode(const std::string& path) {
 
 // Claims from a second thread, as a later start would from its own
 // process, while this thread runs the main loop of the running program.
-Outcome ClaimWhileRunning(SingleInstance& later, const std::string& folder, const std::string& startup_id,
-                          std::string& error) {
-  auto claim = std::async(std::launch::async, [&] { return later.Claim(folder, startup_id, error); });
+Outcome ClaimWhileRunning(SingleInstance& later, const std::string& folder,
+                          const std::string& startup_id, std::string& error) {
+  auto claim =
+      std::async(std::launch::async, [&] { return later.Claim(folder, startup_id, error); });
   while (claim.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
     g_main_context_iteration(nullptr, FALSE);
   return claim.get();
@@ -66,8 +67,9 @@ TEST(RuntimeFolder, TakesOnlyAFolderNoOneElseCanEnter) {
   const std::string fallback = cache / "velmaro-runtime";
   std::string problem;
 
-  EXPECT_EQ(platform::PrivateRuntimeFolder(runtime.path().c_str(), cache.path(), "velmaro", problem),
-            runtime.path());
+  EXPECT_EQ(
+      platform::PrivateRuntimeFolder(runtime.path().c_str(), cache.path(), "velmaro", problem),
+      runtime.path());
   EXPECT_EQ(problem, "");
 
   struct Case {
@@ -76,18 +78,22 @@ TEST(RuntimeFolder, TakesOnlyAFolderNoOneElseCanEnter) {
     bool warned;
   };
   for (const Case& c : {Case{"unset", nullptr, false}, Case{"relative", "run/user", true}}) {
-    EXPECT_EQ(platform::PrivateRuntimeFolder(c.runtime, cache.path(), "velmaro", problem), fallback) << c.what;
+    EXPECT_EQ(platform::PrivateRuntimeFolder(c.runtime, cache.path(), "velmaro", problem), fallback)
+        << c.what;
     EXPECT_EQ(!problem.empty(), c.warned) << c.what << ": " << problem;
     EXPECT_EQ(Mode(fallback), 0700) << c.what;
   }
 
   chmod(runtime.path().c_str(), 0755);  // others may look in: not private
-  EXPECT_EQ(platform::PrivateRuntimeFolder(runtime.path().c_str(), cache.path(), "velmaro", problem), fallback);
+  EXPECT_EQ(
+      platform::PrivateRuntimeFolder(runtime.path().c_str(), cache.path(), "velmaro", problem),
+      fallback);
   EXPECT_NE(problem.find("XDG_RUNTIME_DIR"), std::string::npos) << problem;
 
   // A cache folder not made yet is made, for this user alone.
   const std::string fresh = cache / "not/yet";
-  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, fresh, "velmaro", problem), fresh + "/velmaro-runtime")
+  EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, fresh, "velmaro", problem),
+            fresh + "/velmaro-runtime")
       << problem;
   EXPECT_EQ(Mode(fresh), 0700);
 }
@@ -109,7 +115,8 @@ TEST(RuntimeFolder, RefusesAFallbackSomeoneElseCouldHavePrepared) {
   EXPECT_NE(problem, "");
 
   rmdir(fallback.c_str());
-  ASSERT_EQ(symlink(elsewhere.path().c_str(), fallback.c_str()), 0);  // a private folder, through a link
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), fallback.c_str()),
+            0);  // a private folder, through a link
   EXPECT_EQ(platform::PrivateRuntimeFolder(nullptr, cache.path(), "velmaro", problem), "");
   EXPECT_NE(problem, "");
 
@@ -140,10 +147,13 @@ TEST(SingleInstance, ALaterStartBringsTheRunningWindowForwardWithItsStartupId) {
   };
 
   SingleInstance later("velmaro");
-  EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "desk-42_TIME1234", error), Outcome::kHandedOver) << error;
+  EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "desk-42_TIME1234", error),
+            Outcome::kHandedOver)
+      << error;
   SingleInstance third("velmaro");
   // An id of a strange shape is not passed on; the window still comes forward.
-  EXPECT_EQ(ClaimWhileRunning(third, folder.path(), "bad id\x01", error), Outcome::kHandedOver) << error;
+  EXPECT_EQ(ClaimWhileRunning(third, folder.path(), "bad id\x01", error), Outcome::kHandedOver)
+      << error;
   EXPECT_EQ(asked, (std::vector<std::string>{"desk-42_TIME1234", ""}));
   EXPECT_TRUE(running.holds());
   EXPECT_FALSE(later.holds());
@@ -248,10 +258,13 @@ TEST(SingleInstance, OutOfDescriptorsItPausesQuietlyAndAnswersOnceTheyFreeUp) {
   GPrintFunc before = g_set_printerr_handler([](const gchar* text) { printed.emplace_back(text); });
   int turns = 0;
   bool over = false;
-  g_timeout_add(500, [](gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  }, &over);
+  g_timeout_add(
+      500,
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &over);
   while (!over) {
     g_main_context_iteration(nullptr, TRUE);
     ++turns;

@@ -43,9 +43,9 @@ struct BeforeNavigateArgs {
 };
 
 struct NewWindowArgs {
-  std::string url = {};     // the address the new window asks for (may be empty)
-  Pane* pane = nullptr;     // out: the pane that shall host the new window
-  bool cancel = false;      // in/out: set to refuse the new window outright
+  std::string url = {};  // the address the new window asks for (may be empty)
+  Pane* pane = nullptr;  // out: the pane that shall host the new window
+  bool cancel = false;   // in/out: set to refuse the new window outright
 };
 
 // The pane's events, each declared once here: X(the pane's member, the name

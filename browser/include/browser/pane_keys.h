@@ -71,8 +71,8 @@ std::optional<PaneCommand> CommandForKey(const KeyStroke& key);
 const char* CommandName(PaneCommand command);
 
 // The zoom levels of a browser, from 50 % to 300 %.
-inline constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
-                                        1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+inline constexpr double kZoomSteps[] = {0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                        1.25, 1.5,  1.75, 2.0, 2.5, 3.0};
 
 // The next step above (`direction` > 0) or below `current`; the ends stay.
 double NextZoomStep(double current, int direction);

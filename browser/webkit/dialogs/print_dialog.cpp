@@ -22,7 +22,8 @@ void Relabel(GtkDialog* dialog, int response, const char* label) {
 
 void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
   // A new object of our own.
-  auto settings = support::GRef<GtkPrintSettings>::Adopt(gtk_print_unix_dialog_get_settings(dialog));
+  auto settings =
+      support::GRef<GtkPrintSettings>::Adopt(gtk_print_unix_dialog_get_settings(dialog));
   if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog))
     gtk_print_settings_set_printer(settings.get(), gtk_printer_get_name(printer));
   WebKitPrintOperation* operation = webkit_print_operation_new(view);
@@ -30,22 +31,25 @@ void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
   webkit_print_operation_set_page_setup(operation, gtk_print_unix_dialog_get_page_setup(dialog));
   // The view is held with the handler: the operation may fail after the
   // pane has replaced it.
-  g_signal_connect_data(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer view) {
-                          const std::string text =
-                              "无法打印此网页。" + DetailLine(error && error->message ? error->message : "");
-                          if (const Prompts* prompts = PromptsOf(WEBKIT_WEB_VIEW(view)))
-                            prompts->notices->Show(WindowOf(GTK_WIDGET(view)), text, nullptr);
-                          else
-                            g_warning("a view no pane made could not print: %s", text.c_str());
-                        }), g_object_ref(view), +[](gpointer view, GClosure*) { g_object_unref(view); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer view) {
+        const std::string text =
+            "无法打印此网页。" + DetailLine(error && error->message ? error->message : "");
+        if (const Prompts* prompts = PromptsOf(WEBKIT_WEB_VIEW(view)))
+          prompts->notices->Show(WindowOf(GTK_WIDGET(view)), text, nullptr);
+        else
+          g_warning("a view no pane made could not print: %s", text.c_str());
+      }),
+      g_object_ref(view), +[](gpointer view, GClosure*) { g_object_unref(view); },
+      GConnectFlags(0));
   // The operation is held until the engine has finished with it.
   g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) {
                      // Dropped once the signal has returned.
-                     g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer) {
-                       return gboolean(G_SOURCE_REMOVE);
-                     }, op, g_object_unref);
-                   }), nullptr);
+                     g_idle_add_full(
+                         G_PRIORITY_DEFAULT, +[](gpointer) { return gboolean(G_SOURCE_REMOVE); },
+                         op, g_object_unref);
+                   }),
+                   nullptr);
   webkit_print_operation_print(operation);
 }
 
@@ -63,11 +67,12 @@ void OpenPrintDialog(WebKitWebView* view) {
   GtkWidget* dialog = gtk_print_unix_dialog_new(title ? title : "", parent);
   GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
   gtk_print_unix_dialog_set_manual_capabilities(
-      print, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
-                                  GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
-                                  GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
-                                  GTK_PRINT_CAPABILITY_GENERATE_PS | GTK_PRINT_CAPABILITY_NUMBER_UP |
-                                  GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
+      print,
+      GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                           GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
+                           GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
+                           GTK_PRINT_CAPABILITY_GENERATE_PS | GTK_PRINT_CAPABILITY_NUMBER_UP |
+                           GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
   gtk_print_unix_dialog_set_embed_page_setup(print, TRUE);
   Relabel(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL, "取消");
   Relabel(GTK_DIALOG(dialog), GTK_RESPONSE_OK, "打印");
@@ -77,7 +82,8 @@ void OpenPrintDialog(WebKitWebView* view) {
   g_dialog = dialog;
   g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer) {
                      if (g_dialog == d) g_dialog = nullptr;
-                   }), nullptr);
+                   }),
+                   nullptr);
   auto* page = new support::GRef<WebKitWebView>(support::GRef<WebKitWebView>::Share(view));
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
@@ -86,7 +92,8 @@ void OpenPrintDialog(WebKitWebView* view) {
           Print(page->get(), GTK_PRINT_UNIX_DIALOG(d));
         gtk_widget_destroy(GTK_WIDGET(d));
       }),
-      page, +[](gpointer data, GClosure*) { delete static_cast<support::GRef<WebKitWebView>*>(data); },
+      page,
+      +[](gpointer data, GClosure*) { delete static_cast<support::GRef<WebKitWebView>*>(data); },
       GConnectFlags(0));
   gtk_widget_show(dialog);
 }

@@ -13,8 +13,8 @@
 namespace browser {
 namespace {
 
-constexpr const char* kBlocked = "velmaro-dialogs-blocked";    // this page's dialogs are refused
-constexpr const char* kShownCount = "velmaro-dialogs-shown";   // of this page, so far
+constexpr const char* kBlocked = "velmaro-dialogs-blocked";   // this page's dialogs are refused
+constexpr const char* kShownCount = "velmaro-dialogs-shown";  // of this page, so far
 
 int g_holds = 0;
 
@@ -42,8 +42,7 @@ void AnswerUnseen(WebKitScriptDialog* dialog) {
       break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:  // no text set: the page gets null
     case WEBKIT_SCRIPT_DIALOG_ALERT:
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -54,14 +53,16 @@ void Finish(OpenDialog* open, bool accept, bool answered_by_user) {
   const auto type = webkit_script_dialog_get_dialog_type(dialog);
   if (!answered_by_user) {
     AnswerUnseen(dialog);
-  } else if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+  } else if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM ||
+             type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     webkit_script_dialog_confirm_set_confirmed(dialog, accept);
   } else if (type == WEBKIT_SCRIPT_DIALOG_PROMPT && accept) {
     webkit_script_dialog_prompt_set_text(dialog, gtk_entry_get_text(GTK_ENTRY(open->entry)));
   }
   if (open->view && open->block && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(open->block)))
     g_object_set_data(G_OBJECT(open->view), kBlocked, GINT_TO_POINTER(1));
-  if (open->view) g_object_remove_weak_pointer(G_OBJECT(open->view), reinterpret_cast<gpointer*>(&open->view));
+  if (open->view)
+    g_object_remove_weak_pointer(G_OBJECT(open->view), reinterpret_cast<gpointer*>(&open->view));
   webkit_script_dialog_close(dialog);
   webkit_script_dialog_unref(dialog);
   GtkWidget* window = open->window;
@@ -81,8 +82,9 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog) {
   const std::string text = leaving ? "是否离开此网页？您所做的更改可能不会保存。"
                                    : webkit_script_dialog_get_message(dialog);
   GtkWindow* parent = WindowOf(GTK_WIDGET(view));
-  GtkWidget* window = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER,
-                                             GTK_BUTTONS_NONE, "%s", text.c_str());
+  GtkWidget* window =
+      gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER,
+                             GTK_BUTTONS_NONE, "%s", text.c_str());
   open->window = window;
   gtk_window_set_title(GTK_WINDOW(window), "网页消息");
   // The main window stays usable: a tile or the toolbar still works while
@@ -92,7 +94,8 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog) {
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(window));
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
     open->entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(open->entry), webkit_script_dialog_prompt_get_default_text(dialog));
+    gtk_entry_set_text(GTK_ENTRY(open->entry),
+                       webkit_script_dialog_prompt_get_default_text(dialog));
     gtk_entry_set_activates_default(GTK_ENTRY(open->entry), TRUE);
     gtk_container_add(GTK_CONTAINER(area), open->entry);
   }
@@ -116,7 +119,8 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog) {
                      all.erase(std::remove(all.begin(), all.end(), open), all.end());
                      AnswerUnseen(open->dialog);
                      if (open->view)
-                       g_object_remove_weak_pointer(G_OBJECT(open->view), reinterpret_cast<gpointer*>(&open->view));
+                       g_object_remove_weak_pointer(G_OBJECT(open->view),
+                                                    reinterpret_cast<gpointer*>(&open->view));
                      webkit_script_dialog_close(open->dialog);
                      webkit_script_dialog_unref(open->dialog);
                      delete open;
@@ -129,7 +133,8 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog) {
 }
 
 gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
-  const bool leaving = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  const bool leaving =
+      webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
   if (!gtk_widget_is_drawable(GTK_WIDGET(view)) || g_object_get_data(G_OBJECT(view), kBlocked) ||
       (g_holds > 0 && !leaving)) {
     AnswerUnseen(dialog);

@@ -64,7 +64,8 @@ std::size_t UnfinishedDownloads() {
 }
 
 void FinishDownloads() {
-  while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0) g_main_context_iteration(nullptr, TRUE);
+  while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0)
+    g_main_context_iteration(nullptr, TRUE);
 }
 
 void Download::Start(WebKitDownload* download, Prompts prompts,
@@ -77,23 +78,28 @@ Download::Download(WebKitDownload* download, Prompts prompts, std::chrono::milli
     : download_(support::GRef<WebKitDownload>::Share(download)),
       prompts_(std::move(prompts)),
       stall_limit_(stall_limit) {
-  if (WebKitWebView* view = webkit_download_get_web_view(download)) parent_ = WindowOf(GTK_WIDGET(view));
+  if (WebKitWebView* view = webkit_download_get_web_view(download))
+    parent_ = WindowOf(GTK_WIDGET(view));
   if (parent_) g_object_add_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
   // The network process running it is among those running now.
   network_processes_ = NetworkProcesses();
-  Connect("decide-destination", G_CALLBACK(+[](WebKitDownload*, const gchar* suggested, gpointer self) {
+  Connect("decide-destination",
+          G_CALLBACK(+[](WebKitDownload*, const gchar* suggested, gpointer self) {
             static_cast<Download*>(self)->Ask(suggested ? suggested : "");
             return gboolean(TRUE);  // the destination is set when the user answers
           }));
-  Connect("notify::estimated-progress", G_CALLBACK(+[](WebKitDownload*, GParamSpec*, gpointer self) {
+  Connect("notify::estimated-progress",
+          G_CALLBACK(+[](WebKitDownload*, GParamSpec*, gpointer self) {
             auto* d = static_cast<Download*>(self);
             if (d->state_ == State::kRunning) d->Notify();
           }));
   Connect("failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer self) {
             auto* d = static_cast<Download*>(self);
             d->engine_failed_ = true;
-            d->engine_cancelled_ = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
-            d->engine_write_failed_ = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION);
+            d->engine_cancelled_ = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
+                                                   WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+            d->engine_write_failed_ =
+                g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION);
             if (error && error->message) d->engine_error_ = error->message;
           }));
   // WebKit sends "finished" after "failed" too.
@@ -105,11 +111,13 @@ Download::Download(WebKitDownload* download, Prompts prompts, std::chrono::milli
 Download::~Download() {
   *alive_ = false;
   if (stall_timer_) g_source_remove(stall_timer_);
-  if (parent_) g_object_remove_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
+  if (parent_)
+    g_object_remove_weak_pointer(G_OBJECT(parent_), reinterpret_cast<gpointer*>(&parent_));
 }
 
 void Download::Connect(const char* signal, GCallback callback) {
-  connections_.emplace_back(download_.get(), g_signal_connect(download_.get(), signal, callback, this));
+  connections_.emplace_back(download_.get(),
+                            g_signal_connect(download_.get(), signal, callback, this));
 }
 
 std::uint64_t Download::received_bytes() const {
@@ -134,11 +142,14 @@ void Download::Ask(const std::string& suggested) {
   // off while the dialog was open): the weak flag says whether to go on.
   auto alive = alive_;
   WebKitWebView* view = webkit_download_get_web_view(download_.get());
-  AskInTurn(prompts_.save, {parent_, name_, DownloadsFolder(), support::GRef<GtkWidget>::Share(view ? GTK_WIDGET(view) : nullptr)},
-            [this, alive](std::optional<std::string> path) {
-              if (*alive && !ended()) Answered(std::move(path));
-            },
-            [this, alive] { return *alive && !ended(); });
+  AskInTurn(
+      prompts_.save,
+      {parent_, name_, DownloadsFolder(),
+       support::GRef<GtkWidget>::Share(view ? GTK_WIDGET(view) : nullptr)},
+      [this, alive](std::optional<std::string> path) {
+        if (*alive && !ended()) Answered(std::move(path));
+      },
+      [this, alive] { return *alive && !ended(); });
 }
 
 void Download::Answered(std::optional<std::string> path) {
@@ -167,10 +178,13 @@ void Download::Answered(std::optional<std::string> path) {
   state_ = State::kRunning;
   last_data_ = Clock::now();
   stall_bytes_ = received_bytes();
-  stall_timer_ = g_timeout_add(250, +[](gpointer self) {
-    static_cast<Download*>(self)->CheckStall();
-    return gboolean(G_SOURCE_CONTINUE);
-  }, this);
+  stall_timer_ = g_timeout_add(
+      250,
+      +[](gpointer self) {
+        static_cast<Download*>(self)->CheckStall();
+        return gboolean(G_SOURCE_CONTINUE);
+      },
+      this);
   prompts_.downloads->Show(*this);
   Notify();
 }
@@ -180,7 +194,8 @@ void Download::CheckStall() {
   // The engine never tells when its network process is gone: that is seen
   // at once, not only once the stall limit has passed.
   if (EngineGone()) {
-    End(State::kFailed, "与服务器的连接已中断：程序的网络服务意外停止，文件没有下载完。\n请重新下载。");
+    End(State::kFailed,
+        "与服务器的连接已中断：程序的网络服务意外停止，文件没有下载完。\n请重新下载。");
     return;
   }
   NoteEngineTemporaryFile();
@@ -236,14 +251,16 @@ void Download::EngineFinished() {
   const std::uint64_t expected = expected_bytes(), received = received_bytes();
   if (expected && received < expected) {
     support::GChars got(g_format_size(received)), want(g_format_size(expected));
-    End(State::kFailed, std::string("连接提前中断，只收到 ") + got.get() + "（共 " + want.get() + "）");
+    End(State::kFailed,
+        std::string("连接提前中断，只收到 ") + got.get() + "（共 " + want.get() + "）");
     return;
   }
   std::string error;
   int error_number = 0;
   auto saved = PlaceFinishedFile(partial_, destination_, may_replace_, &error, &error_number);
   if (!saved) {
-    End(State::kFailed, WriteFailure("下载的文件无法保存为：\n", destination_, error_number, error));
+    End(State::kFailed,
+        WriteFailure("下载的文件无法保存为：\n", destination_, error_number, error));
     return;
   }
   destination_ = *saved;

@@ -32,7 +32,8 @@ std::string Utf8Prefix(const std::string& text, std::size_t bytes) {
 
 std::pair<std::string, std::string> SplitExtension(const std::string& name) {
   const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || name.size() - dot > kMaxKeptExtensionBytes) return {name, ""};
+  if (dot == std::string::npos || dot == 0 || name.size() - dot > kMaxKeptExtensionBytes)
+    return {name, ""};
   return {name.substr(0, dot), name.substr(dot)};
 }
 
@@ -94,8 +95,10 @@ std::string SafeFileName(const std::string& suggested) {
   return ShortenFileName(name, kMaxFileNameBytes - kPartialSuffixBytes);
 }
 
-std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error, int* error_number) {
-  const std::string base = ShortenFileName(Basename(destination), kMaxFileNameBytes - kPartialSuffixBytes);
+std::optional<std::string> CreatePartialFile(const std::string& destination, std::string* error,
+                                             int* error_number) {
+  const std::string base =
+      ShortenFileName(Basename(destination), kMaxFileNameBytes - kPartialSuffixBytes);
   std::string path = Dirname(destination) + "/" + base + ".XXXXXX.part";
   const int fd = g_mkstemp_full(path.data(), O_RDWR | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -123,7 +126,8 @@ std::optional<std::string> MoveIntoPlace(const std::string& partial, const std::
     if (RenameNoReplace(partial, target)) return target;
     if (errno != EEXIST) break;
     const std::string mark = " (" + std::to_string(n) + ")";
-    target = dir + "/" + Utf8Prefix(stem, kMaxFileNameBytes - mark.size() - extension.size()) + mark + extension;
+    target = dir + "/" + Utf8Prefix(stem, kMaxFileNameBytes - mark.size() - extension.size()) +
+             mark + extension;
   }
   Failed(error, error_number);
   return std::nullopt;
@@ -131,8 +135,9 @@ std::optional<std::string> MoveIntoPlace(const std::string& partial, const std::
 
 }  // namespace
 
-std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
-                                             bool may_replace, std::string* error, int* error_number) {
+std::optional<std::string> PlaceFinishedFile(const std::string& partial,
+                                             const std::string& destination, bool may_replace,
+                                             std::string* error, int* error_number) {
   auto placed = MoveIntoPlace(partial, destination, may_replace, error, error_number);
   if (placed) ForgetPartialFile(partial);
   return placed;

@@ -56,7 +56,8 @@ std::string FileUri(const std::string& path) {
 
 std::string DownloadProgress::AmountText(std::uint64_t received, std::uint64_t expected) {
   if (!expected) return "已下载 " + Size(received);
-  const int percent = int(std::min<double>(100.0, std::floor(100.0 * double(received) / double(expected))));
+  const int percent =
+      int(std::min<double>(100.0, std::floor(100.0 * double(received) / double(expected))));
   return Size(received) + " / " + Size(expected) + "（" + std::to_string(percent) + "%）";
 }
 
@@ -82,7 +83,8 @@ void DownloadProgress::Show(Download& download) {
   });
 }
 
-DownloadProgress::DownloadProgress(Download& download) : download_(&download), prompts_(download.prompts()) {
+DownloadProgress::DownloadProgress(Download& download)
+    : download_(&download), prompts_(download.prompts()) {
   MakeWindow(download.parent());
   GtkWidget* box = content_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 12);
@@ -98,9 +100,11 @@ DownloadProgress::DownloadProgress(Download& download) : download_(&download), p
   GtkWidget* cancel = gtk_button_new_with_label("取消");
   g_signal_connect_swapped(cancel, "clicked", G_CALLBACK(+[](DownloadProgress* self) {
                              if (self->download_) self->download_->Cancel();
-                           }), this);
+                           }),
+                           this);
   gtk_container_add(GTK_CONTAINER(buttons_), cancel);
-  for (GtkWidget* part : {heading_, bar_, amount_, speed_}) gtk_box_pack_start(GTK_BOX(box), part, FALSE, FALSE, 0);
+  for (GtkWidget* part : {heading_, bar_, amount_, speed_})
+    gtk_box_pack_start(GTK_BOX(box), part, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(box), buttons_, FALSE, FALSE, 6);
   Hold(box);
   Follow(download);
@@ -108,8 +112,8 @@ DownloadProgress::DownloadProgress(Download& download) : download_(&download), p
 }
 
 void DownloadProgress::MakeWindow(GtkWindow* parent) {
-  window_ = support::GRef<GtkWidget>::Share(
-      GTK_WIDGET(g_object_new(GTK_TYPE_WINDOW, "type", support::DialogWindowType(parent), nullptr)));
+  window_ = support::GRef<GtkWidget>::Share(GTK_WIDGET(
+      g_object_new(GTK_TYPE_WINDOW, "type", support::DialogWindowType(parent), nullptr)));
   GtkWindow* window = GTK_WINDOW(window_.get());
   support::FrameDialog(window_.get());
   const gchar* title = g_get_application_name();
@@ -134,12 +138,13 @@ void DownloadProgress::MakeWindow(GtkWindow* parent) {
     gtk_widget_show_all(frame);
     gtk_container_add(GTK_CONTAINER(window), frame);
     parent_hidden_ = support::SignalConnection(
-        parent, g_signal_connect_swapped(parent, "hide", G_CALLBACK(+[](DownloadProgress* self) {
-                                           self->MoveToOwnWindow();
-                                         }), this));
+        parent, g_signal_connect_swapped(
+                    parent, "hide",
+                    G_CALLBACK(+[](DownloadProgress* self) { self->MoveToOwnWindow(); }), this));
     auto hand_on = +[](GtkWidget*, GdkEvent* event, gpointer self) {
       auto* progress = static_cast<DownloadProgress*>(self);
-      if (!progress->pointer_inside_ || !gtk_widget_get_mapped(progress->window_.get())) return gboolean(FALSE);
+      if (!progress->pointer_inside_ || !gtk_widget_get_mapped(progress->window_.get()))
+        return gboolean(FALSE);
       gtk_widget_event(progress->window_.get(), event);
       return gboolean(TRUE);
     };
@@ -156,35 +161,41 @@ void DownloadProgress::MakeWindow(GtkWindow* parent) {
     g_signal_connect(window, "enter-notify-event", G_CALLBACK(crossed), this);
     g_signal_connect(window, "leave-notify-event", G_CALLBACK(crossed), this);
     // Hidden, it gets no leave: shown again, it waits for the pointer anew.
-    g_signal_connect_swapped(window, "unmap", G_CALLBACK(+[](DownloadProgress* self) {
-                               self->pointer_inside_ = false;
-                             }), this);
+    g_signal_connect_swapped(
+        window, "unmap", G_CALLBACK(+[](DownloadProgress* self) { self->pointer_inside_ = false; }),
+        this);
   } else if (parent) {
     // The main window closed while the file still comes: this window stays
     // on its own until the download ends.
     parent_hidden_ = support::SignalConnection(
         parent, g_signal_connect_swapped(parent, "hide", G_CALLBACK(+[](GtkWindow* self) {
                                            gtk_window_set_transient_for(self, nullptr);
-                                         }), window));
+                                         }),
+                                         window));
   }
   // Closing the window while the file comes only puts it out of the way:
   // the download goes on (only 取消 stops it), and the window comes back
   // once the file is complete, to say where it is.
-  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* window, GdkEvent*, gpointer self) {
+  g_signal_connect(window, "delete-event",
+                   G_CALLBACK(+[](GtkWidget* window, GdkEvent*, gpointer self) {
                      auto* progress = static_cast<DownloadProgress*>(self);
                      if (progress->download_)
                        gtk_widget_hide(window);
                      else
                        progress->Close();
                      return gboolean(TRUE);
-                   }), this);
+                   }),
+                   this);
   // Esc closes a finished download's window (never a running one's).
-  g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) {
+  g_signal_connect(window, "key-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) {
                      auto* progress = static_cast<DownloadProgress*>(self);
-                     if (key->keyval != GDK_KEY_Escape || progress->download_) return gboolean(FALSE);
+                     if (key->keyval != GDK_KEY_Escape || progress->download_)
+                       return gboolean(FALSE);
                      progress->Close();
                      return gboolean(TRUE);
-                   }), this);
+                   }),
+                   this);
 }
 
 void DownloadProgress::MoveToOwnWindow() {
@@ -245,7 +256,8 @@ void DownloadProgress::Follow(const Download& d) {
   if (now - shown_text_at_ < kTextInterval) return;
   shown_text_at_ = now;
   if (expected)
-    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar_), std::min(1.0, double(received) / double(expected)));
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar_),
+                                  std::min(1.0, double(received) / double(expected)));
   else
     gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar_));
   gtk_label_set_text(GTK_LABEL(amount_), AmountText(received, expected).c_str());
@@ -261,7 +273,8 @@ void DownloadProgress::Completed(const std::string& path) {
   const std::uint64_t size = g_stat(path.c_str(), &info) == 0 ? std::uint64_t(info.st_size) : 0;
   gtk_label_set_text(GTK_LABEL(amount_), ("共 " + Size(size) + "，保存在：").c_str());
   gtk_label_set_text(GTK_LABEL(speed_), path.c_str());
-  gtk_container_foreach(GTK_CONTAINER(buttons_), +[](GtkWidget* w, gpointer) { gtk_widget_destroy(w); }, nullptr);
+  gtk_container_foreach(
+      GTK_CONTAINER(buttons_), +[](GtkWidget* w, gpointer) { gtk_widget_destroy(w); }, nullptr);
   auto add = [this](const char* label, GCallback clicked) {
     GtkWidget* button = gtk_button_new_with_label(label);
     g_signal_connect_swapped(button, "clicked", clicked, this);
@@ -269,15 +282,17 @@ void DownloadProgress::Completed(const std::string& path) {
     gtk_widget_show(button);
     return button;
   };
-  GtkWidget* open = add("打开文件", G_CALLBACK(+[](DownloadProgress* self) {
-    OpenWithDefaultApplication(self->prompts_, GTK_WINDOW(self->window_.get()), FileUri(self->path_),
-                               "无法打开文件：\n" + self->path_);
-  }));
+  GtkWidget* open =
+      add("打开文件", G_CALLBACK(+[](DownloadProgress* self) {
+            OpenWithDefaultApplication(self->prompts_, GTK_WINDOW(self->window_.get()),
+                                       FileUri(self->path_), "无法打开文件：\n" + self->path_);
+          }));
   add("打开所在文件夹", G_CALLBACK(+[](DownloadProgress* self) {
-    support::GChars folder(g_path_get_dirname(self->path_.c_str()));
-    OpenWithDefaultApplication(self->prompts_, GTK_WINDOW(self->window_.get()), FileUri(folder.get()),
-                               std::string("无法打开文件夹：\n") + folder.get());
-  }));
+        support::GChars folder(g_path_get_dirname(self->path_.c_str()));
+        OpenWithDefaultApplication(self->prompts_, GTK_WINDOW(self->window_.get()),
+                                   FileUri(folder.get()),
+                                   std::string("无法打开文件夹：\n") + folder.get());
+      }));
   add("关闭", G_CALLBACK(+[](DownloadProgress* self) { self->Close(); }));
   gtk_widget_grab_focus(open);
   if (!gtk_widget_get_visible(window_.get())) gtk_window_present(GTK_WINDOW(window_.get()));

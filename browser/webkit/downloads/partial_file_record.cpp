@@ -34,10 +34,13 @@ std::string StartTimeOf(pid_t pid) {
   return field;
 }
 
-std::string RunName(pid_t pid, const std::string& start) { return std::to_string(pid) + "-" + start; }
+std::string RunName(pid_t pid, const std::string& start) {
+  return std::to_string(pid) + "-" + start;
+}
 
 std::string OwnRecord() {
-  static const std::string path = PartialFileRecordFolder() + "/" + RunName(getpid(), StartTimeOf(getpid()));
+  static const std::string path =
+      PartialFileRecordFolder() + "/" + RunName(getpid(), StartTimeOf(getpid()));
   return path;
 }
 
@@ -88,7 +91,8 @@ void RemoveIfOurs(const std::string& path) {
 }  // namespace
 
 std::string PartialFileRecordFolder() {
-  support::GChars folder(g_build_filename(g_get_user_state_dir(), "velmaro", "partial-downloads", nullptr));
+  support::GChars folder(
+      g_build_filename(g_get_user_state_dir(), "velmaro", "partial-downloads", nullptr));
   g_mkdir_with_parents(folder.get(), 0700);
   return folder.get();
 }

@@ -29,11 +29,12 @@ void AskNext() {
     queue.waiting.pop_front();
     if (next.still_wanted && !next.still_wanted()) continue;
     queue.asking = true;
-    next.asker->Ask(next.question, [answer = std::move(next.answer)](std::optional<std::string> path) {
-      TheQueue().asking = false;
-      answer(std::move(path));
-      AskNext();
-    });
+    next.asker->Ask(next.question,
+                    [answer = std::move(next.answer)](std::optional<std::string> path) {
+                      TheQueue().asking = false;
+                      answer(std::move(path));
+                      AskNext();
+                    });
   }
 }
 

@@ -45,10 +45,11 @@ void SetHistoryKeyListener(std::function<void(int)> listener) { Listener() = std
 
 void InstallHistoryKeys(WebKitUserContentManager* manager) {
   g_signal_connect(manager, "script-message-received::velmaroKeys", G_CALLBACK(OnMessage), nullptr);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName, kWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName,
+                                                                       kWorld);
   WebKitUserScript* script = webkit_user_script_new_for_world(
-      kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
-      nullptr, nullptr);
+      kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      kWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }

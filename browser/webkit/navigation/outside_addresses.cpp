@@ -27,21 +27,23 @@ std::string Shortened(const std::string& uri) {
 
 OutsideKind KindOfAddress(const std::string& uri) {
   const std::string scheme = SchemeOf(uri);
-  if (scheme.empty() || scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" ||
-      scheme == "blob" || scheme == "file")
+  if (scheme.empty() || scheme == "http" || scheme == "https" || scheme == "about" ||
+      scheme == "data" || scheme == "blob" || scheme == "file")
     return OutsideKind::kShown;
   if (scheme == "mailto" || scheme == "tel") return OutsideKind::kDesktop;
   return OutsideKind::kRefused;
 }
 
-std::string OutsideAddressLine(const std::string& uri, bool clicked, bool launched, const std::string& error) {
+std::string OutsideAddressLine(const std::string& uri, bool clicked, bool launched,
+                               const std::string& error) {
   const std::string scheme = SchemeOf(uri);
   const std::string shown = Shortened(uri);
   if (KindOfAddress(uri) == OutsideKind::kDesktop) {
     const bool mail = scheme == "mailto";
     if (launched) return mail ? "已交给系统的邮件程序：" + shown : "已交给系统的拨号程序：" + shown;
     if (!clicked) return "已阻止网页自行打开：" + shown;
-    return std::string(mail ? "系统中没有可以写邮件的程序，无法打开：" : "系统中没有可以拨号的程序，无法打开：") +
+    return std::string(mail ? "系统中没有可以写邮件的程序，无法打开："
+                            : "系统中没有可以拨号的程序，无法打开：") +
            shown + (error.empty() ? "" : "（" + error + "）");
   }
   return "本程序不能打开“" + scheme + ":”开头的地址：" + shown;

@@ -59,13 +59,16 @@ void RequestOrder::RunNext() {
 
 void RequestOrder::StartTimer(unsigned ms) {
   StopTimer();
-  timer_ = g_timeout_add(ms, +[](gpointer data) -> gboolean {
-    auto* self = static_cast<RequestOrder*>(data);
-    self->timer_ = 0;
-    self->in_flight_ = nullptr;
-    self->RunNext();
-    return G_SOURCE_REMOVE;
-  }, this);
+  timer_ = g_timeout_add(
+      ms,
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<RequestOrder*>(data);
+        self->timer_ = 0;
+        self->in_flight_ = nullptr;
+        self->RunNext();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void RequestOrder::StopTimer() {

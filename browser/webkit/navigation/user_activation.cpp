@@ -12,8 +12,8 @@ constexpr const char* kKey = "velmaro-user-activation";
 constexpr int kKinds = 3;
 
 struct Activation {
-  gint64 when_us = 0;        // monotonic time of the last input, 0: none yet
-  bool used[kKinds] = {};    // grants already taken from that input
+  gint64 when_us = 0;                // monotonic time of the last input, 0: none yet
+  bool used[kKinds] = {};            // grants already taken from that input
   bool save_question_taken = false;  // since that input (or the program's navigation)
 };
 

@@ -46,9 +46,12 @@ FindBar::FindBar() {
   // The placeholder is not a name: screen readers would call the field nothing.
   atk_object_set_name(gtk_widget_get_accessible(entry_), "查找");
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 16);
-  g_signal_connect_swapped(entry_, "changed", G_CALLBACK(+[](FindBar* self) { self->Search(); }), this);
-  g_signal_connect_swapped(entry_, "activate", G_CALLBACK(+[](FindBar* self) { self->Step(true); }), this);
-  g_signal_connect(entry_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) {
+  g_signal_connect_swapped(entry_, "changed", G_CALLBACK(+[](FindBar* self) { self->Search(); }),
+                           this);
+  g_signal_connect_swapped(entry_, "activate", G_CALLBACK(+[](FindBar* self) { self->Step(true); }),
+                           this);
+  g_signal_connect(entry_, "key-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) {
                      auto* bar = static_cast<FindBar*>(self);
                      if (key->keyval == GDK_KEY_Escape) {
                        bar->Close();
@@ -60,21 +63,25 @@ FindBar::FindBar() {
                        return gboolean(TRUE);
                      }
                      return gboolean(FALSE);
-                   }), this);
+                   }),
+                   this);
   count_ = gtk_label_new("");
   gtk_label_set_width_chars(GTK_LABEL(count_), 13);
 
   gtk_box_pack_start(GTK_BOX(box), entry_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), count_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), Button("上一个", "上一个匹配项 (Shift+F3)",
-                                          G_CALLBACK(+[](FindBar* self) { self->Step(false); }), this),
+  gtk_box_pack_start(GTK_BOX(box),
+                     Button("上一个", "上一个匹配项 (Shift+F3)",
+                            G_CALLBACK(+[](FindBar* self) { self->Step(false); }), this),
                      FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), Button("下一个", "下一个匹配项 (F3)",
-                                          G_CALLBACK(+[](FindBar* self) { self->Step(true); }), this),
+  gtk_box_pack_start(GTK_BOX(box),
+                     Button("下一个", "下一个匹配项 (F3)",
+                            G_CALLBACK(+[](FindBar* self) { self->Step(true); }), this),
                      FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), Button("×", "关闭查找 (Esc)",
-                                          G_CALLBACK(+[](FindBar* self) { self->Close(); }), this),
-                     FALSE, FALSE, 0);
+  gtk_box_pack_start(
+      GTK_BOX(box),
+      Button("×", "关闭查找 (Esc)", G_CALLBACK(+[](FindBar* self) { self->Close(); }), this), FALSE,
+      FALSE, 0);
   gtk_widget_show_all(box);
   gtk_widget_set_no_show_all(box, TRUE);
   gtk_widget_hide(box);
@@ -89,11 +96,13 @@ FindBar::~FindBar() {
 
 void FindBar::MarkView(bool marked) {
   if (!marked) {
-    if (marked_) UnmarkSelectedMatch(std::exchange(marked_, support::GRef<WebKitUserContentManager>()).get());
+    if (marked_)
+      UnmarkSelectedMatch(std::exchange(marked_, support::GRef<WebKitUserContentManager>()).get());
     return;
   }
   if (marked_ || !view_) return;
-  marked_ = support::GRef<WebKitUserContentManager>::Share(webkit_web_view_get_user_content_manager(view_.get()));
+  marked_ = support::GRef<WebKitUserContentManager>::Share(
+      webkit_web_view_get_user_content_manager(view_.get()));
   MarkSelectedMatch(marked_.get());
 }
 
@@ -110,9 +119,12 @@ void FindBar::SetView(WebKitWebView* view) {
   if (marked) MarkView(true);
   matches_ = current_ = 0;
   if (WebKitFindController* find = Controller()) {
-    find_signals_.emplace_back(find, g_signal_connect(find, "found-text", G_CALLBACK(OnFound), this));
-    find_signals_.emplace_back(find, g_signal_connect(find, "failed-to-find-text", G_CALLBACK(OnNotFound), this));
-    find_signals_.emplace_back(find, g_signal_connect(find, "counted-matches", G_CALLBACK(OnCounted), this));
+    find_signals_.emplace_back(find,
+                               g_signal_connect(find, "found-text", G_CALLBACK(OnFound), this));
+    find_signals_.emplace_back(
+        find, g_signal_connect(find, "failed-to-find-text", G_CALLBACK(OnNotFound), this));
+    find_signals_.emplace_back(
+        find, g_signal_connect(find, "counted-matches", G_CALLBACK(OnCounted), this));
   }
   if (open()) Search();
 }
@@ -172,15 +184,19 @@ void FindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
 void FindBar::AskPosition() {
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&args, "{sv}", "text", g_variant_new_string(gtk_entry_get_text(GTK_ENTRY(entry_))));
+  g_variant_builder_add(&args, "{sv}", "text",
+                        g_variant_new_string(gtk_entry_get_text(GTK_ENTRY(entry_))));
   auto* asked = new std::weak_ptr<FindBar*>(self_);
   webkit_web_view_call_async_javascript_function(
-      view_.get(), kMatchPlaceScript, -1, g_variant_builder_end(&args), "velmaro-find", nullptr, nullptr,
+      view_.get(), kMatchPlaceScript, -1, g_variant_builder_end(&args), "velmaro-find", nullptr,
+      nullptr,
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::weak_ptr<FindBar*>> asked(static_cast<std::weak_ptr<FindBar*>*>(data));
-        auto value = support::GRef<JSCValue>::Adopt(
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
-        const int position = value && jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0;
+        auto value =
+            support::GRef<JSCValue>::Adopt(webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(view), result, nullptr));
+        const int position =
+            value && jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0;
         auto bar = asked->lock();
         if (!bar || !*bar || (*bar)->view_.get() != WEBKIT_WEB_VIEW(view)) return;
         FindBar* self = *bar;

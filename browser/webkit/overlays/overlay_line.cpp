@@ -14,7 +14,8 @@ OverlayLine::OverlayLine(GtkWidget* box, const char* name, const char* css, Show
   // A provider styles only the widget it is given to: the label's rules
   // ("#name label") need it on the label too.
   for (GtkWidget* w : {box, label_})
-    gtk_style_context_add_provider(gtk_widget_get_style_context(w), GTK_STYLE_PROVIDER(provider.get()),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(w),
+                                   GTK_STYLE_PROVIDER(provider.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   gtk_container_add(GTK_CONTAINER(box), label_);
   gtk_widget_show(label_);

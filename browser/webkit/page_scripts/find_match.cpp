@@ -21,7 +21,8 @@ const char* const kMatchPlaceScript =
     "function block(e) {"
     "  var start = e;"
     "  if (blocks.has(start)) return blocks.get(start);"
-    "  while (e.parentElement && getComputedStyle(e).display.indexOf('inline') === 0) e = e.parentElement;"
+    "  while (e.parentElement && getComputedStyle(e).display.indexOf('inline') === 0) e = "
+    "e.parentElement;"
     "  blocks.set(start, e); return e;"
     "}"
     "function shown(e) {"
@@ -29,7 +30,8 @@ const char* const kMatchPlaceScript =
     "  if (e.checkVisibility) return e.checkVisibility({visibilityProperty: true});"
     "  return e.getClientRects().length > 0 && getComputedStyle(e).visibility === 'visible';"
     "}"
-    "var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT), h = '', last = null, n;"
+    "var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT), h = '', last = "
+    "null, n;"
     "while ((n = walk.nextNode())) {"
     "  if (!before.intersectsNode(n)) break;"
     "  var e = n.parentElement; if (!shown(e)) continue;"
@@ -64,9 +66,9 @@ std::map<WebKitUserContentManager*, Mark>& Marks() {
 void MarkSelectedMatch(WebKitUserContentManager* content) {
   Mark& mark = Marks()[content];
   if (mark.boxes++ > 0) return;
-  mark.sheet = std::make_unique<StyleSheet>(webkit_user_style_sheet_new(
-      kSelectedMatchStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
-      nullptr, nullptr));
+  mark.sheet = std::make_unique<StyleSheet>(
+      webkit_user_style_sheet_new(kSelectedMatchStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                  WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
   webkit_user_content_manager_add_style_sheet(content, mark.sheet->get());
 }
 

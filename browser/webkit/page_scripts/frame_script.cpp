@@ -173,12 +173,13 @@ std::string Script() {
 }  // namespace
 
 void InstallFrameScript(WebKitUserContentManager* manager) {
-  g_signal_connect(manager, "script-message-received::velmaroFrames", G_CALLBACK(OnMessage), nullptr);
+  g_signal_connect(manager, "script-message-received::velmaroFrames", G_CALLBACK(OnMessage),
+                   nullptr);
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName,
                                                                        kFrameScriptWorld);
   WebKitUserScript* script = webkit_user_script_new_for_world(
-      Script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      kFrameScriptWorld, nullptr, nullptr);
+      Script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kFrameScriptWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -200,9 +201,11 @@ void FrameReports::Prune() {
   const auto now = std::chrono::steady_clock::now();
   // Oldest first, by age, by count, and while all of them together are
   // larger than the bound.
-  auto too_many = [&](std::size_t size, std::size_t max) { return size > max || kept_bytes_ > kMaxKeptBytes; };
-  while (!intents_.empty() &&
-         (too_many(intents_.size(), kMaxIntents) || now - intents_.front().when > kIntentLifetime)) {
+  auto too_many = [&](std::size_t size, std::size_t max) {
+    return size > max || kept_bytes_ > kMaxKeptBytes;
+  };
+  while (!intents_.empty() && (too_many(intents_.size(), kMaxIntents) ||
+                               now - intents_.front().when > kIntentLifetime)) {
     kept_bytes_ -= SizeOf(intents_.front());
     intents_.pop_front();
   }
@@ -253,7 +256,8 @@ std::optional<NavigationIntent> FrameReports::TakeIntent(const std::string& url,
 }
 
 std::optional<std::string> FrameReports::FrameFor(const std::string& url) const {
-  auto it = std::find_if(frames_.rbegin(), frames_.rend(), [&](const Frame& f) { return f.url == url; });
+  auto it =
+      std::find_if(frames_.rbegin(), frames_.rend(), [&](const Frame& f) { return f.url == url; });
   if (it == frames_.rend()) return std::nullopt;
   return it->name;
 }

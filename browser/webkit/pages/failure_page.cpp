@@ -40,11 +40,9 @@ LoadFailure ClassifyLoadError(const GError* error) {
       case G_IO_ERROR_HOST_NOT_FOUND: return LoadFailure::ServerNotFound;
       case G_IO_ERROR_NETWORK_UNREACHABLE:
       case G_IO_ERROR_HOST_UNREACHABLE:
-      case G_IO_ERROR_NOT_CONNECTED:
-        return LoadFailure::NoConnection;
+      case G_IO_ERROR_NOT_CONNECTED: return LoadFailure::NoConnection;
       case G_IO_ERROR_CONNECTION_CLOSED:
-      case G_IO_ERROR_PARTIAL_INPUT:
-        return LoadFailure::ConnectionLost;
+      case G_IO_ERROR_PARTIAL_INPUT: return LoadFailure::ConnectionLost;
       default: break;
     }
   }
@@ -83,22 +81,26 @@ namespace {
 std::string Explanation(LoadFailure kind, unsigned http_status) {
   switch (kind) {
     case LoadFailure::NoConnection: return "请检查网线或无线网络是否已连接，然后重新加载。";
-    case LoadFailure::ServerNotFound: return "网址中的服务器名称无法识别。请检查网络连接和网址是否正确。";
+    case LoadFailure::ServerNotFound:
+      return "网址中的服务器名称无法识别。请检查网络连接和网址是否正确。";
     case LoadFailure::TimedOut: return "服务器长时间没有响应，可能正忙或网络很慢。请稍后重新加载。";
-    case LoadFailure::Refused: return "无法连接到服务器：服务器没有接受连接，可能暂时停止了服务。请稍后重新加载。";
+    case LoadFailure::Refused:
+      return "无法连接到服务器：服务器没有接受连接，可能暂时停止了服务。请稍后重新加载。";
     case LoadFailure::CertificateNotTrusted:
       return "无法确认此网站的身份，为保护您的信息，网页没有打开。";
-    case LoadFailure::ConnectionLost:
-      return "服务器还没有发完网页，连接就断开了。请稍后重新加载。";
+    case LoadFailure::ConnectionLost: return "服务器还没有发完网页，连接就断开了。请稍后重新加载。";
     case LoadFailure::BadResponse:
-      return "服务器发来的回应不符合规范（例如回应头过大），无法显示。请稍后重新加载，或告知网站管理员。";
+      return "服务器发来的回应不符合规范（例如回应头过大），无法显示。请稍后重新加载，或告知网站管"
+             "理员。";
     case LoadFailure::TooManyRedirects:
       return "服务器把网页不停地转到别的地址，无法打开。请稍后重新加载，或告知网站管理员。";
     case LoadFailure::HttpError:
       if (http_status == 404 || http_status == 410)
-        return "服务器上没有这个网页（错误代码 " + std::to_string(http_status) + "）。请检查网址是否正确。";
+        return "服务器上没有这个网页（错误代码 " + std::to_string(http_status) +
+               "）。请检查网址是否正确。";
       if (http_status < 500)
-        return "服务器没有接受此请求，也没有说明原因（错误代码 " + std::to_string(http_status) + "）。";
+        return "服务器没有接受此请求，也没有说明原因（错误代码 " + std::to_string(http_status) +
+               "）。";
       return "服务器处理此网页时出错，没有发来网页（错误代码 " + std::to_string(http_status) +
              "）。请稍后重新加载。";
     case LoadFailure::EngineEnded:
@@ -112,9 +114,12 @@ std::string Explanation(LoadFailure kind, unsigned http_status) {
 
 std::string FailurePageHtml(LoadFailure kind, const std::string& address, const std::string& detail,
                             unsigned http_status) {
-  NoticePage page{"无法打开网页", FailureHeading(kind, http_status),
+  NoticePage page{"无法打开网页",
+                  FailureHeading(kind, http_status),
                   {Explanation(kind, http_status), "网址：" + address},
-                  detail.empty() ? "" : "详细信息：" + detail, address, "重新加载"};
+                  detail.empty() ? "" : "详细信息：" + detail,
+                  address,
+                  "重新加载"};
   return NoticePageHtml(page);
 }
 

@@ -57,12 +57,14 @@ void MoveAside(const std::string& path, const std::string& stamp, std::vector<Mo
   // Its journal belongs to it and would be applied to the new store.
   for (const char* companion : {"-wal", "-shm", "-journal"}) {
     const std::string part = path + companion;
-    if (g_file_test(part.c_str(), G_FILE_TEST_EXISTS)) g_rename(part.c_str(), (aside + companion).c_str());
+    if (g_file_test(part.c_str(), G_FILE_TEST_EXISTS))
+      g_rename(part.c_str(), (aside + companion).c_str());
   }
   moved.push_back({path, aside});
 }
 
-void Walk(const std::string& folder, int depth, const std::string& stamp, std::vector<MovedStore>& moved) {
+void Walk(const std::string& folder, int depth, const std::string& stamp,
+          std::vector<MovedStore>& moved) {
   GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
   if (!dir) return;
   std::vector<std::string> names;
@@ -112,9 +114,11 @@ bool ReadableDatabase(const std::string& path) {
   return size % page == 0;
 }
 
-std::vector<MovedStore> MoveAsideDamagedStores(const std::string& folder, const std::string& stamp) {
+std::vector<MovedStore> MoveAsideDamagedStores(const std::string& folder,
+                                               const std::string& stamp) {
   std::vector<MovedStore> moved;
-  if (g_file_test(folder.c_str(), G_FILE_TEST_EXISTS) && !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+  if (g_file_test(folder.c_str(), G_FILE_TEST_EXISTS) &&
+      !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
     // A file where the folder belongs: the engine can keep nothing at all.
     MoveAside(folder, stamp, moved);
     if (!moved.empty()) g_mkdir_with_parents(folder.c_str(), 0700);
@@ -130,9 +134,10 @@ std::string DamagedStoresNotice(const std::vector<MovedStore>& moved) {
     // The cookie store, or a whole folder the engine keeps it in.
     return BaseName(m.path) == "cookies.sqlite" || !IsDatabaseName(BaseName(m.path));
   });
-  std::string text = log_in ? "保存登录状态的文件已损坏，无法读取，程序已新建了一个。\n您需要重新登录。"
-                            : "程序保存网站数据的文件已损坏，无法读取，程序已新建了一个。\n"
-                              "网页在本机保存的设置可能需要重新设置。";
+  std::string text =
+      log_in ? "保存登录状态的文件已损坏，无法读取，程序已新建了一个。\n您需要重新登录。"
+             : "程序保存网站数据的文件已损坏，无法读取，程序已新建了一个。\n"
+               "网页在本机保存的设置可能需要重新设置。";
   text += "\n\n损坏的文件没有删除，已改名保存：";
   for (const MovedStore& m : moved) text += "\n" + m.moved_to;
   return text;
@@ -144,7 +149,8 @@ void RepairEngineStores(const std::string& data_folder, const std::string& cache
   std::vector<MovedStore> cache = MoveAsideDamagedStores(cache_folder, stamp);
   moved.insert(moved.end(), cache.begin(), cache.end());
   if (moved.empty()) return;
-  for (const MovedStore& m : moved) g_message("damaged store %s kept as %s", m.path.c_str(), m.moved_to.c_str());
+  for (const MovedStore& m : moved)
+    g_message("damaged store %s kept as %s", m.path.c_str(), m.moved_to.c_str());
   PendingNotice() = DamagedStoresNotice(moved);
 }
 

@@ -20,8 +20,8 @@ void StartWebProcessEarly() {
   // The same settings and content manager as every pane's view, so that the
   // process is the one the panes would have started themselves.
   g_early = WEBKIT_WEB_VIEW(g_object_ref_sink(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
-                   engine.settings, "user-content-manager", engine.content, nullptr)));
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings", engine.settings,
+                   "user-content-manager", engine.content, nullptr)));
   webkit_web_view_load_uri(g_early, "about:blank");
 }
 

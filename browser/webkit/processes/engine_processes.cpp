@@ -79,14 +79,17 @@ void EndEngineProcessesOnSignals() {
   static bool installed = false;
   if (std::exchange(installed, true)) return;
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
-    g_unix_signal_add(signal_number, +[](gpointer data) {
-      const int number = GPOINTER_TO_INT(data);
-      EndEngineProcesses();
-      // The signal's own end, with its exit status.
-      signal(number, SIG_DFL);
-      raise(number);
-      return gboolean(G_SOURCE_REMOVE);
-    }, GINT_TO_POINTER(signal_number));
+    g_unix_signal_add(
+        signal_number,
+        +[](gpointer data) {
+          const int number = GPOINTER_TO_INT(data);
+          EndEngineProcesses();
+          // The signal's own end, with its exit status.
+          signal(number, SIG_DFL);
+          raise(number);
+          return gboolean(G_SOURCE_REMOVE);
+        },
+        GINT_TO_POINTER(signal_number));
 }
 
 }  // namespace browser

@@ -25,14 +25,16 @@ std::vector<pid_t> NetworkProcesses() {
   while (dirent* entry = readdir(proc)) {
     const pid_t pid = std::atoi(entry->d_name);
     ProcessStat stat;
-    if (pid > 0 && ReadStat(pid, &stat) && stat.parent == us && IsNetworkProcess(stat) && stat.state != 'Z')
+    if (pid > 0 && ReadStat(pid, &stat) && stat.parent == us && IsNetworkProcess(stat) &&
+        stat.state != 'Z')
       found.push_back(pid);
   }
   closedir(proc);
   return found;
 }
 
-std::string OpenFileOf(const std::vector<pid_t>& pids, const std::string& folder, const std::string& prefix) {
+std::string OpenFileOf(const std::vector<pid_t>& pids, const std::string& folder,
+                       const std::string& prefix) {
   const std::string start = folder + "/" + prefix;
   for (pid_t pid : pids) {
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -41,7 +43,8 @@ std::string OpenFileOf(const std::vector<pid_t>& pids, const std::string& folder
     std::string found;
     while (dirent* entry = readdir(dir)) {
       char target[4096];
-      const ssize_t length = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+      const ssize_t length =
+          readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
       if (length <= 0) continue;
       const std::string path(target, std::size_t(length));
       if (path.rfind(start, 0) == 0 && path.find('/', start.size()) == std::string::npos) {

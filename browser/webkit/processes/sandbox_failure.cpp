@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cstring>
-#include <vector>
 #include <glib.h>
 #include <webkit2/webkit2.h>
+#include <cstring>
+#include <vector>
 
 #include "browser/web_engine.h"
 #include "support/gobject_ref.h"
@@ -35,8 +35,9 @@ std::string AskBubblewrap() {
   gchar* err = nullptr;
   gint status = 0;
   support::GErrorPtr error;
-  const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
-                                nullptr, nullptr, nullptr, &err, &status, error.out());
+  const bool ran =
+      g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
+                   nullptr, nullptr, &err, &status, error.out());
   support::GChars said(err);
   if (!ran) return error.message();
   if (g_spawn_check_wait_status(status, nullptr)) return "";
@@ -49,10 +50,13 @@ std::string Message(const std::string& engine_said) {
   const std::string bubblewrap = AskBubblewrap();
   if (!bubblewrap.empty())
     return "网页引擎的安全沙箱无法启动，程序不能显示网页，只好退出。\n\n"
-           "沙箱程序 bubblewrap 报告：" + bubblewrap + "\n\n"
+           "沙箱程序 bubblewrap 报告：" +
+           bubblewrap +
+           "\n\n"
            "常见的原因是这台电脑（或它所在的容器、模拟器）不允许普通程序建立用户命名空间。"
            "请把这段文字告诉管理员。";
-  return "网页引擎的辅助进程一启动就结束了，程序不能显示网页，只好退出。\n\n引擎报告：" + engine_said;
+  return "网页引擎的辅助进程一启动就结束了，程序不能显示网页，只好退出。\n\n引擎报告：" +
+         engine_said;
 }
 
 void OnFatalMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
@@ -75,7 +79,8 @@ void OnFatalMessage(const gchar* domain, GLogLevelFlags level, const gchar* mess
 
 void WatchForSandboxFailure() {
   // The engine logs without a domain of its own.
-  g_log_set_handler(nullptr, GLogLevelFlags(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+  g_log_set_handler(nullptr,
+                    GLogLevelFlags(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
                     OnFatalMessage, nullptr);
 }
 

@@ -47,7 +47,8 @@ void ChooseSoftwareRendering() {
 
 support::GRef<GAppLaunchContext> OtherProgramLaunchContext() {
   auto context = support::GRef<GAppLaunchContext>::Adopt(g_app_launch_context_new());
-  for (const std::string& name : SetByUs()) g_app_launch_context_unsetenv(context.get(), name.c_str());
+  for (const std::string& name : SetByUs())
+    g_app_launch_context_unsetenv(context.get(), name.c_str());
   return context;
 }
 

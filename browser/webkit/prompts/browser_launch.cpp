@@ -38,7 +38,8 @@ void OnExited(GPid pid, gint status, gpointer data) {
 
 void OnSpawned(GDesktopAppInfo*, GPid pid, gpointer data) {
   auto* spawning = static_cast<Spawning*>(data);
-  g_child_watch_add(pid, OnExited, new Watch{spawning->failed, spawning->browser, g_get_monotonic_time()});
+  g_child_watch_add(pid, OnExited,
+                    new Watch{spawning->failed, spawning->browser, g_get_monotonic_time()});
 }
 
 }  // namespace
@@ -46,9 +47,11 @@ void OnSpawned(GDesktopAppInfo*, GPid pid, gpointer data) {
 BrowserLaunch LaunchBrowser(const std::string& uri, BrowserFailed failed) {
   BrowserLaunch launch;
   support::GChars scheme(g_uri_parse_scheme(uri.c_str()));
-  auto app = support::GRef<GAppInfo>::Adopt(scheme ? g_app_info_get_default_for_uri_scheme(scheme.get()) : nullptr);
+  auto app = support::GRef<GAppInfo>::Adopt(
+      scheme ? g_app_info_get_default_for_uri_scheme(scheme.get()) : nullptr);
   if (!app) {
-    launch.error = std::string("no application is registered for ") + (scheme ? scheme.get() : "this") + " addresses";
+    launch.error = std::string("no application is registered for ") +
+                   (scheme ? scheme.get() : "this") + " addresses";
     return launch;
   }
   launch.browser = g_app_info_get_display_name(app.get());

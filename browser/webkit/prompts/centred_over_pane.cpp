@@ -19,7 +19,8 @@ void PlaceNow(GtkWindow* dialog, GtkWidget* pane) {
   // No larger than the window below the pane's top (a dialog's own minimum
   // size still wins).
   if (dialog_width > width || dialog_height > height - pane_y) {
-    gtk_window_resize(dialog, std::min(dialog_width, width), std::min(dialog_height, height - pane_y));
+    gtk_window_resize(dialog, std::min(dialog_width, width),
+                      std::min(dialog_height, height - pane_y));
     GtkRequisition minimum;
     gtk_widget_get_preferred_size(GTK_WIDGET(dialog), &minimum, nullptr);
     dialog_width = std::max(minimum.width, std::min(dialog_width, width));
@@ -27,7 +28,8 @@ void PlaceNow(GtkWindow* dialog, GtkWidget* pane) {
   }
   // Centred on the window if that leaves the frame above the pane free.
   const int centred = y + (height - dialog_height) / 2;
-  gtk_window_move(dialog, std::max(0, x + (width - dialog_width) / 2), std::max(centred, y + pane_y));
+  gtk_window_move(dialog, std::max(0, x + (width - dialog_width) / 2),
+                  std::max(centred, y + pane_y));
 }
 
 }  // namespace
@@ -35,10 +37,11 @@ void PlaceNow(GtkWindow* dialog, GtkWidget* pane) {
 void CentredOverPane::OverPane(GtkWindow* dialog, GtkWidget* pane) {
   gtk_window_set_position(dialog, GTK_WIN_POS_NONE);
   // Its size is known once it is mapped (a file chooser restores its own).
-  g_signal_connect_data(dialog, "map", G_CALLBACK(+[](GtkWidget* d, gpointer pane) {
-                          PlaceNow(GTK_WINDOW(d), GTK_WIDGET(pane));
-                        }), g_object_ref(pane), +[](gpointer pane, GClosure*) { g_object_unref(pane); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      dialog, "map",
+      G_CALLBACK(+[](GtkWidget* d, gpointer pane) { PlaceNow(GTK_WINDOW(d), GTK_WIDGET(pane)); }),
+      g_object_ref(pane), +[](gpointer pane, GClosure*) { g_object_unref(pane); },
+      GConnectFlags(0));
 }
 
 }  // namespace browser

@@ -12,8 +12,8 @@ BrowserLaunch DesktopPrograms::OpenInBrowser(const std::string& uri, BrowserFail
   return LaunchBrowser(uri, std::move(failed));
 }
 
-void DesktopPrograms::OpenWithHandler(const std::string& uri,
-                                      std::function<void(bool launched, const std::string& error)> done) {
+void DesktopPrograms::OpenWithHandler(
+    const std::string& uri, std::function<void(bool launched, const std::string& error)> done) {
   // Not waited on: the launch's report to the session bus must not hold up
   // the window.
   using Done = std::function<void(bool, const std::string&)>;
@@ -23,14 +23,16 @@ void DesktopPrograms::OpenWithHandler(const std::string& uri,
         std::unique_ptr<Done> done(static_cast<Done*>(data));
         support::GErrorPtr failure;
         const bool launched = g_app_info_launch_default_for_uri_finish(result, failure.out());
-        (*done)(launched, launched ? std::string() : std::string(failure.message() ? failure.message() : ""));
+        (*done)(launched,
+                launched ? std::string() : std::string(failure.message() ? failure.message() : ""));
       },
       new Done(std::move(done)));
 }
 
 bool DesktopPrograms::OpenWithDefault(const std::string& uri, std::string* error) {
   support::GErrorPtr failure;
-  if (g_app_info_launch_default_for_uri(uri.c_str(), OtherProgramLaunchContext().get(), failure.out()))
+  if (g_app_info_launch_default_for_uri(uri.c_str(), OtherProgramLaunchContext().get(),
+                                        failure.out()))
     return true;
   if (error) *error = failure.message();
   return false;

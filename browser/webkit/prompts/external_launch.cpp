@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include <gtk/gtk.h>
 #include "browser/detail_line.h"
 #include "browser/prompts/external_opener.h"
 #include "browser/prompts/notices.h"
-#include <gtk/gtk.h>
 
 #include "support/gobject_ref.h"
 
@@ -18,11 +18,12 @@ bool& BrowserFailureShown() {
   return shown;
 }
 
-void ShowBrowserFailure(Notices& notices, GtkWindow* parent, const std::string& first_line, const std::string& uri,
-                        const std::string& error) {
+void ShowBrowserFailure(Notices& notices, GtkWindow* parent, const std::string& first_line,
+                        const std::string& uri, const std::string& error) {
   if (BrowserFailureShown()) return;
   BrowserFailureShown() = true;
-  notices.Show(parent, first_line + "\n请复制下面的地址，在浏览器中打开：\n" + uri + DetailLine(error),
+  notices.Show(parent,
+               first_line + "\n请复制下面的地址，在浏览器中打开：\n" + uri + DetailLine(error),
                [] { BrowserFailureShown() = false; });
 }
 
@@ -31,15 +32,18 @@ void ShowBrowserFailure(Notices& notices, GtkWindow* parent, const std::string& 
 std::string OpenInUserBrowser(const Prompts& prompts, GtkWindow* parent, const std::string& uri) {
   auto owner = support::GRef<GtkWindow>::Share(parent);
   const BrowserLaunch launch = prompts.external->OpenInBrowser(
-      uri, [notices = prompts.notices, owner, uri](const std::string& browser, const std::string& error) {
-        ShowBrowserFailure(*notices, owner.get(), "浏览器“" + browser + "”未能启动，网页没有打开。", uri, error);
+      uri, [notices = prompts.notices, owner, uri](const std::string& browser,
+                                                   const std::string& error) {
+        ShowBrowserFailure(*notices, owner.get(), "浏览器“" + browser + "”未能启动，网页没有打开。",
+                           uri, error);
       });
   if (launch.started)
     return launch.browser.empty() ? "已将网页交给默认浏览器打开"
                                   : "已将网页交给浏览器“" + launch.browser + "”打开";
   ShowBrowserFailure(*prompts.notices, parent,
-                     launch.browser.empty() ? "无法打开网页：系统中没有设置默认浏览器。"
-                                            : "无法打开网页：浏览器“" + launch.browser + "”无法启动。",
+                     launch.browser.empty()
+                         ? "无法打开网页：系统中没有设置默认浏览器。"
+                         : "无法打开网页：浏览器“" + launch.browser + "”无法启动。",
                      uri, launch.error);
   return {};
 }
@@ -48,7 +52,8 @@ void OpenWithDefaultApplication(const Prompts& prompts, GtkWindow* parent, const
                                 const std::string& what) {
   std::string error;
   if (!prompts.external->OpenWithDefault(uri, &error))
-    prompts.notices->Show(parent, what + "\n系统中没有可以打开它的程序。" + DetailLine(error), nullptr);
+    prompts.notices->Show(parent, what + "\n系统中没有可以打开它的程序。" + DetailLine(error),
+                          nullptr);
 }
 
 }  // namespace browser

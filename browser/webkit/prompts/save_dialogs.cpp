@@ -9,11 +9,12 @@
 namespace browser {
 
 void SaveDialogs::Ask(const SaveQuestion& question, SaveAnswer answer) {
-  GtkWidget* dialog = GTK_WIDGET(g_object_new(
-      GTK_TYPE_FILE_CHOOSER_DIALOG, "type", support::DialogWindowType(question.parent), "title", "保存文件",
-      "transient-for", question.parent, "action", GTK_FILE_CHOOSER_ACTION_SAVE, nullptr));
-  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "取消(_C)", GTK_RESPONSE_CANCEL, "保存(_S)", GTK_RESPONSE_ACCEPT,
-                         nullptr);
+  GtkWidget* dialog = GTK_WIDGET(g_object_new(GTK_TYPE_FILE_CHOOSER_DIALOG, "type",
+                                              support::DialogWindowType(question.parent), "title",
+                                              "保存文件", "transient-for", question.parent,
+                                              "action", GTK_FILE_CHOOSER_ACTION_SAVE, nullptr));
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "取消(_C)", GTK_RESPONSE_CANCEL, "保存(_S)",
+                         GTK_RESPONSE_ACCEPT, nullptr);
   support::FrameDialog(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
@@ -34,7 +35,8 @@ void SaveDialogs::Ask(const SaveQuestion& question, SaveAnswer answer) {
         gtk_widget_destroy(GTK_WIDGET(d));
         if (call) call(std::move(path));
       }),
-      held, +[](gpointer data, GClosure*) {
+      held,
+      +[](gpointer data, GClosure*) {
         auto* answer = static_cast<SaveAnswer*>(data);
         // Closed without a response (e.g. destroyed with its parent): a cancel.
         if (*answer) (*answer)(std::nullopt);

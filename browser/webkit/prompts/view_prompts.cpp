@@ -15,7 +15,9 @@ struct FromPane {
   PaneSettings settings;
 };
 
-const FromPane* FromPaneOf(WebKitWebView* view) { return support::KeptWith<FromPane>(view, kFromPane); }
+const FromPane* FromPaneOf(WebKitWebView* view) {
+  return support::KeptWith<FromPane>(view, kFromPane);
+}
 
 }  // namespace
 

@@ -51,9 +51,7 @@ class Control : public Component {
   void set_hint(std::string hint) { hint_ = std::move(hint); }
   void set_show_hint(bool show) { show_hint_ = show; }
   // The hint the control shows, or nullptr when it shows none.
-  const std::string* ShownHint() const {
-    return show_hint_ && !hint_.empty() ? &hint_ : nullptr;
-  }
+  const std::string* ShownHint() const { return show_hint_ && !hint_.empty() ? &hint_ : nullptr; }
   // Where a screen reader meets the control among its container's children:
   // a lower number first; controls without one (-1) after those with one.
   int reading_order() const { return reading_order_; }

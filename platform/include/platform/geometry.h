@@ -9,11 +9,9 @@ struct Rect {
   int width = 0;
   int height = 0;
 
-  int right() const { return left + width; }    // one past the last column
-  int bottom() const { return top + height; }   // one past the last row
-  bool Contains(int x, int y) const {
-    return x >= left && x < right() && y >= top && y < bottom();
-  }
+  int right() const { return left + width; }   // one past the last column
+  int bottom() const { return top + height; }  // one past the last row
+  bool Contains(int x, int y) const { return x >= left && x < right() && y >= top && y < bottom(); }
   bool operator==(const Rect&) const = default;
 };
 

@@ -18,8 +18,7 @@ namespace platform {
 class LayoutError : public std::runtime_error {
  public:
   LayoutError(std::string source, int line, const std::string& what)
-      : std::runtime_error(source + " line " + std::to_string(line) + ": " + what),
-        line_(line) {}
+      : std::runtime_error(source + " line " + std::to_string(line) + ": " + what), line_(line) {}
   int line() const { return line_; }
 
  private:

@@ -15,8 +15,8 @@ namespace platform {
 // warning about an unsafe $XDG_RUNTIME_DIR also goes to `problem`.
 std::string PrivateRuntimeFolder(const std::string& name, std::string& problem);
 // The same for a given $XDG_RUNTIME_DIR (nullptr: unset) and cache folder.
-std::string PrivateRuntimeFolder(const char* runtime_dir, const std::string& cache_dir, const std::string& name,
-                                 std::string& problem);
+std::string PrivateRuntimeFolder(const char* runtime_dir, const std::string& cache_dir,
+                                 const std::string& name, std::string& problem);
 
 // Whether `path` is a folder owned by this user, with no access for group
 // or others; a link to one counts only with `follow_link`.

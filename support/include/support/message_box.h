@@ -25,10 +25,10 @@ enum class MessageBoxLook {
 
 struct MessageBox {
   MessageBoxLook look = MessageBoxLook::kProgram;
-  GtkWindow* owner = nullptr;        // it stands on its own while this is not shown
+  GtkWindow* owner = nullptr;                       // it stands on its own while this is not shown
   std::optional<std::string> title = std::nullopt;  // none: the toolkit's default
   std::string text = {};
-  bool error_sign = false;           // kProgram only
+  bool error_sign = false;  // kProgram only
 };
 
 // Builds the box, not yet shown. The caller shows it in one of the two

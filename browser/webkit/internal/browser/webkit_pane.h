@@ -147,56 +147,56 @@ class WebKitPane : public Pane {
   std::string name_;
   Prompts prompts_;
   PaneSettings settings_;
-  support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
-  GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
-  std::unique_ptr<FindBar> find_bar_;  // laid over slot_
-  std::unique_ptr<PaneNote> note_;     // laid over slot_, at its foot
+  support::GRef<GtkWidget> host_;                  // GtkEventBox with its own GdkWindow
+  GtkWidget* slot_ = nullptr;                      // a box inside host_ holding the view(s)
+  std::unique_ptr<FindBar> find_bar_;              // laid over slot_
+  std::unique_ptr<PaneNote> note_;                 // laid over slot_, at its foot
   std::unique_ptr<ZoomIndicator> zoom_indicator_;  // laid over slot_
-  double zoom_ = 1.0;              // kept for every page and view the pane shows
-  std::unique_ptr<LoadRetry> retry_;   // for panes that retry failed loads
+  double zoom_ = 1.0;                              // kept for every page and view the pane shows
+  std::unique_ptr<LoadRetry> retry_;               // for panes that retry failed loads
   support::GRef<WebKitWebView> view_;
   std::vector<support::SignalConnection> view_signals_;
   support::GRef<GCancellable> cancellable_;  // for asks made of the page
   bool engine_visible_ = true;
   bool muted_ = false;
   bool drops_plain_downloads_ = false;
-  bool engine_deferred_ = false;   // asked for inside a "create" signal
+  bool engine_deferred_ = false;  // asked for inside a "create" signal
 
   // State of the hosted view, reset when a new view is hosted.
-  bool navigated_ = false;          // it has had its first navigation
-  bool top_provisional_ = false;    // its top page's load has started, not committed
+  bool navigated_ = false;        // it has had its first navigation
+  bool top_provisional_ = false;  // its top page's load has started, not committed
   bool own_request_pending_ = false;
-  std::string own_request_uri_;     // empty: any address (back, forward)
-  bool restoring_ = false;          // our crash recovery load is on its way
+  std::string own_request_uri_;        // empty: any address (back, forward)
+  bool restoring_ = false;             // our crash recovery load is on its way
   bool stopped_page_loading_ = false;  // our page for a stopped web process is on its way
-  std::string last_address_;        // the top page last committed
+  std::string last_address_;           // the top page last committed
   struct Failure {
     LoadFailure kind = LoadFailure::Other;
     std::string address, detail;
-    bool before_commit = false;     // nothing of the page was shown
-    unsigned http_status = 0;       // for an error status without a page
+    bool before_commit = false;  // nothing of the page was shown
+    unsigned http_status = 0;    // for an error status without a page
   };
   std::unique_ptr<Failure> failure_;  // the top load now ending failed
-  std::string failed_address_;      // while our failure page shows (or loads)
+  std::string failed_address_;        // while our failure page shows (or loads)
   bool failure_page_loading_ = false;
-  unsigned load_serial_ = 0;        // counts top page loads, for late answers
-  bool refused_redirect_ = false;   // the top load now ending led to an address refused
+  unsigned load_serial_ = 0;       // counts top page loads, for late answers
+  bool refused_redirect_ = false;  // the top load now ending led to an address refused
 
-  bool ended_while_loading_ = false;  // the web process ended during a top page load
-  gint64 last_recovery_us_ = 0;     // monotonic time of the last automatic reload
+  bool ended_while_loading_ = false;   // the web process ended during a top page load
+  gint64 last_recovery_us_ = 0;        // monotonic time of the last automatic reload
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
 
-  std::unique_ptr<PaneNotice> notice_;  // laid over slot_
+  std::unique_ptr<PaneNotice> notice_;        // laid over slot_
   std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
-  unsigned ping_timer_ = 0;         // the page has not answered the pane's ask yet
-  bool page_answered_ = false;      // it has, since the program's request was watched
-  bool holds_dialogs_ = false;      // holds dialogs while that request waits
-  bool tells_unresponsive_ = false; // notice_ says the page does not answer
-  bool ended_for_stall_ = false;    // the program is ending the web process for a stall
+  unsigned ping_timer_ = 0;                   // the page has not answered the pane's ask yet
+  bool page_answered_ = false;                // it has, since the program's request was watched
+  bool holds_dialogs_ = false;                // holds dialogs while that request waits
+  bool tells_unresponsive_ = false;           // notice_ says the page does not answer
+  bool ended_for_stall_ = false;              // the program is ending the web process for a stall
   StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
-  bool suspect_ = false;            // its page is taken to have used up or held the process
-  gint64 committed_us_ = 0;         // monotonic time its top page last committed
+  bool suspect_ = false;     // its page is taken to have used up or held the process
+  gint64 committed_us_ = 0;  // monotonic time its top page last committed
 };
 
 // The view a WebKit pane hosts now; null before its engine exists or for a

@@ -11,13 +11,13 @@
 // A failure is shown to the user in a message box and leaves no file behind.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "browser/prompts.h"
@@ -89,8 +89,8 @@ class Download {
   GtkWindow* parent_ = nullptr;  // weak
   State state_ = State::kAsking;
   std::string name_, destination_, partial_, failure_;
-  bool may_replace_ = false;     // the user chose a file that existed
-  bool engine_ended_ = false;    // the engine sent "finished"
+  bool may_replace_ = false;   // the user chose a file that existed
+  bool engine_ended_ = false;  // the engine sent "finished"
   bool engine_failed_ = false;
   bool engine_cancelled_ = false;
   bool engine_write_failed_ = false;  // it could not write the file
@@ -98,7 +98,7 @@ class Download {
   std::vector<Watcher> watchers_;
   std::vector<pid_t> network_processes_;  // running when the engine started it
   std::string engine_temporary_;  // the system's, while the engine writes (see download_files.h)
-  std::int64_t started_at_ = 0;  // when it began writing, in seconds since the epoch
+  std::int64_t started_at_ = 0;   // when it began writing, in seconds since the epoch
   unsigned stall_timer_ = 0;
   std::uint64_t stall_bytes_ = 0;
   std::chrono::steady_clock::time_point last_data_;

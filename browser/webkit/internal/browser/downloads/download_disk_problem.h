@@ -20,7 +20,7 @@ std::string DiskProblem(const std::string& folder, int error_number);
 // engine says only that it could not write (`writing_failed`), the folder's
 // free space (against `bytes_still_needed`) and whether it may be written
 // to decide. Empty when none of these is the cause.
-std::string DiskProblemOfEngine(const std::string& folder, const std::string& engine_words, bool writing_failed,
-                                std::uint64_t bytes_still_needed);
+std::string DiskProblemOfEngine(const std::string& folder, const std::string& engine_words,
+                                bool writing_failed, std::uint64_t bytes_still_needed);
 
 }  // namespace browser

@@ -38,8 +38,9 @@ std::optional<std::string> CreatePartialFile(const std::string& destination, std
 // replaced only when `may_replace` (the user agreed to it); otherwise the
 // download gets the next free name "name (2).ext", .... Returns the path it
 // was saved under, or nothing and `error` (and errno in `error_number`).
-std::optional<std::string> PlaceFinishedFile(const std::string& partial, const std::string& destination,
-                                             bool may_replace, std::string* error, int* error_number = nullptr);
+std::optional<std::string> PlaceFinishedFile(const std::string& partial,
+                                             const std::string& destination, bool may_replace,
+                                             std::string* error, int* error_number = nullptr);
 
 // Removes `partial` and anything the engine left beside it, and takes it
 // out of the record.

@@ -35,7 +35,8 @@ class DownloadProgress {
   // from bytes received, expected (0: unknown) and the speed in bytes/s
   // (negative: not known yet).
   static std::string AmountText(std::uint64_t received, std::uint64_t expected);
-  static std::string SpeedText(std::uint64_t received, std::uint64_t expected, double bytes_per_second);
+  static std::string SpeedText(std::uint64_t received, std::uint64_t expected,
+                               double bytes_per_second);
 
  private:
   explicit DownloadProgress(Download& download);

@@ -17,18 +17,18 @@
 namespace browser {
 
 struct NavigationFacts {
-  bool our_request = false;             // Navigate/GoBack/GoForward/Refresh of the pane
-  bool first_of_view = false;           // the view's first navigation (a pop-up's page)
+  bool our_request = false;    // Navigate/GoBack/GoForward/Refresh of the pane
+  bool first_of_view = false;  // the view's first navigation (a pop-up's page)
   bool redirect = false;
-  bool top_load_provisional = false;    // between the top page's load start and commit
-  std::optional<NavigationIntent> intent = std::nullopt;     // a click or submit that led here
-  std::optional<std::string> frame_element = std::nullopt;   // name of a frame element with this src
-  bool from_frame_document = false;     // the Referer is a document shown in a frame
-  bool reports_flushed = false;         // every report sent before this decision is in
+  bool top_load_provisional = false;  // between the top page's load start and commit
+  std::optional<NavigationIntent> intent = std::nullopt;    // a click or submit that led here
+  std::optional<std::string> frame_element = std::nullopt;  // name of a frame element with this src
+  bool from_frame_document = false;  // the Referer is a document shown in a frame
+  bool reports_flushed = false;      // every report sent before this decision is in
 };
 
 struct Placement {
-  bool known = false;      // false: ask the page for its pending reports first
+  bool known = false;  // false: ask the page for its pending reports first
   bool top_level = true;
   std::string frame_name;
 };

@@ -8,9 +8,9 @@
 namespace browser {
 
 enum class OutsideKind {
-  kShown,         // a pane shows it (the web, about:, data:, blob:; file: is refused apart)
-  kDesktop,       // mailto: and tel:, handed to the desktop after the user's click
-  kRefused,       // anything else
+  kShown,    // a pane shows it (the web, about:, data:, blob:; file: is refused apart)
+  kDesktop,  // mailto: and tel:, handed to the desktop after the user's click
+  kRefused,  // anything else
 };
 
 OutsideKind KindOfAddress(const std::string& uri);

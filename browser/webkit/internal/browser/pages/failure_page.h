@@ -9,17 +9,17 @@ typedef struct _GError GError;
 namespace browser {
 
 enum class LoadFailure {
-  NoConnection,           // the network or the host cannot be reached
-  ServerNotFound,         // the host's name is unknown
+  NoConnection,    // the network or the host cannot be reached
+  ServerNotFound,  // the host's name is unknown
   TimedOut,
-  Refused,                // nothing listens at the address
+  Refused,  // nothing listens at the address
   CertificateNotTrusted,
-  ConnectionLost,         // the connection broke before the answer was whole
-  BadResponse,            // the server's answer cannot be read (a header too big, ...)
-  TooManyRedirects,       // the server sends the page round in a circle
-  HttpError,              // the server answered with an error status and no page
-  EngineEnded,            // the engine's web process ended during the load
-                          // (a server's redirect to a file: address does that)
+  ConnectionLost,    // the connection broke before the answer was whole
+  BadResponse,       // the server's answer cannot be read (a header too big, ...)
+  TooManyRedirects,  // the server sends the page round in a circle
+  HttpError,         // the server answered with an error status and no page
+  EngineEnded,       // the engine's web process ended during the load
+                     // (a server's redirect to a file: address does that)
   Other,
 };
 

@@ -8,7 +8,7 @@
 namespace browser {
 
 struct NoticePage {
-  std::string title;               // the document's title
+  std::string title;  // the document's title
   std::string heading;
   std::vector<std::string> lines;  // plain text, escaped here
   std::string detail;              // the engine's own words, small, after the lines

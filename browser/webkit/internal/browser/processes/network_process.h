@@ -19,6 +19,7 @@ bool AnyStillRunning(const std::vector<pid_t>& pids);
 
 // A file in `folder` whose name starts with `prefix` that one of `pids` has
 // open, or empty.
-std::string OpenFileOf(const std::vector<pid_t>& pids, const std::string& folder, const std::string& prefix);
+std::string OpenFileOf(const std::vector<pid_t>& pids, const std::string& folder,
+                       const std::string& prefix);
 
 }  // namespace browser

@@ -18,7 +18,8 @@ namespace browser {
 // arrives through the dialog's response.
 class SaveDialogs final : public SaveQuestions {
  public:
-  explicit SaveDialogs(std::shared_ptr<DialogPlacement> placement) : placement_(std::move(placement)) {}
+  explicit SaveDialogs(std::shared_ptr<DialogPlacement> placement)
+      : placement_(std::move(placement)) {}
   void Ask(const SaveQuestion& question, SaveAnswer answer) override;
 
  private:

@@ -17,8 +17,9 @@ class ExternalOpener {
   // Hands `uri` (a mailto: or tel: address, ...) to the desktop's program
   // for its scheme without waiting on it; `done` says whether one took it,
   // with the system's reason when none did.
-  virtual void OpenWithHandler(const std::string& uri,
-                               std::function<void(bool launched, const std::string& error)> done) = 0;
+  virtual void OpenWithHandler(
+      const std::string& uri,
+      std::function<void(bool launched, const std::string& error)> done) = 0;
   // Opens a file or folder `uri` with the desktop's default application;
   // false and `error` when none did.
   virtual bool OpenWithDefault(const std::string& uri, std::string* error) = 0;
