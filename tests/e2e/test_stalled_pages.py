@@ -134,10 +134,11 @@ class StalledPagesTest(E2ETestCase):
         s.wait_for_colours(main_pane.samples(tile.colour), what="a tile still works")
 
     def test_no_process_outlives_the_program(self):
-        # Closed by the user, or ended by a signal (a log-out, Ctrl+C).
+        # Closed by the user, or ended by a signal (a log-out, Ctrl+C, the terminal closed).
         ends = [("closing the window", lambda s: s.program.click(*mw.centre(mw.CLOSE)), 0),
                 ("SIGTERM", lambda s: os.kill(s.program.pid, signal.SIGTERM), -signal.SIGTERM),
-                ("SIGINT", lambda s: os.kill(s.program.pid, signal.SIGINT), -signal.SIGINT)]
+                ("SIGINT", lambda s: os.kill(s.program.pid, signal.SIGINT), -signal.SIGINT),
+                ("SIGHUP", lambda s: os.kill(s.program.pid, signal.SIGHUP), -signal.SIGHUP)]
         for how, end, status in ends:
             with self.subTest(how=how):
                 s = self.start_with()
