@@ -292,6 +292,8 @@ TEST_F(DownloadTest, ResponseThePaneCannotShowIsSaved) {
 TEST_F(DownloadTest, APaneWhoseRequestsAreRepeatedElsewhereLeavesPlainDownloadsToThem) {
   pane->SetDropsPlainDownloads(true);
   pane->Navigate(server.Url("/download"));
+  // The file was asked for and came, and still nothing asks.
+  ASSERT_TRUE(RunUntil([&] { return !server.LogStartingWith("GET /download").empty(); }));
   testing::RunFor(1.5);
   EXPECT_TRUE(questions.empty()) << "no second save question for the same file";
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{});

@@ -100,6 +100,8 @@ TEST_F(HostilePageTest, PagesPrintOnlyAfterTheUsersInputOneDialogAtATime) {
 TEST_F(HostilePageTest, TheUnseenCatcherNeverPrints) {
   catcher->EnsureEngine();
   catcher->Navigate(server.Url("/printer#timer"));
+  // The page is there, and its timer asks to print ten times a second.
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*catcher) == "printer"; }));
   testing::RunFor(1.5);
   EXPECT_EQ(PrintDialogs().size(), 0u);
 }
