@@ -618,7 +618,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   // anything else (about:, javascript:, data:, file:, ...) is dropped. At
   // most one browser per input of the user: a page opening pop-ups by
   // itself or by the dozen launches nothing more.
-  if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kBrowserLaunch)) {
+  if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kHandOff)) {
     std::string note = OpenInUserBrowser(prompts_, WindowOf(host_.get()), args.url);
     if (!note.empty()) Raise(OnStatusNote, note);
   }

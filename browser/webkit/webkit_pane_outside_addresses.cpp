@@ -34,7 +34,7 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
   // redirect opens no mail program by itself), once per click.
   const bool clicked = kind == OutsideKind::kDesktop &&
                        !webkit_navigation_action_is_redirect(action) &&
-                       ConsumeUserActivation(view_.get(), Activated::kBrowserLaunch);
+                       ConsumeUserActivation(view_.get(), Activated::kHandOff);
   if (!clicked) {
     note_->Show(OutsideAddressLine(uri, false, false));
     return true;

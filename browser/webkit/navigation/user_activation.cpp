@@ -9,7 +9,7 @@ namespace browser {
 namespace {
 
 constexpr const char* kKey = "velmaro-user-activation";
-constexpr int kKinds = 3;
+constexpr int kKinds = static_cast<int>(Activated::kCount);
 
 struct Activation {
   gint64 when_us = 0;                // monotonic time of the last input, 0: none yet

@@ -1,8 +1,8 @@
 // The user's own input into each view: a button press or a key. Page
 // requests that put something in front of the user (a print dialog, the
-// user's web browser for a pop-up, a download from a frame) are granted only
-// shortly after such input, as browsers grant them only to a page action
-// that follows a user's click or key.
+// user's web browser for a pop-up, the mail or phone program for a link)
+// are granted only shortly after such input, as browsers grant them only to
+// a page action that follows a user's click or key.
 #pragma once
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -12,7 +12,10 @@ namespace browser {
 // How long after the input a page's request still counts as following it.
 inline constexpr long long kUserActivationMs = 5000;
 
-enum class Activated { kPrint, kBrowserLaunch, kFrameDownload };
+// What a grant is taken for: a print dialog, or an address handed to a
+// program of the desktop's (the user's browser, mail or phone program).
+// kCount counts the others and stays last.
+enum class Activated { kPrint, kHandOff, kCount };
 
 // Starts recording `view`'s presses and keys.
 void WatchUserInput(WebKitWebView* view);
