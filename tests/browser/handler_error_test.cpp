@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "box_text.h"
+#include "box_answerer.h"
 #include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
 #include "platform/application.h"
@@ -57,28 +57,17 @@ class HandlerErrorTest : public ::testing::Test {
     form.Show();
     pane = factory.pane;
     // Every box is answered from inside its own loop, its text noted.
-    answering = g_timeout_add(
-        20,
-        +[](gpointer data) -> gboolean {
-          auto* self = static_cast<HandlerErrorTest*>(data);
-          if (self->app.open_boxes().empty()) return G_SOURCE_CONTINUE;
-          GtkWidget* box = self->app.open_boxes().back();
-          self->boxes.push_back(box_text::Of(box));
-          gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-          return G_SOURCE_CONTINUE;
-        },
-        this);
+    answerer = std::make_unique<box_text::BoxAnswerer>();
   }
-  void TearDown() override { g_source_remove(answering); }
+  void TearDown() override { answerer.reset(); }
 
   platform::Application app;
   testing::TestServer server;
   KeepingFactory factory;
   platform::Form form{"Form1"};
   Pane* pane = nullptr;
-  unsigned answering = 0;
+  std::unique_ptr<box_text::BoxAnswerer> answerer;
   int completes = 0;
-  std::vector<std::string> boxes;
 };
 
 // A box opened inside "decide-policy" would abort the test (the platform
@@ -87,15 +76,16 @@ TEST_F(HandlerErrorTest, AnErrorInsideDecidePolicyShowsOneBoxAfterTheSignal) {
   pane->Navigate(server.Url("/page?first"));
   ASSERT_TRUE(RunUntil([&] { return completes == 1; }));
   testing::RunScript(*pane, "location.href = '/page?refuse'");
-  ASSERT_TRUE(RunUntil([&] { return !boxes.empty(); }));
-  EXPECT_EQ(boxes, std::vector<std::string>{"无法打开此地址：" + server.Url("/page?refuse")});
+  ASSERT_TRUE(RunUntil([&] { return !answerer->boxes.empty(); }));
+  EXPECT_EQ(answerer->texts(),
+            std::vector<std::string>{"无法打开此地址：" + server.Url("/page?refuse")});
   // The handler ended where it failed; the navigation it was asked about
   // goes ahead as the engine decided, and the pane keeps working.
   ASSERT_TRUE(
       RunUntil([&] { return pane->Location() == server.Url("/page?refuse") && completes == 2; }));
   pane->Navigate(server.Url("/page?after"));
   ASSERT_TRUE(RunUntil([&] { return pane->Location() == server.Url("/page?after"); }));
-  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(answerer->boxes.size(), 1u);
   EXPECT_EQ(app.boxes_shown(), 1);
 }
 

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "box_text.h"
+#include "box_answerer.h"
 #include "main_window_fixture.h"
 #include "platform/application.h"
 
@@ -174,88 +174,34 @@ TEST_F(MainWindowTest, ANoteShowsForAWhileAndGivesWayToANewCaption) {
 
 // ---- Errors that escape a handler ----
 
-namespace {
-
-struct AnsweredBox {
-  std::string caption;
-  std::string text;
-  std::vector<std::string> buttons;
-};
-
-// Answers the next box from inside its own loop, as a user pressing Enter
-// would, and notes its caption and text.
-void AnswerNextBox(AnsweredBox* answered) {
-  g_timeout_add(
-      50,
-      [](gpointer data) -> gboolean {
-        auto* app = platform::Application::Instance();
-        if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-        GtkWidget* box = app->open_boxes().back();
-        auto* out = static_cast<AnsweredBox*>(data);
-        out->caption = gtk_window_get_title(GTK_WINDOW(box));
-        out->text = box_text::Of(box);
-        out->buttons = box_text::Buttons(box);
-        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-        return G_SOURCE_REMOVE;
-      },
-      answered);
-}
-
-}  // namespace
-
 TEST(ErrorBox, AnEscapingErrorIsShownAndTheLoopGoesOn) {
   auto* app = platform::Application::Instance();
   const int shown = app->boxes_shown();
-  AnsweredBox box;
-  AnswerNextBox(&box);
+  box_text::BoxAnswerer answerer;
   bool after = false;
   app->Invoke([] { throw std::runtime_error("页面无法打开"); });
   after = true;
   EXPECT_TRUE(after);
   EXPECT_EQ(app->boxes_shown(), shown + 1);
-  EXPECT_EQ(box.caption, "Velmaro资源平台");
-  EXPECT_EQ(box.text, "页面无法打开");
-  EXPECT_EQ(box.buttons, std::vector<std::string>{"确定"});
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.last().caption, "Velmaro资源平台");
+  EXPECT_EQ(answerer.last().text, "页面无法打开");
+  EXPECT_EQ(answerer.last().buttons, std::vector<std::string>{"确定"});
   EXPECT_TRUE(app->open_boxes().empty());
 }
 
 TEST(ErrorBox, AnErrorOfNoKnownTypeHasAChineseText) {
-  AnsweredBox box;
-  AnswerNextBox(&box);
+  box_text::BoxAnswerer answerer;
   platform::Application::Instance()->Invoke([] { throw 42; });
-  EXPECT_EQ(box.text, platform::Application::kUnknownError);
+  EXPECT_EQ(answerer.last().text, platform::Application::kUnknownError);
 }
 
 TEST(ErrorBox, AFailedStartIsReportedAsAnApplicationError) {
   auto* app = platform::Application::Instance();
-  AnsweredBox box;
-  AnswerNextBox(&box);
+  box_text::BoxAnswerer answerer;
   app->ShowFatalError("broken.layout line 2: unknown kind 'TButton'");
-  EXPECT_EQ(box.caption, "Application Error");
+  EXPECT_EQ(answerer.last().caption, "Application Error");
 }
-
-// Answers every box from inside its own loop and notes its text.
-class BoxAnswerer {
- public:
-  BoxAnswerer() {
-    id_ = g_timeout_add(
-        20,
-        [](gpointer data) -> gboolean {
-          auto* app = platform::Application::Instance();
-          if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-          GtkWidget* box = app->open_boxes().back();
-          static_cast<BoxAnswerer*>(data)->texts.push_back(box_text::Of(box));
-          gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-          return G_SOURCE_CONTINUE;
-        },
-        this);
-  }
-  ~BoxAnswerer() { g_source_remove(id_); }
-  std::vector<std::string> texts;
-
- private:
-  guint id_;
-};
 
 // A pop-up whose address the main pane refuses: the catcher loads it and
 // its handler passes the address on, so the error escapes inside the
@@ -263,7 +209,7 @@ class BoxAnswerer {
 TEST_F(MainWindowTest, AnErrorInsideAnEngineEventIsShownOnceTheEngineHasReturned) {
   auto* app = platform::Application::Instance();
   const int shown = app->boxes_shown();
-  BoxAnswerer answerer;
+  box_text::BoxAnswerer answerer;
   pane("w").RaiseNewWindow("http://bad host/");
   ASSERT_TRUE(RunUntil([&] { return !pane("w2").loading(); }));
   // Back from the engine's event, and no box has opened inside it (the
@@ -271,7 +217,7 @@ TEST_F(MainWindowTest, AnErrorInsideAnEngineEventIsShownOnceTheEngineHasReturned
   ASSERT_TRUE(
       RunUntil([&] { return app->boxes_shown() == shown + 1 && app->open_boxes().empty(); }));
   Pump();
-  EXPECT_EQ(answerer.texts, std::vector<std::string>{"无法打开此地址：http://bad host/"});
+  EXPECT_EQ(answerer.texts(), std::vector<std::string>{"无法打开此地址：http://bad host/"});
   EXPECT_TRUE(pane("w").navigations().empty());
 
   // The catcher and the main pane go on: the next pop-up reaches the main pane.
@@ -279,7 +225,7 @@ TEST_F(MainWindowTest, AnErrorInsideAnEngineEventIsShownOnceTheEngineHasReturned
   EXPECT_EQ(next.pane, &pane("w2"));
   ASSERT_TRUE(RunUntil([&] { return pane("w").Location() == Portal("next.aspx"); }));
   EXPECT_EQ(pane("w").navigations(), std::vector<std::string>{Portal("next.aspx")});
-  EXPECT_EQ(answerer.texts.size(), 1u);
+  EXPECT_EQ(answerer.boxes.size(), 1u);
 }
 
 TEST(ErrorBoxDeathTest, NoBoxOpensWhileAnEngineCallbackIsOnTheStack) {

@@ -2,6 +2,7 @@
 // scripted panes.
 #include <gtest/gtest.h>
 
+#include "box_answerer.h"
 #include "main_window_fixture.h"
 #include "platform/application.h"
 
@@ -499,27 +500,6 @@ TEST_F(MainWindowTest, PopUpsOfTheOtherPanesGetTheDefaultBehaviour) {
 
 // ---- Right-button guard ----
 
-namespace {
-
-// Closes every box the guard opens, as soon as it is open.
-struct BoxCloser {
-  BoxCloser() {
-    id = g_timeout_add(
-        20,
-        [](gpointer) -> gboolean {
-          auto* app = platform::Application::Instance();
-          if (!app->open_boxes().empty())
-            gtk_dialog_response(GTK_DIALOG(app->open_boxes().back()), GTK_RESPONSE_OK);
-          return G_SOURCE_CONTINUE;
-        },
-        nullptr);
-  }
-  ~BoxCloser() { g_source_remove(id); }
-  guint id;
-};
-
-}  // namespace
-
 TEST_F(MainWindowTest, GuardCatchesRightPressesInsideThePanesOnly) {
   using Kind = Message::Kind;
   form().Show();
@@ -550,7 +530,7 @@ TEST_F(MainWindowTest, GuardCatchesRightPressesInsideThePanesOnly) {
       {Kind::ButtonDown, MouseButton::Right, p_show_surface, false, false},
       {Kind::ButtonDown, MouseButton::Right, nullptr, false, false},
   };
-  BoxCloser closer;
+  box_text::BoxAnswerer closer;
   auto* app = platform::Application::Instance();
   for (const auto& c : cases) {
     const int boxes = app->boxes_shown();
@@ -566,79 +546,23 @@ TEST_F(MainWindowTest, GuardCatchesRightPressesInsideThePanesOnly) {
 TEST_F(MainWindowTest, GuardsBoxNamesTheSite) {
   form().Show();
   Pump();
-  std::string title, text;
-  struct Seen {
-    std::string* title;
-    std::string* text;
-  } seen{&title, &text};
-  guint id = g_timeout_add(
-      20,
-      [](gpointer data) -> gboolean {
-        auto* app = platform::Application::Instance();
-        if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-        auto* out = static_cast<Seen*>(data);
-        GtkWidget* box = app->open_boxes().back();
-        *out->title = gtk_window_get_title(GTK_WINDOW(box));
-        // The one label of the box holds the text.
-        GList* rows =
-            gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))));
-        GList* parts = gtk_container_get_children(GTK_CONTAINER(rows->data));
-        for (GList* l = parts; l; l = l->next)
-          if (GTK_IS_LABEL(l->data)) *out->text = gtk_label_get_text(GTK_LABEL(l->data));
-        g_list_free(parts);
-        g_list_free(rows);
-        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-        return G_SOURCE_CONTINUE;
-      },
-      &seen);
+  box_text::BoxAnswerer boxes;
   bool handled = false;
   form().ApplicationEvents1Message(
       {.kind = Message::Kind::ButtonDown, .button = MouseButton::Right, .target = pane("w").page()},
       handled);
   EXPECT_TRUE(handled);
-  EXPECT_EQ(title, "Velmaro资源平台");
-  EXPECT_EQ(text, std::string("Velmaro网络：") + build_config::kSiteDisplayHost);
-  g_source_remove(id);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.last().caption, "Velmaro资源平台");
+  EXPECT_EQ(boxes.last().text, std::string("Velmaro网络：") + build_config::kSiteDisplayHost);
 }
 
 // ---- A log-out that did not happen ----
 
-namespace {
-
-// Closes each box as soon as it is open and keeps its text.
-struct BoxReader {
-  BoxReader() {
-    id = g_timeout_add(
-        20,
-        [](gpointer data) -> gboolean {
-          auto* app = platform::Application::Instance();
-          if (app->open_boxes().empty()) return G_SOURCE_CONTINUE;
-          GtkWidget* box = app->open_boxes().back();
-          GList* rows = gtk_container_get_children(
-              GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))));
-          GList* parts = gtk_container_get_children(GTK_CONTAINER(rows->data));
-          for (GList* l = parts; l; l = l->next)
-            if (GTK_IS_LABEL(l->data))
-              static_cast<BoxReader*>(data)->texts.push_back(
-                  gtk_label_get_text(GTK_LABEL(l->data)));
-          g_list_free(parts);
-          g_list_free(rows);
-          gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-          return G_SOURCE_CONTINUE;
-        },
-        this);
-  }
-  ~BoxReader() { g_source_remove(id); }
-  guint id;
-  std::vector<std::string> texts;
-};
-
-}  // namespace
-
 TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
   form().Show();
   Pump();
-  BoxReader boxes;
+  box_text::BoxAnswerer boxes;
   browser::BeforeNavigateArgs log_out;
   log_out.url = Portal("loginout.aspx");
   browser::BeforeNavigateArgs other;
@@ -691,22 +615,24 @@ TEST_F(MainWindowTest, ALogOutThatFailedSaysTheTeacherIsStillLoggedIn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    boxes.texts.clear();
+    boxes.boxes.clear();
     form().b8Click(nullptr);
     c.events();
-    ASSERT_TRUE(RunUntil([&] { return !c.told || !boxes.texts.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !c.told || !boxes.boxes.empty(); }));
     Pump();
     if (c.told) {
-      ASSERT_EQ(boxes.texts.size(), 1u);
-      EXPECT_NE(boxes.texts[0].find("您仍处于登录状态"), std::string::npos) << boxes.texts[0];
-      EXPECT_NE(boxes.texts[0].find("再次点击“点此退出”"), std::string::npos) << boxes.texts[0];
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_NE(boxes.boxes[0].text.find("您仍处于登录状态"), std::string::npos)
+          << boxes.boxes[0].text;
+      EXPECT_NE(boxes.boxes[0].text.find("再次点击“点此退出”"), std::string::npos)
+          << boxes.boxes[0].text;
       EXPECT_FALSE(form().p_show->visible()) << "the farewell still covers the failure";
     } else {
-      EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
     }
     // Told once: a second failure of the same click says nothing more.
     pane("w").RaiseLoadError();
     Pump();
-    EXPECT_LE(boxes.texts.size(), 1u);
+    EXPECT_LE(boxes.boxes.size(), 1u);
   }
 }
