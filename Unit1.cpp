@@ -28,7 +28,7 @@ std::string BuiltInLayout() { return std::string(platform::LoadResource("Unit1.l
 // data and blob addresses are not for a web page to open in the main pane.
 bool IsForwardablePopup(const browser::BeforeNavigateArgs& args) {
   if (!args.top_level) return false;
-  return browser::HasScheme(args.url, "http://") || browser::HasScheme(args.url, "https://");
+  return browser::IsWebAddress(args.url);
 }
 
 }  // namespace

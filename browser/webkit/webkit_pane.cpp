@@ -68,10 +68,6 @@ bool IsAttachment(WebKitURIResponse* response) {
   return known && owned && g_ascii_strcasecmp(owned.get(), "attachment") == 0;
 }
 
-bool IsWebAddress(const std::string& uri) {
-  return HasScheme(uri, "http:") || HasScheme(uri, "https:");
-}
-
 std::string HeaderLines(WebKitURIRequest* request, std::string* referer) {
   std::string out;
   SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);

@@ -3,6 +3,7 @@
 #include "browser/address.h"
 
 using browser::HasScheme;
+using browser::IsWebAddress;
 
 TEST(HasScheme, WholeSchemeInAnyCase) {
   struct Case {
@@ -25,4 +26,13 @@ TEST(HasScheme, WholeSchemeInAnyCase) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(HasScheme(c.address, c.scheme), c.has) << c.address << " " << c.scheme;
+}
+
+TEST(IsWebAddress, OnlyHttpAndHttpsWithAHost) {
+  for (const char* yes : {"http://127.0.0.1:8300/", "HTTPS://example.org/a?b#c"})
+    EXPECT_TRUE(IsWebAddress(yes)) << yes;
+  for (const char* no :
+       {"http:example", "ftp://example.org/", "blob:http://127.0.0.1/1", "data:text/html,x",
+        "file:///etc/hostname", "about:blank", "", "javascript:1"})
+    EXPECT_FALSE(IsWebAddress(no)) << no;
 }

@@ -20,6 +20,12 @@ inline bool HasScheme(std::string_view address, std::string_view scheme) {
   return true;
 }
 
+// A web address: http or https, with the "//" of a host. What a pop-up may
+// open in the main pane or hand to the user's browser.
+inline bool IsWebAddress(std::string_view address) {
+  return HasScheme(address, "http://") || HasScheme(address, "https://");
+}
+
 // An absolute address: a scheme (a letter, then letters, digits, '+', '-'
 // or '.') and a colon; where an authority ("//") follows, a host without
 // blanks or control characters (empty only for file:) and a port of at
