@@ -54,6 +54,9 @@ int main() {
       break;
   }
   instance.on_activate = [&app](const std::string& id) { return app.BringToFront(id); };
+  // While the program is still small: the web processes end with it even
+  // when it is killed outright.
+  browser::WatchForAKilledProgram();
 
   if (!app.Initialize(error)) {
     app.ShowFatalError(error);

@@ -266,8 +266,8 @@ void SingleInstance::AcceptAll() {
     }
     pause_ms_ = 0;
     if (!SameUser(fd)) {
-      g_printerr("%s: 拒绝了另一个用户的连接\n", socket_path_.c_str());
       close(fd);
+      NoteRefused();
       continue;
     }
     auto connection = std::make_unique<Connection>();
@@ -279,6 +279,24 @@ void SingleInstance::AcceptAll() {
     c->timeout_source = g_timeout_add(kRequestTimeoutMs, &Callbacks::TimedOut, c);
     connections_.push_back(std::move(connection));
   }
+}
+
+void SingleInstance::NoteRefused() {
+  // Another user can connect as fast as we refuse: the log would grow by
+  // thousands of lines a second.
+  const std::int64_t now = g_get_monotonic_time();
+  if (refused_said_at_us_ != 0 &&
+      now - refused_said_at_us_ < std::int64_t(refused_log_period_ms_) * 1000) {
+    ++refused_unsaid_;
+    return;
+  }
+  if (refused_unsaid_ > 0)
+    g_printerr("%s: 拒绝了另一个用户的连接（上次记下以来又拒绝了 %u 次）\n", socket_path_.c_str(),
+               refused_unsaid_);
+  else
+    g_printerr("%s: 拒绝了另一个用户的连接\n", socket_path_.c_str());
+  refused_said_at_us_ = now;
+  refused_unsaid_ = 0;
 }
 
 void SingleInstance::PauseAccepting() {

@@ -3,6 +3,7 @@
 #include "browser/engine_processes_on_exit.h"
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/early_web_process.h"
+#include "browser/processes/web_process_watch.h"
 #include "browser/web_engine.h"
 #include "browser/webkit_pane.h"
 
@@ -16,8 +17,10 @@ WebKitPaneFactory::WebKitPaneFactory(Prompts prompts, PaneSettings settings)
   SharedWebEngine();
   TellOfDamagedStores(prompts_.notices);
   StartWebProcessEarly();
-  // A program ended by a signal leaves no web process behind either.
+  // A program ended by a signal leaves no web process behind either, nor
+  // one killed outright.
   EndEngineProcessesOnSignals();
+  HandWebProcessesToTheWatch();
 }
 
 std::unique_ptr<Pane> WebKitPaneFactory::Create(const std::string& name) {

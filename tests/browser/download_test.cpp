@@ -376,7 +376,9 @@ TEST_F(DownloadTest, DownloadWhoseNetworkProcessDiedEndsAtOnceAndTheProgramGoesO
 // A run that crashed left its partial files and its record of them: the next
 // start removes what that record lists (and what the engine wrote beside
 // it), and nothing else: not a user's file, not one a link leads to, not a
-// file of a run still going.
+// file of a run still going, nor one an edited record names (outside the
+// folder, through a linked folder, by "..", or put at a recorded path
+// since), each of which is said in one line.
 TEST_F(DownloadTest, PartialFilesLeftByARunThatEndedAreRemovedAtStart) {
   const std::string gate = std::string(g_get_home_dir()) + "/release-download";
   support::GChars escaped(g_uri_escape_string(gate.c_str(), nullptr, FALSE));
@@ -385,48 +387,119 @@ TEST_F(DownloadTest, PartialFilesLeftByARunThatEndedAreRemovedAtStart) {
   ASSERT_TRUE(RunUntil([&] { return FilesIn(PartialFileRecordFolder()).size() == 1; }));
   const auto running_part = FilesIn(folder);
 
-  struct Case {
-    std::string name;
-    bool listed, removed;
-  } cases[] = {
-      {"教案.dat.Ab12Cd.part", true, true},
-      {"教案.dat.Ab12Cd.part.wkdownload", false, true},  // the engine's, beside a listed one
-      {"课件.dat.Zz99Yy.part", false, false},            // not ours: not listed
-      {"notes.dat", true, false},                        // listed, but not a name we give
-      {".goutputstream-Q1W2E3", true, true},             // the system's, for the engine
-      {".goutputstream-Z9X8C7", false, false},           // another program's
+  const std::string home = g_get_home_dir(), documents = home + "/Documents";
+  g_mkdir_with_parents(documents.c_str(), 0755);
+  ASSERT_EQ(symlink(documents.c_str(), (folder + "/linked").c_str()), 0);
+  const auto line = [](const std::string& path) {
+    const auto made = PartialFileRecordLine(path);
+    EXPECT_TRUE(made) << path;
+    return made.value_or("");
   };
-  std::string record;
-  for (const Case& c : cases) {
-    WriteFile(folder + "/" + c.name, "bytes");
-    if (c.listed) record += folder + "/" + c.name + "\n";
+  struct Case {
+    std::string file;    // made with "bytes"
+    std::string listed;  // the record's line, or nothing
+    bool removed;
+    std::string recorded_path;  // said when it is left
+  };
+  std::vector<Case> cases = {
+      {"教案.dat.Ab12Cd.part", "", true, ""},
+      {"教案.dat.Ab12Cd.part.wkdownload", "-", true, ""},  // the engine's, beside a listed one
+      {"课件.dat.Zz99Yy.part", "-", false, ""},            // not ours: not listed
+      {"notes.dat", "", false, ""},                        // listed, but not a name we give
+      {"report.dat.Ab12.part", "", false, ""},             // nor this
+      {".goutputstream-Q1W2E3", "", true, ""},             // the system's, for the engine
+      {".goutputstream-Z9X8C7", "-", false, ""},           // another program's
+  };
+  for (Case& c : cases) {
+    WriteFile(folder + "/" + c.file, "bytes");
+    if (c.listed.empty()) c.listed = line(folder + "/" + c.file);
+    if (c.listed == "-") c.listed.clear();
+    if (!c.removed && !c.listed.empty()) c.recorded_path = folder + "/" + c.file;
   }
-  const std::string users_file = std::string(g_get_home_dir()) + "/essay.doc";
-  WriteFile(users_file, "the user's");
+  std::string record;
+  for (const Case& c : cases)
+    if (!c.listed.empty()) record += c.listed + "\n";
+
+  // What an edited record names: the user's own files.
+  const std::string thesis = documents + "/thesis.part";
+  const std::string linked = documents + "/plan.doc.Xy12Zw.part";
+  const std::string climbed = documents + "/essay.doc.Up34Up.part";
+  const std::string users_file = home + "/essay.doc";
+  for (const auto& file : {thesis, linked, climbed, users_file}) WriteFile(file, "the user's");
+  const auto edited = [&](const std::string& real, const std::string& written) {
+    std::string text = line(real);
+    text.replace(text.find(real), real.size(), written);
+    return text;
+  };
+  const std::vector<std::string> outside = {thesis,
+                                            folder + "/linked/plan.doc.Xy12Zw.part",
+                                            folder + "/../Documents/essay.doc.Up34Up.part",
+                                            folder + "/link.dat.Qw34Er.part",
+                                            folder + "/swap.dat.Sw12Ap.part",
+                                            folder + "/old.dat.Ol12Dd.part"};
+  record += line(thesis) + "\n";
+  record += edited(linked, outside[1]) + "\n";
+  record += edited(climbed, outside[2]) + "\n";
+  // A link at a recorded name, to a file of the user's.
+  WriteFile(folder + "/link.dat.Qw34Er.part", "ours");
+  record += line(folder + "/link.dat.Qw34Er.part") + "\n";
+  g_unlink((folder + "/link.dat.Qw34Er.part").c_str());
   ASSERT_EQ(symlink(users_file.c_str(), (folder + "/link.dat.Qw34Er.part").c_str()), 0);
-  record += folder + "/link.dat.Qw34Er.part\n";
+  // Another file put at a recorded path since (made first: its own inode).
+  WriteFile(folder + "/swap.dat.Sw12Ap.part", "ours");
+  record += line(folder + "/swap.dat.Sw12Ap.part") + "\n";
+  WriteFile(folder + "/swap.new", "the user's");
+  ASSERT_EQ(g_rename((folder + "/swap.new").c_str(), (folder + "/swap.dat.Sw12Ap.part").c_str()),
+            0);
+  // A line of another shape (a path alone, as older runs wrote).
+  WriteFile(folder + "/old.dat.Ol12Dd.part", "ours?");
+  record += folder + "/old.dat.Ol12Dd.part\n";
   // No process has this number (above the kernel's highest).
   const std::string crashed = PartialFileRecordFolder() + "/999999999-4242";
   WriteFile(crashed, record);
 
+  static std::vector<std::string> logged;
+  logged.clear();
+  const guint handler = g_log_set_handler(
+      nullptr, G_LOG_LEVEL_MESSAGE,
+      [](const gchar*, GLogLevelFlags, const gchar* text, gpointer) { logged.emplace_back(text); },
+      nullptr);
   RemoveLeftoverPartialFiles();
+  g_log_remove_handler(nullptr, handler);
+
   const auto files = FilesIn(folder);
   auto present = [&](const std::string& name) {
     return std::find(files.begin(), files.end(), name) != files.end();
   };
-  for (const Case& c : cases) EXPECT_EQ(present(c.name), !c.removed) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(present(c.file), !c.removed) << c.file;
+  for (const auto& file : {thesis, linked, climbed, users_file})
+    EXPECT_EQ(ReadFile(file), "the user's") << file;
   EXPECT_TRUE(present("link.dat.Qw34Er.part"));
-  EXPECT_EQ(ReadFile(users_file), "the user's");
+  EXPECT_EQ(ReadFile(folder + "/swap.dat.Sw12Ap.part"), "the user's");
+  EXPECT_TRUE(present("old.dat.Ol12Dd.part"));
   for (const auto& name : running_part)
     EXPECT_TRUE(present(name)) << "the running download's file was taken";
   EXPECT_FALSE(g_file_test(crashed.c_str(), G_FILE_TEST_EXISTS))
       << "the ended run's record is kept";
+  // Each line left is said once.
+  std::vector<std::string> left = outside;
+  for (const Case& c : cases)
+    if (!c.recorded_path.empty()) left.push_back(c.recorded_path);
+  EXPECT_EQ(logged.size(), left.size());
+  for (const auto& path : left)
+    EXPECT_EQ(std::count_if(
+                  logged.begin(), logged.end(),
+                  [&](const std::string& text) { return text.find(path) != std::string::npos; }),
+              1)
+        << path;
 
   WriteFile(gate, "");
   ASSERT_TRUE(RunUntil([&] { return UnfinishedDownloads() == 0; }));
   EXPECT_TRUE(ReadFile(folder + "/running.dat") == ExpectedDownload(300000));
   EXPECT_EQ(FilesIn(PartialFileRecordFolder()), std::vector<std::string>{})
       << "the finished file is still recorded";
+  for (const auto& name : FilesIn(folder))
+    if (name != "running.dat") g_unlink((folder + "/" + name).c_str());
 }
 
 // A tmpfs of its own, for a full disk or a read-only folder; unmounted (even

@@ -1,9 +1,12 @@
 // The shared engine: sandbox, one web process, refused permissions, and
 // website data that outlives the program.
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -157,6 +160,39 @@ std::string DatabasePages(unsigned page, std::size_t pages) {
   return bytes;
 }
 
+// A real SQLite database of `rows` rows with `page` bytes a page, as bytes;
+// with `damaged_page` (counted from 1) overwritten with garbage, as a disk
+// or an editor would leave it past its header.
+std::string MadeDatabase(unsigned page, int rows, int damaged_page = 0) {
+  const std::string path = testing::TestHome() + "/made.sqlite";
+  g_unlink(path.c_str());
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string script =
+      "PRAGMA page_size=" + std::to_string(page) +
+      ";CREATE TABLE moz_cookies(name TEXT, value TEXT);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" +
+      std::to_string(rows) +
+      ") INSERT INTO moz_cookies SELECT 'session', hex(randomblob(60)) FROM n;";
+  EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  std::string bytes = Read(path);
+  g_unlink(path.c_str());
+  if (damaged_page > 0) {
+    const std::size_t at = std::size_t(page) * (damaged_page - 1);
+    EXPECT_LT(at, bytes.size()) << "no such page";
+    for (std::size_t i = at; i < at + page && i < bytes.size(); ++i)
+      bytes[i] = char((i * 131 + 7) % 251);
+  }
+  return bytes;
+}
+
+int ModeOf(const std::string& path) {
+  GStatBuf info;
+  return g_stat(path.c_str(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
 TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedName) {
   const std::string garbage(5000, 'g');
   struct Row {
@@ -171,17 +207,15 @@ TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedNam
       {"localstorage/http_school_0.localstorage", DatabasePages(3000, 1),
        true},  // no such page size
       {"deep/a/b/c/d/e/f/g/h/i/cookies.sqlite", garbage,
-       false},  // deeper than the engine keeps stores
-      {"good.sqlite", DatabasePages(4096, 3), false},
-      {"big-pages.db", {}, false},                          // set below
+       false},                                               // deeper than the engine keeps stores
+      {"cookies.sqlite3", MadeDatabase(4096, 40, 2), true},  // sound header, page 2 damaged
+      {"storage/a/IndexedDB.sqlite3", MadeDatabase(1024, 500, 7), true},
+      {"good.sqlite", MadeDatabase(4096, 200), false},
+      {"big-pages.db", MadeDatabase(65536, 50), false},
       {"new.sqlite", "", false},                            // not yet written
       {"notes.txt", garbage, false},                        // not a store
       {"WebKitCache/Version 16/cache.db", garbage, false},  // the cache checks its own
   };
-  // A page size of 1 means 65536.
-  rows[6].bytes = DatabasePages(65536, 1);
-  rows[6].bytes[16] = 0;
-  rows[6].bytes[17] = 1;
   const std::string folder = testing::TestHome() + "/stores";
   for (const auto& row : rows) Write(folder + "/" + row.path, row.bytes);
   Write(folder + "/cookies.sqlite-wal", "journal");
@@ -197,10 +231,12 @@ TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedNam
     if (it == moved.end()) continue;
     EXPECT_EQ(it->moved_to, path + ".damaged-20261219-013000");
     EXPECT_EQ(Read(it->moved_to), row.bytes) << "the damaged store was not kept as it was";
+    EXPECT_EQ(ModeOf(it->moved_to), 0600) << "a kept copy others may read";
   }
-  EXPECT_EQ(moved.size(), 4u);
+  EXPECT_EQ(moved.size(), 6u);
   EXPECT_EQ(Read(folder + "/cookies.sqlite.damaged-20261219-013000-wal"), "journal")
       << "its journal stays with it";
+  EXPECT_EQ(ModeOf(folder + "/cookies.sqlite.damaged-20261219-013000-wal"), 0600);
   // The same minute again (the new store damaged at once): another name, nothing overwritten.
   Write(folder + "/cookies.sqlite", "again");
   const auto again = MoveAsideDamagedStores(folder, "20261219-013000");
@@ -223,24 +259,103 @@ TEST(DamagedStoresTest, OnlyStoresTheEngineCannotReadAreMovedAsideUnderADatedNam
   EXPECT_NE(DamagedStoresNotice(folder_moved).find("您需要重新登录"), std::string::npos);
 }
 
+// A store the check cannot finish is left as it is: the start does not
+// wait on a store that another program holds locked, nor on one too large
+// to check in time.
+TEST(DamagedStoresTest, AStoreThatCannotBeCheckedInTimeIsKeptAsItIs) {
+  const std::string home = testing::TestHome() + "/unchecked";
+  const std::string locked = home + "/a/cookies.sqlite", huge = home + "/b/storage/huge.sqlite3";
+  Write(locked, MadeDatabase(4096, 40, 2));
+  // Damaged in a leaf near its end, so that only a nearly whole check finds it.
+  std::string bytes = MadeDatabase(4096, 120000);
+  const std::size_t at = bytes.size() / 4096 * 9 / 10 * 4096;
+  for (std::size_t i = at; i < at + 4096; ++i) bytes[i] = 'x';
+  Write(huge, bytes);
+
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(locked.c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  // The lock itself needs no sound page beyond the header.
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(holder);
+  EXPECT_EQ(MoveAsideDamagedStores(home + "/a", "20261219-013000").size(), 0u)
+      << "a store another program holds locked";
+  sqlite3_close(holder);
+  EXPECT_EQ(MoveAsideDamagedStores(home + "/b", "20261219-013000", g_get_monotonic_time()).size(),
+            0u)
+      << "a store checked after the time for the checks is over";
+
+  // Unlocked, with time enough, both are found damaged.
+  EXPECT_EQ(MoveAsideDamagedStores(home, "20261219-013000").size(), 2u);
+}
+
+// Kept copies hold a session's cookie: removed 30 days after they were kept
+// (as their names say), with their journals; nothing else is touched.
+TEST(DamagedStoresTest, CopiesKeptMoreThanThirtyDaysAreRemoved) {
+  const std::string data = testing::TestHome() + "/old-copies/velmaro";
+  struct Row {
+    const char* name;
+    bool removed;
+  } rows[] = {
+      {"cookies.sqlite.damaged-20261130-235959", true},
+      {"cookies.sqlite.damaged-20261130-235959-wal", true},
+      {"storage/a/IndexedDB.sqlite3.damaged-20261101-080000-2", true},
+      {"cookies.sqlite.damaged-20261201-000003", false},  // a second short of 30 days
+      {"cookies.sqlite.damaged-20261230-120000", false},
+      {"cookies.sqlite", false},
+      {"cookies.sqlite.damaged-soon", false},        // not a name we give
+      {"../velmaro.damaged-20261001-000000", true},  // a file that stood for the folder
+      {"../other.damaged-20261001-000000", false},   // not ours
+  };
+  for (const Row& row : rows) Write(data + "/" + row.name, "kept");
+  GDateTime* now = g_date_time_new_local(2026, 12, 31, 0, 0, 2);
+  RemoveOldDamagedStores(data, now);
+  g_date_time_unref(now);
+  for (const Row& row : rows)
+    EXPECT_EQ(g_file_test((data + "/" + row.name).c_str(), G_FILE_TEST_EXISTS), !row.removed)
+        << row.name;
+}
+
+// Overwritten whole, or a store the engine wrote whose second page was
+// damaged later (its header still sound): left in place, no log-in would
+// ever survive a restart.
 TEST_F(EngineTest, ADamagedCookieStoreIsReplacedAndTheUserToldOnce) {
-  const std::string home = testing::TestHome() + "/damaged";
-  const std::string store = home + "/data/velmaro/cookies.sqlite";
-  Write(store, std::string(8192, '\x5a'));
-  const std::string first = RunProbe(server.Url("/setcookie"), home);
-  EXPECT_EQ(first.rfind("notice: 保存登录状态的文件已损坏", 0), 0u) << first;
-  EXPECT_NE(first.find("您需要重新登录"), std::string::npos) << first;
-  EXPECT_EQ(first.substr(first.rfind('\n') + 1), "set");
-  // The log-in of the next start survives; nothing more is said.
-  EXPECT_EQ(RunProbe(server.Url("/showcookie"), home), "cookie:session=kept-across-restarts");
-  std::vector<std::string> kept;
-  GDir* dir = g_dir_open((home + "/data/velmaro").c_str(), 0, nullptr);
-  ASSERT_NE(dir, nullptr);
-  while (const gchar* name = g_dir_read_name(dir))
-    if (g_str_has_prefix(name, "cookies.sqlite.damaged-")) kept.push_back(name);
-  g_dir_close(dir);
-  ASSERT_EQ(kept.size(), 1u) << "the damaged store was not kept";
-  EXPECT_EQ(Read(home + "/data/velmaro/" + kept[0]), std::string(8192, '\x5a'));
+  enum class Damage { kGarbage, kSecondPage };
+  for (const Damage damage : {Damage::kGarbage, Damage::kSecondPage}) {
+    SCOPED_TRACE(damage == Damage::kGarbage ? "garbage" : "second page");
+    const std::string home =
+        testing::TestHome() + (damage == Damage::kGarbage ? "/damaged" : "/page-2");
+    const std::string store = home + "/data/velmaro/cookies.sqlite";
+    if (damage == Damage::kGarbage) {
+      Write(store, std::string(8192, '\x5a'));
+    } else {
+      ASSERT_EQ(RunProbe(server.Url("/setcookie"), home), "set");
+      std::string bytes = Read(store);
+      const unsigned page = (unsigned char)bytes[16] << 8 | (unsigned char)bytes[17];
+      ASSERT_GE(bytes.size(), 2u * page) << "the engine's store has no second page";
+      for (std::size_t i = page; i < 2u * page; ++i) bytes[i] = char(i * 7);
+      Write(store, bytes);
+    }
+    const std::string damaged = Read(store);
+    const std::string first = RunProbe(server.Url("/setcookie"), home);
+    EXPECT_EQ(first.rfind("notice: 保存登录状态的文件已损坏", 0), 0u) << first;
+    EXPECT_NE(first.find("您需要重新登录"), std::string::npos) << first;
+    EXPECT_EQ(first.substr(first.rfind('\n') + 1), "set");
+    // The log-in of the next start survives; nothing more is said.
+    EXPECT_EQ(RunProbe(server.Url("/showcookie"), home), "cookie:session=kept-across-restarts");
+    std::vector<std::string> kept;
+    GDir* dir = g_dir_open((home + "/data/velmaro").c_str(), 0, nullptr);
+    ASSERT_NE(dir, nullptr);
+    while (const gchar* name = g_dir_read_name(dir))
+      if (g_str_has_prefix(name, "cookies.sqlite.damaged-") && !g_str_has_suffix(name, "-wal") &&
+          !g_str_has_suffix(name, "-shm") && !g_str_has_suffix(name, "-journal"))
+        kept.push_back(name);
+    g_dir_close(dir);
+    ASSERT_EQ(kept.size(), 1u) << "the damaged store was not kept";
+    EXPECT_EQ(Read(home + "/data/velmaro/" + kept[0]), damaged);
+    EXPECT_EQ(ModeOf(home + "/data/velmaro/" + kept[0]), 0600);
+  }
 }
 
 }  // namespace

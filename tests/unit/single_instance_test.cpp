@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -311,4 +312,58 @@ TEST(SingleInstance, ConnectionsThatSayNothingHoldOnlyAFewDescriptors) {
   SingleInstance later("velmaro");
   EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "", error), Outcome::kHandedOver) << error;
   for (int fd : flood) close(fd);
+}
+
+// Another user may connect as fast as the program refuses: one line a
+// period, and the next line counts those not said.
+TEST(SingleInstance, RefusedConnectionsOfAnotherUserAreSaidOnceAPeriod) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can connect as another user";
+  TempFolder folder;
+  chmod(folder.path().c_str(), 0755);
+  SingleInstance running("velmaro");
+  running.set_refused_log_period_ms(400);
+  std::string error;
+  ASSERT_EQ(running.Claim(folder.path(), "", error), Outcome::kFirst) << error;
+  running.on_activate = [](const std::string&) { return true; };
+  const std::string socket_path = folder / "velmaro.socket";
+  chmod(socket_path.c_str(), 0777);
+
+  static std::vector<std::string> printed;
+  printed.clear();
+  GPrintFunc before = g_set_printerr_handler([](const gchar* text) { printed.emplace_back(text); });
+  // A burst of connections from another user, until each has been refused.
+  const auto flood = [&](int count) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(54321) != 0 || setuid(54321) != 0) _exit(2);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strcpy(address.sun_path, socket_path.c_str());
+      for (int i = 0; i < count; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        // Blocking: waits while the queue is full, so every one is made.
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+        char byte;
+        if (recv(fd, &byte, 1, 0) != 0) _exit(4);  // refused: closed without a word
+        close(fd);
+      }
+      _exit(0);
+    }
+    int status = -1;
+    while (waitpid(child, &status, WNOHANG) == 0) g_main_context_iteration(nullptr, FALSE);
+    return status;
+  };
+  ASSERT_EQ(flood(300), 0);
+  EXPECT_EQ(printed.size(), 1u) << "lines for 300 refused connections";
+  g_usleep(500 * 1000);
+  ASSERT_EQ(flood(1), 0);
+  g_set_printerr_handler(before);
+  ASSERT_EQ(printed.size(), 2u);
+  for (const std::string& line : printed)
+    EXPECT_NE(line.find("另一个用户"), std::string::npos) << line;
+  EXPECT_NE(printed[1].find("299"), std::string::npos) << printed[1];
+
+  // The program's own user still gets through.
+  SingleInstance later("velmaro");
+  EXPECT_EQ(ClaimWhileRunning(later, folder.path(), "", error), Outcome::kHandedOver) << error;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "browser/processes/process_stat.h"
+#include "browser/processes/web_process_trees.h"
 
 namespace browser {
 namespace {
@@ -38,7 +39,8 @@ bool HoldsWebProcess(const ProcessStat& stat) {
   return stat.name == "bwrap" || stat.name.rfind("WebKitWebProces", 0) == 0;
 }
 
-// The web processes' trees below us, each process in it.
+}  // namespace
+
 std::vector<pid_t> WebProcessTrees() {
   const auto all = AllProcesses();
   std::multimap<pid_t, pid_t> children;
@@ -56,6 +58,8 @@ std::vector<pid_t> WebProcessTrees() {
   }
   return found;
 }
+
+namespace {
 
 bool Gone(pid_t pid) {
   ProcessStat stat;

@@ -6,6 +6,7 @@
 // next one takes the lock and replaces the socket it left behind.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -50,6 +51,11 @@ class SingleInstance {
   static constexpr int kAnswerTimeoutMs = 5000;
   void set_answer_timeout_ms(int ms) { answer_timeout_ms_ = ms; }
 
+  // Connections from another user are refused, and said at most once in
+  // this long (with how many were not said), however many come.
+  static constexpr int kRefusedLogPeriodMs = 60000;
+  void set_refused_log_period_ms(int ms) { refused_log_period_ms_ = ms; }
+
  private:
   struct Connection;
   enum class Handover { kDone, kRetry, kNoAnswer, kForeign };
@@ -67,6 +73,7 @@ class SingleInstance {
   bool ReadFrom(Connection* connection);
   void Answer(Connection* connection, const std::string& request);
   void Drop(Connection* connection);
+  void NoteRefused();
 
   std::string name_;
   int answer_timeout_ms_ = kAnswerTimeoutMs;
@@ -77,6 +84,9 @@ class SingleInstance {
   unsigned resume_source_ = 0;
   unsigned pause_ms_ = 0;  // the current pause; 0 while accepting works
   std::list<std::unique_ptr<Connection>> connections_;
+  int refused_log_period_ms_ = kRefusedLogPeriodMs;
+  std::int64_t refused_said_at_us_ = 0;  // g_get_monotonic_time() of the last line; 0: none yet
+  unsigned refused_unsaid_ = 0;          // refused since that line
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The engine's processes end with the program.
+// The engine's processes end with the program, however it ends.
 #pragma once
 
 namespace browser {
@@ -10,6 +10,13 @@ namespace browser {
 // it closes, so that it finishes writing the cookies. Call last, once the
 // windows are gone.
 void EndEngineProcesses();
+
+// Starts a small process of the program's own that ends the web processes
+// at once when the program is killed outright (SIGKILL, or a crash): the
+// engine would leave a spinning page's process running for 10 s. Call
+// first thing, before the display is opened or the engine made, so that
+// it holds next to none of the program's memory.
+void WatchForAKilledProgram();
 
 // From now on SIGTERM, SIGINT and SIGHUP (a log-out, Ctrl+C in a terminal)
 // first end the web processes, then the program as the signal would have.

@@ -4,6 +4,7 @@
 // folder's files.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace browser {
@@ -15,10 +16,17 @@ void ForgetPartialFile(const std::string& partial);
 
 // Removes the files that runs of the program which have ended (crashed or
 // killed) left in their records, with anything the engine wrote beside
-// them, and those records. The records of runs still going are kept.
+// them, and those records; only a file that is still the one recorded (see
+// partial_file_record.cpp), never another one at its path. The records of
+// runs still going are kept.
 void RemoveLeftoverPartialFiles();
 
-// The folder of the records: one file per run, one path a line.
+// The folder of the records: one file per run, one file a line.
 std::string PartialFileRecordFolder();
+
+// The line that records `partial`, as it is now on disk: its folder's and
+// its own device and inode, then its path (escaped); nothing when it is
+// not there.
+std::optional<std::string> PartialFileRecordLine(const std::string& partial);
 
 }  // namespace browser
