@@ -7,7 +7,7 @@ ending and polling in the background that these need.
 Used by scripts/with-display (its command line is this module's), by the
 end-to-end harness (tests/e2e), by bench/run and by packaging/make-screenshot.
 
-    scripts/with-display [--own] [--demo PORTAL SITE LOG] [--] COMMAND [ARG]...
+    scripts/with-display [--demo PORTAL SITE LOG] [--] COMMAND [ARG]...
 """
 
 import contextlib
@@ -157,15 +157,6 @@ class Display:
         self.stop()
 
 
-def display_works(name):
-    """True when an X display of that name answers."""
-    if not name:
-        return False
-    done = subprocess.run(["xdpyinfo"], env=dict(os.environ, DISPLAY=name),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return done.returncode == 0
-
-
 # ---------------------------------------------------------------- polling in the background
 
 class Poller:
@@ -300,31 +291,30 @@ def tree_anonymous_bytes(root):
 # ---------------------------------------------------------------- command line
 
 def main(argv):
-    """Runs COMMAND on $DISPLAY when it works (and not under CI), else on a
-    display of its own; --own always starts one; --demo starts the demo
-    servers for the command's time, their output in LOG."""
-    own, demo = False, None
+    """Runs COMMAND on a virtual display of its own (never the machine's
+    $DISPLAY, whose desktop would answer the tests), in a test desktop of its
+    own (scripts/test_desktop.py: a fresh HOME, stand-in default handlers, no
+    session bus); --demo starts the demo servers for the command's time,
+    their output in LOG. --own is accepted and changes nothing."""
+    demo = None
     while argv and argv[0].startswith("--"):
         flag = argv.pop(0)
         if flag == "--":
             break
         if flag == "--own":
-            own = True
+            pass
         elif flag == "--demo" and len(argv) >= 3:
             demo, argv = argv[:3], argv[3:]
         else:
             sys.exit(f"with-display: unknown option {flag}\n" + __doc__.strip().splitlines()[-1])
     if not argv:
         sys.exit(__doc__.strip().splitlines()[-1])
-    if not own and not demo and not os.environ.get("CI") and display_works(os.environ.get("DISPLAY")):
-        os.execvp(argv[0], argv)
-    display = Display() if own or os.environ.get("CI") or not display_works(
-        os.environ.get("DISPLAY")) else None
+    display = Display()
     servers = None
+    home = tempfile.mkdtemp(prefix="velmaro-test-desktop-")
     try:
-        if display:
-            display.start()
-        env = display.env if display else dict(os.environ)
+        display.start()
+        env = desktop_env(home, display.env)
         if demo:
             servers = start_demo_logged(*demo)
         # Ended by its id when we are told to end.
@@ -333,8 +323,21 @@ def main(argv):
     finally:
         if servers:
             end_process(servers)
-        if display:
-            display.stop()
+        display.stop()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def desktop_env(home, base):
+    """The test desktop's environment (scripts/test_desktop.py) with `home`
+    as HOME and the XDG folders and runtime folder inside it."""
+    import test_desktop
+    runtime = os.path.join(home, "run")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env = test_desktop.environment(home, base)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime)
+    return env
 
 
 if __name__ == "__main__":
