@@ -1,6 +1,6 @@
 """The virtual desktop that the tests, the benchmarks and the screenshot run
-the program in: a virtual X display (Xvfb picks a free display number
-itself, -displayfd) with openbox as window manager, the demo servers, the
+the program in: a virtual X display (on a number given, or a free one that
+Xvfb picks itself, -displayfd) with openbox as window manager, the demo servers, the
 memory (PSS) of a process and all its descendants, and the starting,
 ending and polling in the background that these need.
 
@@ -15,6 +15,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -63,11 +64,13 @@ def end_process(proc, group=False, grace=5.0):
 # ---------------------------------------------------------------- the display
 
 class Display:
-    """Xvfb on a display number it picks itself, with openbox (minimising
-    and moving need a window manager) on an empty configuration."""
+    """Xvfb on the display number given, or else on a free one it picks
+    itself, with openbox (minimising and moving need a window manager) on an
+    empty configuration."""
 
-    def __init__(self, width=1280, height=1024, window_manager=True):
+    def __init__(self, width=1280, height=1024, window_manager=True, number=None):
         self.width, self.height, self.window_manager = width, height, window_manager
+        self.number = number      # None: a free one
         self.name = None
         self._xvfb = self._wm = self._xvfb_log = self._config_home = None
 
@@ -85,7 +88,10 @@ class Display:
         self._xvfb_log = tempfile.TemporaryFile()
         try:
             self._xvfb = subprocess.Popen(
-                dies_with_us([require("Xvfb"), "-displayfd", str(write_end), "-screen", "0",
+                # With a number, -displayfd still tells when the display is up.
+                dies_with_us([require("Xvfb"), *([f":{self.number}"] if self.number is not None
+                                                 else []),
+                              "-displayfd", str(write_end), "-screen", "0",
                               f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"]),
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=self._xvfb_log)
@@ -155,6 +161,13 @@ class Display:
 
     def __exit__(self, *_):
         self.stop()
+
+
+def free_port():
+    """A TCP port on 127.0.0.1 that nothing listens on now."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 # ---------------------------------------------------------------- polling in the background
