@@ -12,14 +12,19 @@
 //                         or bottom edge (repeatable)
 //     --log FILE          a server log to watch ...
 //     --request TEXT      ... for a line containing TEXT (repeatable)
-//     --idle SECONDS      pause between loaded and the memory reading (5); the
-//                         CPU is measured over its second half
+//     --idle SECONDS      pause between loaded and the idle window, for the
+//                         pages to settle (5)
+//     --idle-window S     the window the idle CPU is measured over, after that
+//                         pause and before the memory reading (20)
 //     --timeout SECONDS   give up after this long (60)
 //
 // Prints "key value" lines: mapped_ms, requested_ms, loaded_ms, pss_kib,
 // uss_kib, alone_pss_kib and alone_uss_kib (the same as if these processes
 // were alone on the machine; only when run as root), processes,
-// idle_cpu_pct (per cent of one CPU, all processes together), and one
+// idle_cpu_pct (per cent of one CPU, all processes together), how loaded
+// the machine was during that window: others_cpu_pct (the CPU of every
+// other process, per cent of one CPU) and load_avg (the one-minute load
+// average at its end), and one
 // "process PID NAME PSS_KIB USS_KIB ALONE_PSS_KIB ALONE_USS_KIB" line per
 // process, then (as root) one "mapping PID ALONE_PSS_KIB ALONE_USS_KIB WHAT"
 // line for each file or kind of memory it maps. Exit status 0, or 2 with a
@@ -70,6 +75,7 @@ struct Options {
   std::string log;
   std::vector<std::string> requests;
   double idle_seconds = 5;
+  double idle_window_seconds = 20;
   double timeout_seconds = 60;
   std::vector<char*> command;
 };
@@ -84,7 +90,8 @@ double Now() {
   std::fprintf(stderr, "bench_start_watch: %s\n", why);
   std::fprintf(stderr,
                "usage: bench_start_watch [--class NAME] [--probe X,Y,RRGGBB]... [--log FILE]"
-               " [--request TEXT]... [--idle S] [--timeout S] -- COMMAND [ARGS...]\n");
+               " [--request TEXT]... [--idle S] [--idle-window S] [--timeout S] -- COMMAND"
+               " [ARGS...]\n");
   std::exit(64);
 }
 
@@ -118,6 +125,8 @@ Options Parse(int argc, char** argv) {
       o.requests.push_back(value("--request"));
     } else if (a == "--idle") {
       o.idle_seconds = std::atof(value("--idle").c_str());
+    } else if (a == "--idle-window") {
+      o.idle_window_seconds = std::atof(value("--idle-window").c_str());
     } else if (a == "--timeout") {
       o.timeout_seconds = std::atof(value("--timeout").c_str());
     } else {
@@ -302,6 +311,16 @@ std::map<pid_t, long long> CpuOfAll() {
   return cpu;
 }
 
+// CPU time (ns) the whole machine has been busy, from /proc/stat: all but
+// the idle and I/O-wait time of every CPU.
+long long MachineBusyNs() {
+  std::ifstream in("/proc/stat");
+  std::string cpu;
+  long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+  in >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+  return (user + nice + system + irq + softirq + steal) * (1000000000LL / sysconf(_SC_CLK_TCK));
+}
+
 void ReapAll() {
   while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }
@@ -417,17 +436,24 @@ int main(int argc, char** argv) {
   if (failure.empty()) {
     XSelectInput(dpy, root, NoEventMask);
     XSync(dpy, True);
-    // First half: the pages settle. Second half: what an idle program costs.
-    usleep(static_cast<useconds_t>(options.idle_seconds / 2 * 1e6));
+    // The pages settle; then what an idle program costs, beside what the
+    // rest of the machine did meanwhile.
+    usleep(static_cast<useconds_t>(options.idle_seconds * 1e6));
     const std::map<pid_t, long long> cpu_before = CpuOfAll();
+    const long long machine_before = MachineBusyNs();
     const double idle_from = Now();
-    usleep(static_cast<useconds_t>(options.idle_seconds / 2 * 1e6));
+    usleep(static_cast<useconds_t>(options.idle_window_seconds * 1e6));
     long long cpu_ns = 0;
     for (auto [pid, ns] : CpuOfAll()) {
       auto before = cpu_before.find(pid);
       cpu_ns += ns - (before == cpu_before.end() ? 0 : before->second);
     }
-    const double idle_cpu_pct = cpu_ns / 1e9 / (Now() - idle_from) * 100;
+    const double window = Now() - idle_from;
+    const long long others_ns = std::max(0LL, MachineBusyNs() - machine_before - cpu_ns);
+    const double idle_cpu_pct = cpu_ns / 1e9 / window * 100;
+    const double others_cpu_pct = others_ns / 1e9 / window * 100;
+    double load[1] = {0};
+    getloadavg(load, 1);
     long total = 0, total_uss = 0, total_alone_pss = 0, total_alone_uss = 0;
     int count = 0;
     std::ostringstream rows;
@@ -454,7 +480,10 @@ int main(int argc, char** argv) {
     std::printf("pss_kib %ld\nuss_kib %ld\n", total, total_uss);
     if (total_alone_pss)
       std::printf("alone_pss_kib %ld\nalone_uss_kib %ld\n", total_alone_pss, total_alone_uss);
-    std::printf("processes %d\nidle_cpu_pct %.2f\n%s", count, idle_cpu_pct, rows.str().c_str());
+    std::printf(
+        "processes %d\nidle_cpu_pct %.3f\nidle_window_s %.1f\nothers_cpu_pct %.1f\n"
+        "load_avg %.2f\n%s",
+        count, idle_cpu_pct, window, others_cpu_pct, load[0], rows.str().c_str());
     std::fflush(stdout);
   }
   EndAll(child);

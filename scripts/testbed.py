@@ -1,13 +1,13 @@
 """The virtual desktop that the tests, the benchmarks and the screenshot run
-the program in: a virtual X display (Xvfb picks a free display number
-itself, -displayfd) with openbox as window manager, the demo servers, the
+the program in: a virtual X display (on a number given, or a free one that
+Xvfb picks itself, -displayfd) with openbox as window manager, the demo servers, the
 memory (PSS) of a process and all its descendants, and the starting,
 ending and polling in the background that these need.
 
 Used by scripts/with-display (its command line is this module's), by the
 end-to-end harness (tests/e2e), by bench/run and by packaging/make-screenshot.
 
-    scripts/with-display [--own] [--demo PORTAL SITE LOG] [--] COMMAND [ARG]...
+    scripts/with-display [--demo PORTAL SITE LOG] [--] COMMAND [ARG]...
 """
 
 import contextlib
@@ -15,6 +15,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -63,11 +64,13 @@ def end_process(proc, group=False, grace=5.0):
 # ---------------------------------------------------------------- the display
 
 class Display:
-    """Xvfb on a display number it picks itself, with openbox (minimising
-    and moving need a window manager) on an empty configuration."""
+    """Xvfb on the display number given, or else on a free one it picks
+    itself, with openbox (minimising and moving need a window manager) on an
+    empty configuration."""
 
-    def __init__(self, width=1280, height=1024, window_manager=True):
+    def __init__(self, width=1280, height=1024, window_manager=True, number=None):
         self.width, self.height, self.window_manager = width, height, window_manager
+        self.number = number      # None: a free one
         self.name = None
         self._xvfb = self._wm = self._xvfb_log = self._config_home = None
 
@@ -85,7 +88,10 @@ class Display:
         self._xvfb_log = tempfile.TemporaryFile()
         try:
             self._xvfb = subprocess.Popen(
-                dies_with_us([require("Xvfb"), "-displayfd", str(write_end), "-screen", "0",
+                # With a number, -displayfd still tells when the display is up.
+                dies_with_us([require("Xvfb"), *([f":{self.number}"] if self.number is not None
+                                                 else []),
+                              "-displayfd", str(write_end), "-screen", "0",
                               f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"]),
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=self._xvfb_log)
@@ -157,13 +163,11 @@ class Display:
         self.stop()
 
 
-def display_works(name):
-    """True when an X display of that name answers."""
-    if not name:
-        return False
-    done = subprocess.run(["xdpyinfo"], env=dict(os.environ, DISPLAY=name),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return done.returncode == 0
+def free_port():
+    """A TCP port on 127.0.0.1 that nothing listens on now."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 # ---------------------------------------------------------------- polling in the background
@@ -300,31 +304,30 @@ def tree_anonymous_bytes(root):
 # ---------------------------------------------------------------- command line
 
 def main(argv):
-    """Runs COMMAND on $DISPLAY when it works (and not under CI), else on a
-    display of its own; --own always starts one; --demo starts the demo
-    servers for the command's time, their output in LOG."""
-    own, demo = False, None
+    """Runs COMMAND on a virtual display of its own (never the machine's
+    $DISPLAY, whose desktop would answer the tests), in a test desktop of its
+    own (scripts/test_desktop.py: a fresh HOME, stand-in default handlers, no
+    session bus); --demo starts the demo servers for the command's time,
+    their output in LOG. --own is accepted and changes nothing."""
+    demo = None
     while argv and argv[0].startswith("--"):
         flag = argv.pop(0)
         if flag == "--":
             break
         if flag == "--own":
-            own = True
+            pass
         elif flag == "--demo" and len(argv) >= 3:
             demo, argv = argv[:3], argv[3:]
         else:
             sys.exit(f"with-display: unknown option {flag}\n" + __doc__.strip().splitlines()[-1])
     if not argv:
         sys.exit(__doc__.strip().splitlines()[-1])
-    if not own and not demo and not os.environ.get("CI") and display_works(os.environ.get("DISPLAY")):
-        os.execvp(argv[0], argv)
-    display = Display() if own or os.environ.get("CI") or not display_works(
-        os.environ.get("DISPLAY")) else None
+    display = Display()
     servers = None
+    home = tempfile.mkdtemp(prefix="velmaro-test-desktop-")
     try:
-        if display:
-            display.start()
-        env = display.env if display else dict(os.environ)
+        display.start()
+        env = desktop_env(home, display.env)
         if demo:
             servers = start_demo_logged(*demo)
         # Ended by its id when we are told to end.
@@ -333,8 +336,21 @@ def main(argv):
     finally:
         if servers:
             end_process(servers)
-        if display:
-            display.stop()
+        display.stop()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def desktop_env(home, base):
+    """The test desktop's environment (scripts/test_desktop.py) with `home`
+    as HOME and the XDG folders and runtime folder inside it."""
+    import test_desktop
+    runtime = os.path.join(home, "run")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env = test_desktop.environment(home, base)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime)
+    return env
 
 
 if __name__ == "__main__":

@@ -80,6 +80,9 @@ Program(display, binary=None, env=None)          the program, with a fresh tempo
     .move_root(x, y)  .move_again_root(x, y)     screen coordinates
     .xprop(name) -> str  .net_wm_state() -> set  .frame_geometry() -> Geometry
     .alive()  .wait_exit(timeout) -> exit status  .stop() -> exit status  .output() -> str
+    .hand_offs() -> [(kind, [arg])]              what the test desktop's stand-in browser, mail
+                                                 program and file manager were given (kind
+                                                 "browser", "mail", "files"; scripts/test_desktop.py)
 
 Screenshot                                       the root window, origin = client (0, 0)
     .at(x, y) screen pixel  .pixel(x, y) client pixel  .pixels(rect, step)

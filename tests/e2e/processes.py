@@ -11,6 +11,7 @@ import threading
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+import test_desktop  # noqa: E402,F401  (the tests' own desktop, for program.py)
 import testbed  # noqa: E402
 
 _live = []               # everything started and not yet stopped

@@ -11,6 +11,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 import processes
+from processes import test_desktop
 from settings import DEFAULT_TIMEOUT, binary_path, emulator, scaled
 
 WINDOW_CLASS = "velmaro"
@@ -45,9 +46,11 @@ def _xwininfo_geometry(text):
 
 class Program:
     """The real program on a display, with a fresh temporary HOME (its web
-    data goes to $XDG_DATA_HOME/velmaro inside it) and a runtime folder of
-    its own ($XDG_RUNTIME_DIR, where a running program answers a second
-    start), so that no two runs, tests or test runs ever meet. `env`: more
+    data goes to $XDG_DATA_HOME/velmaro inside it), a runtime folder of its
+    own ($XDG_RUNTIME_DIR, where a running program answers a second start)
+    and a desktop of its own (scripts/test_desktop.py), so that no two runs,
+    tests or test runs ever meet, and nothing of the machine's desktop
+    answers the program. `env`: more
     variables for the program (GDK_SCALE=2); a value of None removes one."""
 
     def __init__(self, display, binary=None, env=None):
@@ -75,7 +78,9 @@ class Program:
         processes.track(self)
         self.home = tempfile.mkdtemp(prefix="velmaro-e2e-home-")
         self.runtime_dir = tempfile.mkdtemp(prefix="velmaro-e2e-run-")   # mode 0700
-        self.env = dict(self.display.env, HOME=self.home,
+        # The test's own desktop: stand-in handlers that record what they are
+        # given (hand_offs()), nothing of the machine's desktop or session.
+        self.env = dict(test_desktop.environment(self.home, self.display.env), HOME=self.home,
                         XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
                         XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                         XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
@@ -250,6 +255,11 @@ class Program:
             return self._proc.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the program did not end within {timeout:g} s") from None
+
+    def hand_offs(self):
+        """What the test desktop's stand-in handlers were given so far, oldest
+        first: [(kind, [argument, ...])], kind "browser", "mail" or "files"."""
+        return test_desktop.hand_offs(self.home) if self.home else []
 
     def output(self):
         """What the program wrote to standard output and standard error."""

@@ -174,7 +174,8 @@ class PopupCaptureTest(E2ETestCase):
 
 class OtherPanesPopupTest(E2ETestCase):
     """Pop-ups of the showcase pane and the side-panel pane get the
-    default behaviour (the desktop's browser, absent under the test)."""
+    default behaviour: the desktop's browser (the test desktop's stand-in,
+    which records the address it is given)."""
 
     CASES = [
         # (pane, where to click, its page, where the page's colour shows)
@@ -189,29 +190,24 @@ class OtherPanesPopupTest(E2ETestCase):
         cls.windows = Windows(cls.session)
         wait_for_start_pages(cls.session)
 
-    def dismiss_notices(self):
-        """Closes whatever window the program put up about the pop-up (it
-        cannot hand it to a browser); returns their sizes."""
-        s = self.session
-        time.sleep(1.5)
-        notices = self.windows.others()
-        for notice in notices:
-            s.program.key("Return")
-        s.wait_until(lambda: not self.windows.others(), "the program's notices are closed")
-        return [(n.width, n.height) for n in notices]
-
-    def test_popups_do_not_touch_the_main_pane_or_the_status_line(self):
+    def test_popups_go_to_the_browser_and_leave_the_main_pane_alone(self):
         s = self.session
         for pane, point, page, samples in self.CASES:
             with self.subTest(pane):
                 mark = s.demo.mark()
+                handed = len(s.program.hand_offs())
                 s.program.click(*point)
                 page_events.wait_for_event(s, mark, "mouseup", "0", page=page)
-                notices = self.dismiss_notices()
-                print(f"\n[popups] {pane}: notice windows {notices}", file=sys.stderr)
+                new = s.wait_until(lambda: s.program.hand_offs()[handed:],
+                                   "the desktop's browser is given the pop-up", timeout=10)
+                self.assertEqual([(kind, [re.sub(r"^http://[^/]+", "", a) for a in args])
+                                  for kind, args in new],
+                                 [("browser", [pages.SITE_ROOT + "res_popup.aspx"])],
+                                 "the browser gets the pop-up's address, once")
+                # The note naming the browser gives way to what the line showed before.
+                status_line.wait_for(s, "initial", timeout=10)
                 self.assertTrue(s.program.alive())
-                shot = s.snap(f"after the {pane}'s pop-up")
-                self.assertEqual(status_line.read(shot), "initial", status_line.describe(shot))
+                self.assertEqual(self.windows.others(), [], "a box though the browser started")
                 self.assertEqual([str(r) for r in s.demo.requests(server="portal", since=mark)],
                                  [], "the main pane loads nothing")
                 self.assertLessEqual(len(s.demo.requests(self.POPUP, since=mark)), 1,

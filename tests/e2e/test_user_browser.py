@@ -1,10 +1,10 @@
 """A new window asked for by the side panel's page goes to the user's own
 browser, and the click is never silent: the status line says for a moment
 which browser took the page, and a box with the address to copy says when
-none could. The desktop's default browser is the test's own: a desktop
+none could. The desktop's default browser is this test's own: a desktop
 entry and a mimeapps.list in a data folder put first in XDG_DATA_DIRS, the
 way the desktop's settings tell the program (through GIO) which application
-opens web addresses."""
+opens web addresses, in place of the test desktop's stand-ins."""
 
 import os
 import re
@@ -19,6 +19,7 @@ import page_events
 import status_line
 from harness import E2ETestCase, pages
 from message_boxes import Windows
+from processes import test_desktop
 from test_popups import SIDE_PAGE, wait_for_start_pages
 
 DATA_DIR = tempfile.mkdtemp(prefix="velmaro-e2e-desktop-")
@@ -75,7 +76,9 @@ def clipboard_text(display):
 class UserBrowserTest(E2ETestCase):
     """One program run per desktop: what the browser does is read at start."""
 
-    program_env = {"XDG_DATA_DIRS": DATA_DIR + ":/usr/local/share:/usr/share"}
+    # In place of the test desktop's stand-ins; the machine's data folders
+    # without their applications, so that no installed browser is picked.
+    program_env = {"XDG_DATA_DIRS": ":".join([DATA_DIR] + test_desktop.machine_data_dirs())}
 
     CASES = [
         # (desktop, its default browser, the browser gets the address, a box says it failed)
