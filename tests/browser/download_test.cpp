@@ -386,6 +386,20 @@ TEST_F(DownloadTest, PartialFilesLeftByARunThatEndedAreRemovedAtStart) {
       server.Url(std::string("/download?name=running.dat&size=300000&gate=") + escaped.get()));
   ASSERT_TRUE(RunUntil([&] { return FilesIn(PartialFileRecordFolder()).size() == 1; }));
   const auto running_part = FilesIn(folder);
+  // The engine puts a file of its own in place of ours as it starts to
+  // write: the record follows, or a crash now would leave it.
+  const auto ours = std::find_if(running_part.begin(), running_part.end(), [](const auto& name) {
+    return g_str_has_suffix(name.c_str(), ".part");
+  });
+  ASSERT_NE(ours, running_part.end());
+  const std::string running = folder + "/" + *ours;
+  const std::string running_record =
+      PartialFileRecordFolder() + "/" + FilesIn(PartialFileRecordFolder())[0];
+  EXPECT_TRUE(RunUntil([&] {
+    const auto now = PartialFileRecordLine(running);
+    return now && ReadFile(running_record) == *now + "\n" &&
+           g_file_test((running + ".wkdownload").c_str(), G_FILE_TEST_EXISTS);
+  })) << "the record names another file than the one being written";
 
   const std::string home = g_get_home_dir(), documents = home + "/Documents";
   g_mkdir_with_parents(documents.c_str(), 0755);

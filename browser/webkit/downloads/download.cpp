@@ -102,6 +102,9 @@ Download::Download(WebKitDownload* download, Prompts prompts, std::chrono::milli
                 g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION);
             if (error && error->message) d->engine_error_ = error->message;
           }));
+  Connect("created-destination", G_CALLBACK(+[](WebKitDownload*, const gchar*, gpointer self) {
+            RecordReplacedPartialFile(static_cast<Download*>(self)->partial_);
+          }));
   // WebKit sends "finished" after "failed" too.
   Connect("finished", G_CALLBACK(+[](WebKitDownload*, gpointer self) {
             static_cast<Download*>(self)->EngineFinished();

@@ -246,6 +246,17 @@ void RecordPartialFile(const std::string& partial) {
   Save();
 }
 
+void RecordReplacedPartialFile(const std::string& partial) {
+  auto& entries = Recorded();
+  const auto found = std::find_if(entries.begin(), entries.end(),
+                                  [&](const Entry& entry) { return entry.path == partial; });
+  if (found == entries.end()) return;
+  const auto line = PartialFileRecordLine(partial);
+  if (!line || *line == found->line) return;
+  found->line = *line;
+  Save();
+}
+
 void ForgetPartialFile(const std::string& partial) {
   auto& entries = Recorded();
   const auto found = std::find_if(entries.begin(), entries.end(),

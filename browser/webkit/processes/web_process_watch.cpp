@@ -41,8 +41,11 @@ int g_watch = -1;  // the program's end of the socket; -1 without a watch
 // allocation, no locks.
 [[noreturn]] void Watch(int socket) {
   prctl(PR_SET_NAME, "velmaro-watch");
-  if (chdir("/") != 0) {
-  }  // holds no folder busy
+  // What a terminal sends the whole group (Ctrl+C, a hang-up) the program
+  // answers itself; the watch stays until the program has gone.
+  signal(SIGINT, SIG_IGN);
+  signal(SIGHUP, SIG_IGN);
+  [[maybe_unused]] const int in_root = chdir("/");  // holds no folder busy
   if (socket != 3) {
     dup2(socket, 3);
     close(socket);
@@ -88,8 +91,7 @@ int g_watch = -1;  // the program's end of the socket; -1 without a watch
         } else {
           close(fd);
           constexpr char kFull[] = "velmaro: too many web processes to watch\n";
-          if (write(2, kFull, sizeof kFull - 1) < 0) {
-          }
+          [[maybe_unused]] const ssize_t said = write(2, kFull, sizeof kFull - 1);
         }
       }
     }

@@ -11,6 +11,9 @@ namespace browser {
 
 // Adds `partial` (created by us, see CreatePartialFile) to this run's record.
 void RecordPartialFile(const std::string& partial);
+// The engine has put a file of its own in place of `partial` (it replaces
+// ours as it starts to write): the record names that one from now on.
+void RecordReplacedPartialFile(const std::string& partial);
 // Takes it out again, once it is removed or has become the finished file.
 void ForgetPartialFile(const std::string& partial);
 
