@@ -543,6 +543,9 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     if (facts.our_request) RequestOrder::Instance().Released(this);
   } else {
     webkit_policy_decision_use(pending.decision.get());
+    // The address asked for: the view's own forgets it when the process
+    // ends during the load, and a page's link is not in it at first.
+    if (place.top_level) provisional_address_ = pending.args.url;
     // Our request is on its way; the next pane's goes at the server's answer.
     if (facts.our_request) RequestOrder::Instance().Sent(this);
   }
@@ -558,8 +561,6 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->OwnRequestReachedEngine();
       EndEarlyWebProcessView(self->view_group_);  // this page holds the process now
       self->top_provisional_ = true;
-      // The address asked for: the engine forgets it when its process ends.
-      self->provisional_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
       self->own_request_pending_ = false;
       self->failure_.reset();
       self->refused_redirect_ = false;
@@ -569,8 +570,6 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       break;
     case WEBKIT_LOAD_REDIRECTED:
       RequestOrder::Instance().Released(self);  // the server has it
-      if (const std::string to = Text(webkit_web_view_get_uri(self->view_.get())); IsWebAddress(to))
-        self->provisional_address_ = to;
       break;
     case WEBKIT_LOAD_COMMITTED:
       RequestOrder::Instance().Released(self);

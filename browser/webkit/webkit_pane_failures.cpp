@@ -203,13 +203,18 @@ void WebKitPane::RecoverEndedTogether() {
         (!latest || pane->committed_us_ > latest->committed_us_))
       latest = pane;
   if (!blamed && latest) latest->suspect_ = true;
+  // A crash while a page was on its way is that load's doing (a server's
+  // redirect to a file: address); the pages that merely shared the process
+  // load again, however often it happens.
+  const bool load_ended_it =
+      std::any_of(panes.begin(), panes.end(), [](auto* p) { return p->ended_while_loading_; });
   // A pane kept apart was told of the stall end of another process's view
   // (the program marks every pane): that end is over.
   for (WebKitPane* pane : Live()) pane->ended_for_stall_ = false;
-  for (WebKitPane* pane : panes) pane->RecoverFromCrash();
+  for (WebKitPane* pane : panes) pane->RecoverFromCrash(load_ended_it);
 }
 
-void WebKitPane::RecoverFromCrash() {
+void WebKitPane::RecoverFromCrash(bool load_ended_it) {
   if (!view_) return;
   const bool blamed = std::exchange(suspect_, false);
   const bool while_loading = std::exchange(ended_while_loading_, false);
@@ -225,8 +230,8 @@ void WebKitPane::RecoverFromCrash() {
     if (!address.empty()) ShowStoppedPage(address);
     return;
   }
-  if (stop_cause_ != StopCause::kEnded) {
-    // Another page held or filled the process: this one loads again.
+  if (stop_cause_ != StopCause::kEnded || (load_ended_it && !while_loading)) {
+    // Another page held, filled or ended the process: this one loads again.
     if (address.empty()) return;
     restoring_ = true;
     webkit_web_view_load_uri(view, address.c_str());

@@ -112,7 +112,8 @@ class WebKitPane : public Pane {
   bool RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavigationAction* action,
                             const std::string& uri);
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
-  void RecoverFromCrash();
+  // `load_ended_it`: another pane's load ended the process.
+  void RecoverFromCrash(bool load_ended_it);
   // The panes whose web process ended together, once the engine has told
   // each of them: which page is taken to have ended it, and each's recovery.
   static void RecoverEndedTogether();
@@ -180,7 +181,7 @@ class WebKitPane : public Pane {
   bool stopped_page_loading_ = false;  // our page for a stopped web process is on its way
   ProcessGroup view_group_ = ProcessGroup::kMain;  // whose web process it shares
   std::string last_address_;                       // the top page last committed
-  std::string provisional_address_;  // the top page asked for last (redirects followed)
+  std::string provisional_address_;                // the top page asked for last
   struct Failure {
     LoadFailure kind = LoadFailure::Other;
     std::string address, detail;
