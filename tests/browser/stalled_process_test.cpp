@@ -1,5 +1,5 @@
-// Pages that hold the one web process all panes share: a script that never
-// returns, dialog after dialog, memory taken without end.
+// Pages that hold the web process the panes (of one site) share: a script
+// that never returns, dialog after dialog, memory taken without end.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
