@@ -94,14 +94,14 @@ class StalledPagesTest(E2ETestCase):
                     # The line over the pane tells what was stopped.
                     s.wait_until(lambda: s.snap().count_near(NOTICE_BAND, NOTICE_COLOUR, 6) > 2000,
                                  "the line over the main pane tells the page was stopped")
-                    # The other panes loaded their pages again.
-                    s.demo.wait_for(re.escape(SIDE_PAGE), server="site", since=mark)
                 else:
                     # The side panel's page runs apart: the tile never waited
-                    # on it, nothing was stopped, nothing loaded again.
+                    # on it, and nothing was stopped.
                     self.assertLess(s.snap().count_near(NOTICE_BAND, NOTICE_COLOUR, 6), 2000,
                                     "a page was stopped for the side panel's")
-                    self.assertEqual(s.demo.requests(server="site", since=mark), [])
+                # Neither process touched the other's panes: nothing of the
+                # company's site was loaded again.
+                self.assertEqual(s.demo.requests(server="site", since=mark), [])
                 self.assertEqual([w.name for w in Windows(s).others()], [],
                                  "a window was left open")
                 self.assertTrue(s.program.alive())
