@@ -51,6 +51,11 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
   // again, so these two try a failed load again by themselves.
   w_show->SetRetriesFailedLoads(true);
   w_company->SetRetriesFailedLoads(true);
+  // The company's pages run apart from the portal's: nothing they do can
+  // stop, crash or slow the teacher's page. The main pane's pop-ups stay
+  // with the main pane (the catcher hosts them for it).
+  w_show->SetKeptApart(true);
+  w_company->SetKeptApart(true);
   // A page handed to the user's browser is told on the status line for a
   // moment; the load status it shows is left as it was and comes back.
   for (platform::WebBrowser* pane : {w, w2, w_show, w_company})

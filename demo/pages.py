@@ -26,6 +26,7 @@ PANE_ROOT = PORTAL_ROOT + "pane/"
 FAILURE_ROOT = PORTAL_ROOT + "failure/"
 STALL_ROOT = PORTAL_ROOT + "stall/"
 SITE_ROOT = "/company/client/"
+HOSTILE_ROOT = SITE_ROOT + "hostile/"
 NOT_FOUND = "404"
 
 _P, _X, _S, _K, _F = PORTAL_ROOT, POPUP_ROOT, SITE_ROOT, PANE_ROOT, FAILURE_ROOT
@@ -89,6 +90,7 @@ PAGES = {
     _H + "busy.aspx": ("脚本死循环", (96, 32, 160)),
     _H + "alerts.aspx": ("对话框接连不断", (160, 96, 32)),
     _H + "memory.aspx": ("内存无限增长", (32, 96, 224)),
+    HOSTILE_ROOT + "leaves_to_file.aspx": ("转到本机文件", (96, 128, 224)),
     # company site
     _S + "res_main.aspx?c=303": ("教学装备展示", (128, 64, 192)),
     _S + "res_main.aspx": ("装备展示·再会", (128, 128, 0)),

@@ -2,10 +2,9 @@
 // company site's in the showcase and the side panel) on the program's own
 // web engine, in one of two process layouts, and prints the memory of every
 // process it started once they are idle:
-//   shared    every view related to the first: one web process (the
-//             program's layout)
+//   shared    every view related to the first: one web process
 //   per-site  the portal's view on its own, the company site's two related
-//             to each other: a web process per site
+//             to each other: a web process per site (the program's layout)
 // Usage: bench_process_layout shared|per-site IDLE_SECONDS URL...
 // Output: one line per process, "name pss_kib uss_kib alone_pss_kib
 // alone_uss_kib" (the last two as if these processes were alone on the

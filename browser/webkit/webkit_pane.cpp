@@ -32,18 +32,33 @@ namespace {
 
 using support::GRef;
 
-// A pane that reloads after a crash waits this long before it does so again.
-constexpr gint64 kRecoveryIntervalUs = 60 * G_USEC_PER_SEC;
-
-// The views now hosted by panes; a new pane view is made related to one of
-// them so that all panes share one web process.
-std::vector<WebKitWebView*>& LiveViews() {
-  static std::vector<WebKitWebView*> views;
+// The views now hosted by panes, each with the group whose web process it
+// shares; a new pane view is made related to one of its group so that the
+// group's panes share one web process.
+struct LiveView {
+  WebKitWebView* view;
+  ProcessGroup group;
+};
+std::vector<LiveView>& LiveViews() {
+  static std::vector<LiveView> views;
   return views;
 }
 void Forget(WebKitWebView* view) {
   auto& views = LiveViews();
-  views.erase(std::remove(views.begin(), views.end(), view), views.end());
+  views.erase(std::remove_if(views.begin(), views.end(),
+                             [view](const LiveView& live) { return live.view == view; }),
+              views.end());
+}
+WebKitWebView* LiveViewOf(ProcessGroup group) {
+  for (const LiveView& live : LiveViews())
+    if (live.group == group) return live.view;
+  return nullptr;
+}
+// The group of a live view; `fallback` for any other.
+ProcessGroup GroupOf(WebKitWebView* view, ProcessGroup fallback) {
+  for (const LiveView& live : LiveViews())
+    if (live.view == view) return live.group;
+  return fallback;
 }
 
 // Inside a "create" signal WebKit takes the next view constructed related to
@@ -154,8 +169,11 @@ WebKitPane::~WebKitPane() {
 
 GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   const WebEngine& engine = SharedWebEngine();
-  if (!related && !LiveViews().empty()) related = LiveViews().front();
-  if (!related) related = EarlyWebProcessView();  // the process started for the panes
+  const ProcessGroup own = kept_apart_ ? ProcessGroup::kApart : ProcessGroup::kMain;
+  // A new window's view shares the process of the view that asked for it.
+  made_group_ = related ? GroupOf(related, own) : own;
+  if (!related) related = LiveViewOf(own);
+  if (!related) related = EarlyWebProcessView(own);  // the process started for the group
   GtkWidget* made;
   // Every view gets the shared content manager, the frame script's home: a
   // related view does not take it over from the view it is related to.
@@ -180,12 +198,15 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   RetireView(requesting);
   view_ = std::move(fresh);
   WebKitWebView* view = view_.get();
-  LiveViews().push_back(view);
+  view_group_ = made_group_;
+  LiveViews().push_back({view, view_group_});
   navigated_ = top_provisional_ = own_request_pending_ = restoring_ = engine_deferred_ = false;
   own_request_uri_.clear();
   last_address_.clear();
   failure_.reset();
   failed_address_.clear();
+  ended_address_.clear();
+  provisional_address_.clear();
   failure_page_loading_ = stopped_page_loading_ = false;
   if (retry_) retry_->Stop();
 
@@ -518,6 +539,9 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     if (facts.our_request) RequestOrder::Instance().Released(this);
   } else {
     webkit_policy_decision_use(pending.decision.get());
+    // The address asked for: the view's own forgets it when the process
+    // ends during the load, and a page's link is not in it at first.
+    if (place.top_level) provisional_address_ = pending.args.url;
     // Our request is on its way; the next pane's goes at the server's answer.
     if (facts.our_request) RequestOrder::Instance().Sent(this);
   }
@@ -531,7 +555,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
     case WEBKIT_LOAD_STARTED:
       RequestOrder::Instance().Sent(self);
       self->OwnRequestReachedEngine();
-      EndEarlyWebProcessView();  // this page holds the process now
+      EndEarlyWebProcessView(self->view_group_);  // this page holds the process now
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();
@@ -554,9 +578,14 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       RequestOrder::Instance().Released(self);
       self->top_provisional_ = false;
       self->restoring_ = false;
+      // The panes kept apart show the first pages; the others' process
+      // starts now, ready for their first page without slowing these.
+      if (self->view_group_ == ProcessGroup::kApart && !LiveViewOf(ProcessGroup::kMain))
+        StartWebProcessEarly(ProcessGroup::kMain);
       if (self->failure_page_loading_) {
         self->failure_page_loading_ = false;
-        if (self->retry_) self->retry_->Failed();
+        // An end of the web process is tried again on a schedule of its own.
+        if (self->retry_ && !self->failure_ended_engine_) self->retry_->Failed();
         break;
       }
       if (std::exchange(self->stopped_page_loading_, false)) break;
@@ -619,88 +648,6 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
     if (!note.empty()) Raise(OnStatusNote, note);
   }
   return nullptr;
-}
-
-// --- web-process-terminated -----------------------------------------------
-
-void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
-  // A request of ours waiting to start never will.
-  RequestOrder::Instance().Released(self);
-  NoteProcessEnded();
-  auto* pane = static_cast<WebKitPane*>(self);
-  switch (reason) {
-    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
-      // Ended through the API for any reason but a stall: not a failure
-      // of the page.
-      if (!std::exchange(pane->ended_for_stall_, false)) return;
-      pane->stop_cause_ = StopCause::kStalled;
-      break;
-    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
-      pane->stop_cause_ = StopCause::kOutOfMemory;
-      break;
-    default: pane->stop_cause_ = StopCause::kEnded; break;
-  }
-  // The engine does not say whose page used up the memory of the shared
-  // process or kept it busy: the page opened last is taken to be it (such
-  // a page mostly starts on its own opening); the others load again.
-  pane->suspect_ = pane->stop_cause_ != StopCause::kEnded && pane->LatestToCommit();
-  // Reloading from inside the engine's notification is not safe; do it
-  // once the signal has returned.
-  // WebKit forgets the view's address soon after; keep it now.
-  if (pane->view_ && webkit_web_view_get_uri(pane->view_.get()))
-    pane->last_address_ = webkit_web_view_get_uri(pane->view_.get());
-  // The process ended while this pane's page was on its way (a server's
-  // redirect to a file: address ends it so, before any signal of ours is
-  // asked): that load is not replayed into another end.
-  pane->ended_while_loading_ = pane->stop_cause_ == StopCause::kEnded && pane->top_provisional_;
-  auto weak = std::weak_ptr<WebKitPane*>(pane->self_);
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      +[](gpointer data) {
-        auto* weak = static_cast<std::weak_ptr<WebKitPane*>*>(data);
-        if (auto pane = weak->lock(); pane && *pane) (*pane)->RecoverFromCrash();
-        return gboolean(G_SOURCE_REMOVE);
-      },
-      new std::weak_ptr<WebKitPane*>(weak),
-      +[](gpointer data) { delete static_cast<std::weak_ptr<WebKitPane*>*>(data); });
-}
-
-void WebKitPane::RecoverFromCrash() {
-  if (!view_) return;
-  // The program's own request that the stalled process never took up goes
-  // on in place of the page shown before.
-  if (ReplayOwnRequest()) return;
-  WebKitWebView* view = view_.get();
-  const std::string address = last_address_;
-  if (address.empty()) return;  // nothing was shown yet
-  const bool took_process = std::exchange(suspect_, false);
-  if (took_process && stop_cause_ == StopCause::kOutOfMemory) {
-    // Loaded again, it would take the memory again.
-    ShowStoppedPage(address);
-    return;
-  }
-  top_provisional_ = false;
-  restoring_ = true;
-  const bool suspect = std::exchange(ended_while_loading_, false);
-  const gint64 now = g_get_monotonic_time();
-  // A page that did not end the process itself always loads again.
-  const bool innocent = stop_cause_ != StopCause::kEnded && !took_process;
-  if (!suspect &&
-      (innocent || last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs)) {
-    last_recovery_us_ = now;
-    webkit_web_view_load_uri(view, address.c_str());
-  } else if (suspect) {
-    // The load itself ended the engine: a failed load of that address.
-    restoring_ = false;
-    failure_ = std::make_unique<Failure>();
-    failure_->kind = LoadFailure::EngineEnded;
-    failure_->address = address;
-    failure_->before_commit = true;
-    Raise(OnLoadError);
-    ShowFailurePage();
-  } else {
-    ShowStoppedPage(address);
-  }
 }
 
 }  // namespace browser

@@ -1,9 +1,11 @@
 // The WebKit pane's failed loads: its own failure page in place of the
-// engine's, and the retries of panes whose page the user cannot reopen.
+// engine's, what a pane does after its web process ended, and the retries
+// of panes whose page the user cannot reopen.
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 
+#include "browser/navigation/request_order.h"
 #include "browser/pages/failure_page.h"
 #include "browser/pages/load_retry.h"
 #include "browser/webkit_pane.h"
@@ -11,6 +13,17 @@
 
 namespace browser {
 namespace {
+
+// A pane whose page crashed loads it again at once, but not again within
+// this time.
+constexpr gint64 kRecoveryIntervalUs = 60 * G_USEC_PER_SEC;
+
+// The panes told in this turn of the main loop that their web process
+// ended: the engine tells each view of a process in a row.
+std::vector<std::weak_ptr<WebKitPane*>>& EndedTogether() {
+  static std::vector<std::weak_ptr<WebKitPane*>> panes;
+  return panes;
+}
 
 // An error status's body, asked for once the load has finished.
 struct BodyQuestion {
@@ -53,6 +66,7 @@ void WebKitPane::ShowFailurePage() {
   if (!failure || !failure->before_commit || failure->address.empty() || !view_) return;
   failed_address_ = failure->address;
   failure_page_loading_ = true;
+  failure_ended_engine_ = failure->kind == LoadFailure::EngineEnded;
   const std::string html =
       FailurePageHtml(failure->kind, failure->address, failure->detail, failure->http_status);
   webkit_web_view_load_alternate_html(view_.get(), html.c_str(), failed_address_.c_str(),
@@ -110,6 +124,7 @@ void WebKitPane::FinishErrorStatus(const std::string& address, unsigned status, 
 
 void WebKitPane::CompleteLoad() {
   failed_address_.clear();
+  ended_address_.clear();
   if (retry_) retry_->Stop();
   Raise(OnLoadComplete);
 }
@@ -120,16 +135,137 @@ void WebKitPane::SetRetriesFailedLoadsImpl(bool retries) {
     return;
   }
   if (retry_) return;
-  retry_ = std::make_unique<LoadRetry>([this] { RetryFailedLoad(); });
+  retry_ = std::make_unique<LoadRetry>([this] { RetryFailedLoad(); }, settings_.retries_after_end);
   if (shows_failure() && !failure_page_loading_) retry_->Failed();
 }
 
 void WebKitPane::RetryFailedLoad() {
   // A load on its way (the user's own reload) ends in success or in a new
   // failure, which schedules the next attempt.
-  if (!view_ || failed_address_.empty() || webkit_web_view_is_loading(view_.get())) return;
-  ExpectOwnRequest(failed_address_);
-  webkit_web_view_load_uri(view_.get(), failed_address_.c_str());
+  const std::string address = failed_address_.empty() ? ended_address_ : failed_address_;
+  if (!view_ || address.empty() || webkit_web_view_is_loading(view_.get())) return;
+  ExpectOwnRequest(address);
+  webkit_web_view_load_uri(view_.get(), address.c_str());
+}
+
+// --- web-process-terminated -----------------------------------------------
+
+void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
+  // A request of ours waiting to start never will.
+  RequestOrder::Instance().Released(self);
+  NoteProcessEnded();
+  auto* pane = static_cast<WebKitPane*>(self);
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      // Ended through the API for any reason but a stall: not a failure
+      // of the page.
+      if (!std::exchange(pane->ended_for_stall_, false)) return;
+      pane->stop_cause_ = StopCause::kStalled;
+      break;
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      pane->stop_cause_ = StopCause::kOutOfMemory;
+      break;
+    default: pane->stop_cause_ = StopCause::kEnded; break;
+  }
+  // WebKit forgets the view's address soon after; keep it now.
+  if (pane->view_ && webkit_web_view_get_uri(pane->view_.get()))
+    pane->last_address_ = webkit_web_view_get_uri(pane->view_.get());
+  // The process ended while this pane's page was on its way (a server's
+  // redirect to a file: address ends it so, before any signal of ours is
+  // asked): that load is not replayed into another end.
+  pane->ended_while_loading_ = pane->stop_cause_ == StopCause::kEnded && pane->top_provisional_;
+  // Reloading from inside the engine's notification is not safe; do it
+  // once every pane of the process has been told and the signal returned.
+  auto& ended = EndedTogether();
+  ended.push_back(pane->self_);
+  if (ended.size() > 1) return;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer) {
+        RecoverEndedTogether();
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      nullptr, nullptr);
+}
+
+void WebKitPane::RecoverEndedTogether() {
+  std::vector<WebKitPane*> panes;
+  for (auto& weak : std::exchange(EndedTogether(), {}))
+    if (auto pane = weak.lock(); pane && *pane) panes.push_back(*pane);
+  // The engine does not say whose page used up the memory of the process
+  // or kept it busy: of the panes that shared it, the page opened last is
+  // taken to be it (such a page mostly starts on its own opening), unless
+  // one was blamed before the process was ended; the others load again.
+  const bool blamed = std::any_of(panes.begin(), panes.end(), [](auto* p) { return p->suspect_; });
+  WebKitPane* latest = nullptr;
+  for (WebKitPane* pane : panes)
+    if (pane->stop_cause_ != StopCause::kEnded && pane->committed_us_ != 0 &&
+        (!latest || pane->committed_us_ > latest->committed_us_))
+      latest = pane;
+  if (!blamed && latest) latest->suspect_ = true;
+  // A crash while a page was on its way is that load's doing (a server's
+  // redirect to a file: address); the pages that merely shared the process
+  // load again, however often it happens.
+  const bool load_ended_it =
+      std::any_of(panes.begin(), panes.end(), [](auto* p) { return p->ended_while_loading_; });
+  // A pane kept apart was told of the stall end of another process's view
+  // (the program marks every pane): that end is over.
+  for (WebKitPane* pane : Live()) pane->ended_for_stall_ = false;
+  for (WebKitPane* pane : panes) pane->RecoverFromCrash(load_ended_it);
+}
+
+void WebKitPane::RecoverFromCrash(bool load_ended_it) {
+  if (!view_) return;
+  const bool blamed = std::exchange(suspect_, false);
+  const bool while_loading = std::exchange(ended_while_loading_, false);
+  // The program's own request that the stalled process never took up goes
+  // on in place of the page shown before.
+  if (ReplayOwnRequest()) return;
+  WebKitWebView* view = view_.get();
+  const std::string address = last_address_;
+  top_provisional_ = false;
+  if (blamed) {
+    // Its page held or filled the process: loaded again by itself, it
+    // would do so again. Its reload link is the user's choice.
+    if (!address.empty()) ShowStoppedPage(address);
+    return;
+  }
+  if (stop_cause_ != StopCause::kEnded || (load_ended_it && !while_loading)) {
+    // Another page held, filled or ended the process: this one loads again.
+    if (address.empty()) return;
+    restoring_ = true;
+    webkit_web_view_load_uri(view, address.c_str());
+    return;
+  }
+  if (while_loading && !provisional_address_.empty()) {
+    // The load itself ended the engine: a failed load of the address asked
+    // for (not the page shown before it).
+    failure_ = std::make_unique<Failure>();
+    failure_->kind = LoadFailure::EngineEnded;
+    failure_->address = provisional_address_;
+    failure_->before_commit = true;
+    Raise(OnLoadError);
+    ShowFailurePage();
+    RetryAfterEnd(failed_address_);
+    return;
+  }
+  if (address.empty()) return;  // nothing was shown yet
+  const gint64 now = g_get_monotonic_time();
+  if (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs) {
+    last_recovery_us_ = now;
+    restoring_ = true;
+    webkit_web_view_load_uri(view, address.c_str());
+    return;
+  }
+  ShowStoppedPage(address);
+  RetryAfterEnd(address);
+}
+
+void WebKitPane::RetryAfterEnd(const std::string& address) {
+  if (!retry_) return;  // the user reloads it
+  ended_address_ = address;
+  if (!retry_->Ended())
+    g_message("a page ended its web process again: it is no longer loaded by itself");
 }
 
 }  // namespace browser

@@ -1,9 +1,10 @@
 // The WebKit pane's watch over a web process that stops answering (a
-// script that never returns, dialog after dialog). All panes share that
-// process, so one such page holds every pane. A request of the program's
-// own (a tile, the toolbar) that the engine has not taken up a few seconds
-// later ends the process: every pane then loads again what it showed, the
-// request is issued again, and a line over the pane says what happened.
+// script that never returns, dialog after dialog). The panes of one site
+// share that process, so one such page holds each of them. A request of
+// the program's own (a tile, the toolbar) that the engine has not taken up
+// a few seconds later ends the process: its other panes then load again
+// what they showed, the request is issued again, and a line over the pane
+// says what happened.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 

@@ -67,7 +67,9 @@ TEST_F(CrashTest, KilledWebProcessIsReloadedOnceThenAStoppedPageIsShown) {
   ASSERT_TRUE(RunUntil([&] { return !caught.empty(); }));
   EXPECT_EQ(caught.back(), server.Url("/popped?x=1"));
 
-  // A second end within the minute: no reload loop, a notice instead.
+  // A second end within the minute, with no page on its way (a load that
+  // was would be taken to have ended it): no reload loop, a notice instead.
+  ASSERT_TRUE(RunUntil([&] { return !webkit_web_view_is_loading(testing::ViewOf(*catcher)); }));
   const std::size_t gets_now = server.LogStartingWith("GET /opener").size();
   ASSERT_TRUE(KillWebProcesses());
   ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "网页已停止"; }));

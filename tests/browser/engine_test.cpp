@@ -1,4 +1,4 @@
-// The shared engine: sandbox, one web process, refused permissions, and
+// The shared engine: sandbox, a web process per site, refused permissions, and
 // website data that outlives the program.
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -46,12 +46,14 @@ class EngineTest : public ::testing::Test {
   testing::PaneWindow window;
 };
 
-TEST_F(EngineTest, PanesShareOneSandboxedWebProcess) {
+TEST_F(EngineTest, ThePanesOfEachSiteShareOneSandboxedWebProcess) {
   // Under qemu-user bubblewrap cannot make its namespaces, and the tests'
   // set-up turns the sandbox off (scripts/in-arm64-tree): real hardware proves it.
   if (g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"))
     GTEST_SKIP() << "the web sandbox is off here";
   auto a = factory.Create("w"), b = factory.Create("w_show"), c = factory.Create("w_company");
+  b->SetKeptApart(true);
+  c->SetKeptApart(true);
   window.Put(*a, 0, 0, 300, 300);
   window.Put(*b, 300, 0, 300, 300);
   window.Put(*c, 600, 0, 200, 300);
@@ -59,10 +61,12 @@ TEST_F(EngineTest, PanesShareOneSandboxedWebProcess) {
   ASSERT_TRUE(Load(*b, "/page?b"));
   ASSERT_TRUE(Load(*c, "/page?c"));
   const auto processes = testing::WebProcesses();
-  ASSERT_EQ(processes.size(), 1u);
-  const auto chain = testing::AncestorNames(processes[0]);
-  EXPECT_NE(std::find(chain.begin(), chain.end(), "bwrap"), chain.end())
-      << "the web process does not run inside bubblewrap";
+  ASSERT_EQ(processes.size(), 2u) << "the main pane's, and the two panes kept apart";
+  for (pid_t pid : processes) {
+    const auto chain = testing::AncestorNames(pid);
+    EXPECT_NE(std::find(chain.begin(), chain.end(), "bwrap"), chain.end())
+        << "web process " << pid << " does not run inside bubblewrap";
+  }
   EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(SharedWebEngine().context));
 }
 

@@ -40,7 +40,7 @@ TEST(ZoomStepsTest, StepsLikeABrowserAndStopsAtTheEnds) {
 
 TEST(LoadRetryTest, TriesAtOnceWhenTheNetworkComesBackAndOnlyWhileWaiting) {
   int attempts = 0;
-  LoadRetry retry([&] { ++attempts; });
+  LoadRetry retry([&] { ++attempts; }, {});
   GNetworkMonitor* monitor = g_network_monitor_get_default();
   g_signal_emit_by_name(monitor, "network-changed", TRUE);
   EXPECT_EQ(attempts, 0) << "nothing had failed";
@@ -55,6 +55,33 @@ TEST(LoadRetryTest, TriesAtOnceWhenTheNetworkComesBackAndOnlyWhileWaiting) {
   retry.Stop();  // the page came
   g_signal_emit_by_name(monitor, "network-changed", TRUE);
   EXPECT_EQ(attempts, 1);
+}
+
+TEST(LoadRetryTest, AfterAnEndWaitsEachWaitInTurnThenStopsWhateverTheNetwork) {
+  using std::chrono::milliseconds;
+  const std::vector<milliseconds> waits = {milliseconds(100), milliseconds(300), milliseconds(500)};
+  int attempts = 0;
+  LoadRetry retry([&] { ++attempts; }, waits);
+  GNetworkMonitor* monitor = g_network_monitor_get_default();
+  for (int end = 0; end < 3; ++end) {
+    SCOPED_TRACE(end);
+    const gint64 ended_us = g_get_monotonic_time();
+    ASSERT_TRUE(retry.Ended());
+    g_signal_emit_by_name(monitor, "network-changed", TRUE);
+    EXPECT_EQ(attempts, end) << "the network came back, but it did not end the page";
+    ASSERT_TRUE(RunUntil([&] { return attempts == end + 1; }));
+    EXPECT_GE(g_get_monotonic_time() - ended_us, waits[end].count() * 1000);
+    retry.Stop();  // the page loaded again, and then ended again
+  }
+  // Every wait used: the page stays as it is.
+  EXPECT_FALSE(retry.Ended());
+  EXPECT_FALSE(retry.waiting());
+  testing::RunFor(0.8);
+  EXPECT_EQ(attempts, 3);
+  // A failure of the network is still tried again.
+  retry.Failed();
+  g_signal_emit_by_name(monitor, "network-changed", TRUE);
+  EXPECT_EQ(attempts, 4);
 }
 
 // An address on loopback where nothing listens.

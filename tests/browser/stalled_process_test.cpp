@@ -1,5 +1,5 @@
-// Pages that hold the one web process all panes share: a script that never
-// returns, dialog after dialog, memory taken without end.
+// Pages that hold the web process the panes (of one site) share: a script
+// that never returns, dialog after dialog, memory taken without end.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -63,17 +63,24 @@ TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
       ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
     else
       testing::RunFor(1.0);  // the loop starts 0.3 s after the page
-    const std::size_t other_gets = Gets(other_page);
+    const std::size_t other_gets = Gets(other_page), stalling_gets = Gets(c.page);
 
     const std::string asked = "/page?asked" + std::to_string(round++);
     main_pane->Navigate(server.Url(asked));
     // The program ends the stalled process and the request goes through.
     ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page " + asked; }, 20));
     EXPECT_FALSE(ScriptDialogOpen());
-    // The side pane loaded its page again (the busy one too, once).
+    // The side pane loaded its page again; the busy page is not loaded
+    // again by itself: the stopped page with its reload link stands in.
     if (&other == side.get()) {
       ASSERT_TRUE(RunUntil([&] { return Gets(other_page) > other_gets; }));
       ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page " + other_page; }));
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "网页已停止"; }));
+      EXPECT_EQ(testing::RunScriptValue(*side, "document.getElementById('reload').href"),
+                server.Url(c.page));
+      testing::RunFor(2.0);
+      EXPECT_EQ(Gets(c.page), stalling_gets);
     }
   }
 }

@@ -1,7 +1,8 @@
-"""Pages that hold the one web process all panes share, with the real
-program: a script that never returns and dialog after dialog, in the main
-pane and in the side panel, and memory taken without end. A tile still does
-its job a few seconds later (the program ends the stalled process) and a
+"""Pages that hold their web process, with the real program: a script that
+never returns and dialog after dialog, in the main pane and in the side
+panel, and memory taken without end. A tile still does its job, at once
+when the side panel's page holds its own process, a few seconds later
+(the program ends the stalled process) when the main pane's does, and a
 line over the main pane says so; the runaway page gives way to the
 program's stopped page while the other panes go on; and no process of the
 program outlives it, however it ends."""
@@ -88,12 +89,19 @@ class StalledPagesTest(E2ETestCase):
                                 since=mark, timeout=WITHIN)
                 s.wait_for_colours(main_pane.samples(tile.colour), timeout=WITHIN,
                                    what="the tile's page is shown")
-                # The line over the pane tells what was stopped.
                 s.program.move_root(0, 0)
-                s.wait_until(lambda: s.snap().count_near(NOTICE_BAND, NOTICE_COLOUR, 6) > 2000,
-                             "the line over the main pane tells the page was stopped")
-                # The other panes loaded their pages again.
-                s.demo.wait_for(re.escape(SIDE_PAGE), server="site", since=mark)
+                if where == "main pane":
+                    # The line over the pane tells what was stopped.
+                    s.wait_until(lambda: s.snap().count_near(NOTICE_BAND, NOTICE_COLOUR, 6) > 2000,
+                                 "the line over the main pane tells the page was stopped")
+                else:
+                    # The side panel's page runs apart: the tile never waited
+                    # on it, and nothing was stopped.
+                    self.assertLess(s.snap().count_near(NOTICE_BAND, NOTICE_COLOUR, 6), 2000,
+                                    "a page was stopped for the side panel's")
+                # Neither process touched the other's panes: nothing of the
+                # company's site was loaded again.
+                self.assertEqual(s.demo.requests(server="site", since=mark), [])
                 self.assertEqual([w.name for w in Windows(s).others()], [],
                                  "a window was left open")
                 self.assertTrue(s.program.alive())
@@ -117,12 +125,13 @@ class StalledPagesTest(E2ETestCase):
         s = self.start_with()
         mark = main_pane.show(s, STALL + "memory.aspx")
         # The program's stopped page (white, its text at the top) in the
-        # main pane, the side panel's page loaded again beside it.
+        # main pane; the side panel's page, in a process of its own, beside
+        # it as it was.
         s.wait_for_colours(main_pane.samples((255, 255, 255)), timeout=60,
                            what="the main pane shows the stopped page")
         # The page did not load: the status line never says it did.
         status_line.wait_for(s, "failed")
-        s.demo.wait_for(re.escape(SIDE_PAGE), server="site", since=mark)
+        self.assertEqual(s.demo.requests(server="site", since=mark), [])
         s.wait_for_colours(main_pane.samples(pages.colour(SIDE_PAGE), mw.SIDE_PANE_SAMPLES),
                            what="the side panel shows its page")
         self.assertEqual(len(s.demo.requests(re.escape(STALL + "memory.aspx") + "|"

@@ -348,11 +348,17 @@ TEST_F(MainWindowTest, EveryPanesNoteShowsOnTheStatusLineOverTheLoadStatus) {
   }
 }
 
-TEST_F(MainWindowTest, OnlyShowcaseAndSidePanelRetryFailedLoads) {
+TEST_F(MainWindowTest, OnlyShowcaseAndSidePanelRetryFailedLoadsAndRunApart) {
   EXPECT_TRUE(pane("w_show").retries_failed_loads());
   EXPECT_TRUE(pane("w_company").retries_failed_loads());
   EXPECT_FALSE(pane("w").retries_failed_loads()) << "the main pane is reloaded by the user";
   EXPECT_FALSE(pane("w2").retries_failed_loads());
+  // The company's pages apart from the portal's; the catcher stays with the
+  // main pane, whose pop-ups it hosts.
+  EXPECT_TRUE(pane("w_show").kept_apart());
+  EXPECT_TRUE(pane("w_company").kept_apart());
+  EXPECT_FALSE(pane("w").kept_apart());
+  EXPECT_FALSE(pane("w2").kept_apart());
 }
 
 namespace {

@@ -139,6 +139,13 @@ class Pane {
   // (a pane whose page the user can open again).
   void SetRetriesFailedLoads(bool retries) { SetRetriesFailedLoadsImpl(retries); }
 
+  // The pane shows another website's pages than the panes not kept apart:
+  // its pages run apart from theirs (with the engine's, in a web process
+  // shared only with the other panes kept apart), so that nothing they do,
+  // crash, hang or eat memory, stops or slows the others. Set before the
+  // pane's engine is made; off by default.
+  void SetKeptApart(bool apart) { SetKeptApartImpl(apart); }
+
   // The events (BROWSER_PANE_EVENTS above).
 #define BROWSER_PANE_EVENT(member, form_name, ...) std::function<void(__VA_ARGS__)> member;
   BROWSER_PANE_EVENTS(BROWSER_PANE_EVENT)
@@ -172,6 +179,7 @@ class Pane {
   virtual std::string LocationImpl() const = 0;
   virtual void RunCommandImpl(PaneCommand command) = 0;
   virtual void SetRetriesFailedLoadsImpl(bool retries) = 0;
+  virtual void SetKeptApartImpl(bool apart) = 0;
 };
 
 // Makes the panes of a window; the program uses WebKit, tests the scripted engine.

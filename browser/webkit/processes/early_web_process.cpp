@@ -8,29 +8,40 @@
 namespace browser {
 namespace {
 
-// Ours (sunk) until ended; not a static holder, so that nothing of WebKit
-// is torn down during static destruction, as with the engine itself.
-WebKitWebView* g_early = nullptr;
+struct Early {
+  // Ours (sunk) until ended; not a static holder, so that nothing of WebKit
+  // is torn down during static destruction, as with the engine itself.
+  WebKitWebView* view = nullptr;
+  bool started = false;
+};
+
+Early g_early[2];
+
+Early& Of(ProcessGroup group) { return g_early[group == ProcessGroup::kApart ? 1 : 0]; }
 
 }  // namespace
 
-void StartWebProcessEarly() {
-  if (g_early) return;
+void StartWebProcessEarly(ProcessGroup group) {
+  Early& early = Of(group);
+  if (early.started) return;
+  early.started = true;
   const WebEngine& engine = SharedWebEngine();
   // The same settings and content manager as every pane's view, so that the
-  // process is the one the panes would have started themselves.
-  g_early = WEBKIT_WEB_VIEW(g_object_ref_sink(
+  // process is the one the panes would have started themselves. Unrelated
+  // to any other view: a process of its own.
+  early.view = WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings", engine.settings,
                    "user-content-manager", engine.content, nullptr)));
-  webkit_web_view_load_uri(g_early, "about:blank");
+  webkit_web_view_load_uri(early.view, "about:blank");
 }
 
-WebKitWebView* EarlyWebProcessView() { return g_early; }
+WebKitWebView* EarlyWebProcessView(ProcessGroup group) { return Of(group).view; }
 
-void EndEarlyWebProcessView() {
-  if (!g_early) return;
-  WebKitWebView* view = g_early;
-  g_early = nullptr;
+void EndEarlyWebProcessView(ProcessGroup group) {
+  Early& early = Of(group);
+  if (!early.view) return;
+  WebKitWebView* view = early.view;
+  early.view = nullptr;
   // Never shown nor put in a window: destroying it drops its page.
   gtk_widget_destroy(GTK_WIDGET(view));
   g_object_unref(view);

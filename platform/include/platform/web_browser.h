@@ -26,6 +26,8 @@ class WebBrowser : public WinControl {
   // A pane whose page the user cannot open again tries a failed load again
   // by itself.
   void SetRetriesFailedLoads(bool retries) { pane_->SetRetriesFailedLoads(retries); }
+  // A pane of another website's pages runs them apart from the other panes'.
+  void SetKeptApart(bool apart) { pane_->SetKeptApart(apart); }
   // Silences every page the pane shows.
   void SetMuted(bool muted) { pane_->SetMuted(muted); }
   // Drops the plain downloads that another pane asks for and saves.

@@ -26,6 +26,7 @@ class ScriptedPane : public Pane {
   bool muted() const { return muted_; }
   bool drops_plain_downloads() const { return drops_plain_downloads_; }
   bool retries_failed_loads() const { return retries_failed_loads_; }
+  bool kept_apart() const { return kept_apart_; }
 
   // --- for tests ---
   const std::string& name() const { return name_; }
@@ -76,6 +77,7 @@ class ScriptedPane : public Pane {
   std::string LocationImpl() const override;
   void RunCommandImpl(PaneCommand command) override;
   void SetRetriesFailedLoadsImpl(bool retries) override { retries_failed_loads_ = retries; }
+  void SetKeptApartImpl(bool apart) override { kept_apart_ = apart; }
 
   void Record(const std::string& call);
   void Schedule(Load load);
@@ -93,6 +95,7 @@ class ScriptedPane : public Pane {
   bool muted_ = false;
   bool drops_plain_downloads_ = false;
   bool retries_failed_loads_ = false;
+  bool kept_apart_ = false;
   std::string refuse_next_;
 };
 

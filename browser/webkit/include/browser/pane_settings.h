@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 namespace browser {
 
@@ -10,6 +11,11 @@ struct PaneSettings {
   // How long a running download may go without receiving any data before
   // it fails as a broken connection would.
   std::chrono::milliseconds download_stall_limit = std::chrono::seconds(60);
+  // A pane that retries failed loads (pane.h) and whose page ended with
+  // its web process (a crash) loads it again after each of these waits in
+  // turn, while it ends again; then no more: its page's reload link stays.
+  std::vector<std::chrono::milliseconds> retries_after_end = {
+      std::chrono::seconds(6), std::chrono::seconds(30), std::chrono::minutes(2)};
 };
 
 }  // namespace browser

@@ -15,6 +15,7 @@
 #include "browser/pages/stopped_page.h"
 #include "browser/pane.h"
 #include "browser/pane_settings.h"
+#include "browser/processes/early_web_process.h"
 #include "browser/prompts.h"
 #include "support/gobject_ref.h"
 
@@ -69,6 +70,7 @@ class WebKitPane : public Pane {
   std::string LocationImpl() const override;
   void RunCommandImpl(PaneCommand command) override;
   void SetRetriesFailedLoadsImpl(bool retries) override;
+  void SetKeptApartImpl(bool apart) override { kept_apart_ = apart; }
 
   WebKitWebView* EnsureView();
   support::GRef<WebKitWebView> MakeView(WebKitWebView* related);
@@ -110,7 +112,13 @@ class WebKitPane : public Pane {
   bool RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavigationAction* action,
                             const std::string& uri);
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
-  void RecoverFromCrash();
+  // `load_ended_it`: another pane's load ended the process.
+  void RecoverFromCrash(bool load_ended_it);
+  // The panes whose web process ended together, once the engine has told
+  // each of them: which page is taken to have ended it, and each's recovery.
+  static void RecoverEndedTogether();
+  // After a crash, the pane loads `address` again later (if it retries).
+  void RetryAfterEnd(const std::string& address);
   void Reload(bool bypass_cache);
   void SetZoom(double level);
   void ShowFailurePage();
@@ -160,7 +168,9 @@ class WebKitPane : public Pane {
   bool engine_visible_ = true;
   bool muted_ = false;
   bool drops_plain_downloads_ = false;
-  bool engine_deferred_ = false;  // asked for inside a "create" signal
+  bool kept_apart_ = false;                        // its views run apart from the other panes'
+  ProcessGroup made_group_ = ProcessGroup::kMain;  // of the view MakeView made last
+  bool engine_deferred_ = false;                   // asked for inside a "create" signal
 
   // State of the hosted view, reset when a new view is hosted.
   bool navigated_ = false;        // it has had its first navigation
@@ -169,7 +179,9 @@ class WebKitPane : public Pane {
   std::string own_request_uri_;        // empty: any address (back, forward)
   bool restoring_ = false;             // our crash recovery load is on its way
   bool stopped_page_loading_ = false;  // our page for a stopped web process is on its way
-  std::string last_address_;           // the top page last committed
+  ProcessGroup view_group_ = ProcessGroup::kMain;  // whose web process it shares
+  std::string last_address_;                       // the top page last committed
+  std::string provisional_address_;                // the top page asked for last
   struct Failure {
     LoadFailure kind = LoadFailure::Other;
     std::string address, detail;
@@ -179,8 +191,10 @@ class WebKitPane : public Pane {
   std::unique_ptr<Failure> failure_;  // the top load now ending failed
   std::string failed_address_;        // while our failure page shows (or loads)
   bool failure_page_loading_ = false;
-  unsigned load_serial_ = 0;       // counts top page loads, for late answers
-  bool refused_redirect_ = false;  // the top load now ending led to an address refused
+  bool failure_ended_engine_ = false;  // the failure shown is the end of the web process
+  std::string ended_address_;          // the stopped page's, to load again after an end
+  unsigned load_serial_ = 0;           // counts top page loads, for late answers
+  bool refused_redirect_ = false;      // the top load now ending led to an address refused
 
   bool ended_while_loading_ = false;   // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;        // monotonic time of the last automatic reload

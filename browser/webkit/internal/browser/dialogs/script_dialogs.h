@@ -1,6 +1,6 @@
 // Script dialogs (alert, confirm, prompt, leave-the-page) of the panes'
-// pages. All panes share one web process, which waits while a dialog is
-// open, so every pane waits with it:
+// pages. The panes of a web process (those of one site) wait while a
+// dialog of one of them is open:
 // - a view that is not on screen answers at once, as a browser answers a
 //   dialog nobody can see: alert dismissed, confirm false, prompt null,
 //   leave: yes;

@@ -1,22 +1,27 @@
-// The panes' shared web process takes a few hundred milliseconds to start,
-// and WebKit starts it only at a view's first load. Started by a hidden view
-// while the main window is still being built, it is ready sooner.
+// A web process takes a few hundred milliseconds to start, and WebKit
+// starts it only at a view's first load. Started by a hidden view while the
+// main window is still being built, it is ready sooner. The panes kept
+// apart (pane.h) have a process of their own, so each group has its own
+// hidden view.
 #pragma once
 
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace browser {
 
-// A hidden view of the shared engine loads an empty page, which starts the
-// web process. Call once, before the first pane makes its view.
-void StartWebProcessEarly();
+// The panes that share a web process: those kept apart, and the others.
+enum class ProcessGroup { kMain, kApart };
 
-// That hidden view, for the first pane's view to be related to (and so to
-// share its process); nullptr when there is none (any longer).
-WebKitWebView* EarlyWebProcessView();
+// A hidden view of the shared engine loads an empty page, which starts a
+// web process for `group`. Once per group: later calls do nothing.
+void StartWebProcessEarly(ProcessGroup group);
 
-// A pane's page has started in the process: the hidden view is no longer
-// needed and goes (its empty page with it). Later calls do nothing.
-void EndEarlyWebProcessView();
+// That hidden view, for the group's first pane view to be related to (and
+// so to share its process); nullptr when there is none (any longer).
+WebKitWebView* EarlyWebProcessView(ProcessGroup group);
+
+// A pane's page has started in the group's process: its hidden view is no
+// longer needed and goes (its empty page with it). Later calls do nothing.
+void EndEarlyWebProcessView(ProcessGroup group);
 
 }  // namespace browser

@@ -8,8 +8,8 @@ typedef struct _WebKitMemoryPressureSettings WebKitMemoryPressureSettings;
 
 namespace browser {
 
-// 2 GB: all panes share one web process, and the portal's and the company
-// site's pages together use a few hundred megabytes.
+// 2 GB: the portal's pages, or the company site's two, use a few hundred
+// megabytes in their web process.
 constexpr unsigned kWebProcessMemoryLimitMb = 2048;
 
 // New settings with that limit (free with webkit_memory_pressure_settings_free).
