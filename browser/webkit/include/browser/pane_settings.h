@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 namespace browser {
 
@@ -10,6 +11,14 @@ struct PaneSettings {
   // How long a running download may go without receiving any data before
   // it fails as a broken connection would.
   std::chrono::milliseconds download_stall_limit = std::chrono::seconds(60);
+
+  // The portal's log-in page, whose password the pane named `login_pane`
+  // offers to remember in the desktop's secret store and fills in again
+  // (empty: no pane does).
+  std::string login_page = {};
+  std::string login_pane = {};
+  // The machine's switch for that offer (passwords/offer_switch.h).
+  std::string password_offer_switch = "/etc/velmaro/passwords.conf";
 };
 
 }  // namespace browser

@@ -33,6 +33,7 @@ class ZoomIndicator;
 class LoadRetry;
 class PaneNote;
 class PaneNotice;
+class PanePasswords;
 
 class WebKitPane : public Pane {
  public:
@@ -46,6 +47,9 @@ class WebKitPane : public Pane {
   const std::string& name() const { return name_; }
   // The line at the foot of the page, for tests.
   const PaneNote& note() const { return *note_; }
+  // The log-in memory's bar, for tests: what it says and offers (empty:
+  // hidden, or the pane remembers no log-in).
+  std::string PasswordBarText() const;
   // True while the pane shows its own page for a failed load.
   bool shows_failure() const { return !failed_address_.empty(); }
   // The view now hosted, or null before the engine is created.
@@ -187,6 +191,7 @@ class WebKitPane : public Pane {
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
 
   std::unique_ptr<PaneNotice> notice_;        // laid over slot_
+  std::unique_ptr<PanePasswords> passwords_;  // the portal log-in's, at slot_'s foot; or null
   std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
   unsigned ping_timer_ = 0;                   // the page has not answered the pane's ask yet
