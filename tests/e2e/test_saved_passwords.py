@@ -37,12 +37,14 @@ class LoginCase(E2ETestCase):
         return "http://127.0.0.1:%d" % self.session.demo.portal_port
 
     def open_login_page(self):
+        self.open_login_page_of(mw.portal_colour("login.aspx"))
+
+    def open_login_page_of(self, colour):
         s = self.session
         mark = s.demo.mark()
         s.program.click(*mw.TILE["b1"].centre)
         s.demo.wait_for(LOGIN, server="portal", method="GET", since=mark)
-        s.wait_for_colour(*PAGE_SPOT, mw.portal_colour("login.aspx"),
-                          what="the log-in page in the main pane")
+        s.wait_for_colour(*PAGE_SPOT, colour, what="the log-in page in the main pane")
 
     def log_in(self, user=None, password=None):
         """Types into the log-in form (the user name, then the password,
@@ -176,6 +178,56 @@ class RememberedPasswordTest(LoginCase):
                     data = path.read_bytes()
                     for secret in (KEYRING_PASSWORD, "old-password"):
                         self.assertNotIn(secret.encode(), data, f"found in {path}")
+
+
+    def fields_reports(self, form, since):
+        return [r for r in self.session.demo.requests(r"/__event\?type=fields.*", since=since)
+                if f"form={form}&" in r.target]
+
+    def test_fills_only_the_portals_own_shown_form(self):
+        s = self.session
+        BUS.store(self.origin(), "teacher5", PASSWORD)
+        self.addCleanup(s.demo.reset)
+        with self.subTest("not into a frame of another origin, nor a field the page hides"):
+            s.demo.serve(pages.PORTAL_ROOT + "login.aspx", pages.LOGIN_ROOT + "framed.aspx")
+            mark = s.demo.mark()
+            s.program.click(*mw.TILE["b1"].centre)
+            s.wait_for_colour(*PAGE_SPOT, pages.colour(pages.LOGIN_ROOT + "framed.aspx"),
+                              what="the log-in page with a frame")
+            self.wait_for_button("忘记此密码")
+            # The page's own shown form took the password; reports of every
+            # form made after it say so, or that the others stayed empty.
+            filled = s.wait_until(lambda: [r for r in self.fields_reports("top", mark)
+                                           if "password=set" in r.target],
+                                  "the shown form's report of its password")[0]
+            for form in ("hidden", "lookalike"):
+                with self.subTest(form=form):
+                    later = s.wait_until(
+                        lambda: [r for r in self.fields_reports(form, filled.index)],
+                        f"a report of the {form} form after the filling")
+                    self.assertTrue(all("password=empty" in r.target for r in later), later)
+                    self.assertEqual([r for r in self.fields_reports(form, mark)
+                                      if "password=set" in r.target], [])
+
+        with self.subTest("not into a page a redirect took to another host"):
+            s.demo.serve(pages.PORTAL_ROOT + "login.aspx", pages.LOGIN_ROOT + "redirect.aspx")
+            self.open_login_page_of(pages.colour(pages.LOGIN_ROOT + "lookalike.aspx"))
+            mark = s.demo.mark()
+            # Its form reports five times (a second) with the password empty:
+            # a filling would have come at once, as on the page above.
+            reports = s.wait_until(lambda: self.fields_reports("lookalike", mark)[4:],
+                                   "the look-alike's reports")
+            self.assertTrue(all("password=empty" in r.target for r in reports), reports)
+            self.assertEqual(self.buttons("忘记此密码"), {})
+
+    def test_with_several_accounts_typing_a_name_fills_its_password(self):
+        s = self.session
+        BUS.store(self.origin(), "teacher7", PASSWORD)
+        BUS.store(self.origin(), "teacher6", "another-password")   # newest: filled first
+        self.open_login_page()
+        self.wait_for_button("忘记此密码")
+        mark = self.log_in(user="teacher7")   # the password as the program fills it for the name
+        s.demo.wait_for(BASIC, server="portal", since=mark)
 
 
 class AdministratorSwitchTest(LoginCase):
