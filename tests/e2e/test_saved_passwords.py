@@ -72,6 +72,7 @@ class RememberedPasswordTest(LoginCase):
     def setUpClass(cls):
         cls.program_env = BUS.program_env
         super().setUpClass()
+        READER.listen("object:property-change:accessible-name", "object:state-changed:showing")
 
     def app(self):
         return READER.application(self.session.program.pid)
@@ -82,6 +83,12 @@ class RememberedPasswordTest(LoginCase):
             found.update({name: o for o in READER.find_all(self.app(), role="push button", name=name)
                           if READER.has_state(o, READER.pyatspi.STATE_SHOWING)})
         return found
+
+    def bar_said(self, since, *texts):
+        """Which of `texts` the bar has said since event `since`."""
+        READER.pump(0.05)
+        return [e for e in READER.events[since:]
+                if e[2] == "label" and (e[3] if e[3] is not None else e[1]) in texts]
 
     def wait_for_button(self, name):
         return self.session.wait_until(lambda: self.buttons(name).get(name),
@@ -96,16 +103,8 @@ class RememberedPasswordTest(LoginCase):
     def test_offer_save_fill_update_and_forget(self):
         s = self.session
         origin = self.origin()
-        with self.subTest("a wrong password: no offer"):
-            self.open_login_page()
-            mark = self.log_in("teacher1", "wrong-password")
-            # The portal answers with its log-in page; a later successful
-            # log-in is asked about, so the bar would be up by then.
-            s.wait_for_colour(*PAGE_SPOT, mw.portal_colour("login.aspx#failed"),
-                              what="the log-in page again")
-            self.assertEqual(s.demo.requests(BASIC, server="portal", since=mark), [])
-
         with self.subTest("the offer, nothing stored before 记住"):
+            self.open_login_page()
             mark = self.log_in("teacher1", PASSWORD)
             s.demo.wait_for(BASIC, server="portal", since=mark)
             remember = self.wait_for_button("记住")
@@ -130,10 +129,30 @@ class RememberedPasswordTest(LoginCase):
             s.wait_for_colour(*PAGE_SPOT, mw.portal_colour("basic.aspx"), what="basic.aspx")
             self.assertEqual(self.buttons("记住", "更新"), {})
 
-        with self.subTest("a changed password asks to update"):
-            BUS.store(origin, "teacher1", "old-password")
+        with self.subTest("a wrong password: no offer"):
             self.open_login_page()
             self.wait_for_button("忘记此密码")
+            shown_since = len(READER.events)
+            mark = self.log_in(password="wrong-password")
+            # The portal answers with its log-in page, which is filled in
+            # again; an offer (to update) would be asked by then.
+            s.wait_for_colour(*PAGE_SPOT, mw.portal_colour("login.aspx#failed"),
+                              what="the log-in page again")
+            self.wait_for_button("忘记此密码")
+            self.assertEqual(s.demo.requests(BASIC, server="portal", since=mark), [])
+            self.assertEqual(BUS.lookup(origin, "teacher1"), PASSWORD)
+            # Until the next page, which drops any answer still on its way,
+            # no offer came up at any moment.
+            next_page = len(READER.events)
+            self.open_login_page()
+            s.wait_until(lambda: self.bar_said(next_page, "已填入保存的密码"),
+                         "the note on the next page")
+            self.assertEqual(self.bar_said(shown_since, "是否更新保存的密码？", "是否记住此账号的密码？"),
+                             [])
+
+        with self.subTest("a changed password asks to update"):
+            # On the log-in page still: the password changed since it was kept.
+            BUS.store(origin, "teacher1", "old-password")
             mark = self.log_in(password=PASSWORD)
             s.demo.wait_for(BASIC, server="portal", since=mark)
             self.press(self.wait_for_button("更新"))
@@ -176,7 +195,7 @@ class RememberedPasswordTest(LoginCase):
             for path in home.rglob("*"):
                 if path.is_file() and path.name != "output.txt":
                     data = path.read_bytes()
-                    for secret in (KEYRING_PASSWORD, "old-password"):
+                    for secret in (PASSWORD, KEYRING_PASSWORD, "old-password"):
                         self.assertNotIn(secret.encode(), data, f"found in {path}")
 
 
@@ -247,12 +266,10 @@ class AdministratorSwitchTest(LoginCase):
         self.open_login_page()
         mark = self.log_in("teacher9", PASSWORD)
         s.demo.wait_for(BASIC, server="portal", since=mark)
-        # The bar would come up as soon as the page has loaded; a reload
-        # after it shows that it did not.
-        s.wait_for_colour(*PAGE_SPOT, mw.portal_colour("basic.aspx"), what="basic.aspx")
+        # The log says why no offer comes once the program has decided.
+        s.wait_until(lambda: "不提供记住密码：本机已关闭" in s.program.output(),
+                     "the log line about the switch")
         app = READER.application(s.program.pid)
-        s.program.key("F5")
-        s.demo.wait_for(BASIC, server="portal", since=s.demo.mark() - 1)
         self.assertEqual([o for o in READER.find_all(app, role="push button", name="记住")], [])
 
 

@@ -51,7 +51,7 @@ class LoginMemory : public PanePasswords {
     submitted_.reset();
     awaiting_ = false;
     bar_.Hide();
-    Listen(webkit_web_view_get_user_content_manager(view));
+    Listen(webkit_web_view_get_user_content_manager(view), page_);
   }
 
   void LoadStarted() override {
@@ -99,11 +99,10 @@ class LoginMemory : public PanePasswords {
 
   // The reports of every view sharing `manager` reach each pane, which
   // takes those its own view's page could have sent.
-  static void Listen(WebKitUserContentManager* manager) {
+  // Every pane that remembers log-ins does so for the one portal.
+  static void Listen(WebKitUserContentManager* manager, const LoginPage& page) {
     if (!manager || g_object_get_data(G_OBJECT(manager), "velmaro-logins")) return;
     g_object_set_data(G_OBJECT(manager), "velmaro-logins", GINT_TO_POINTER(1));
-    // Every pane that remembers log-ins does so for the one portal.
-    LoginPage page = Live().back()->page_;
     InstallLoginScript(manager, page, [](const LoginReport& report) {
       for (LoginMemory* memory : Live()) memory->Take(report);
     });
@@ -153,7 +152,7 @@ class LoginMemory : public PanePasswords {
   void Offer(SavedAccount account) {
     const OfferSwitch offer = ReadOfferSwitch(offer_switch_);
     if (!offer.problem.empty()) Log("记住密码的设置没有读懂：" + offer.problem);
-    if (!offer.offer) return;
+    if (!offer.offer) return Log("不提供记住密码：本机已关闭（" + offer_switch_ + "）");
     if (never_ask_.Has(page_.origin(), account.user)) return;
     store_.CheckUsable(
         WhileHere<const std::string&>([account](LoginMemory& self, const std::string& problem) {
