@@ -5,6 +5,7 @@ the screen reader's view of the program on it (accessibility_bus.py):
     bus.program_env                          # for the program
     bus.lookup(origin, user) -> the saved password or None (secret-tool)
     bus.store(origin, user, password)        # as if saved before
+    bus.lock_all()                           # the keyring locked, no prompt to open it
 
 The bus activates nothing: without keyring=True no secret store runs on it,
 as on a desktop that has none. The keyring keeps its files in a folder of
@@ -117,6 +118,15 @@ class KeyringBus:
         subprocess.run([processes.require("secret-tool"), "store", "--label=test",
                         "xdg:schema", SCHEMA, "origin", origin, "user", user],
                        env=self._env, input=password, text=True, check=True)
+
+    def lock_all(self):
+        """Locks the keyring, as the desktop does after a while or at a
+        screen lock; no prompt can open it again on this bus."""
+        subprocess.run([shutil.which("dbus-send") or "dbus-send", "--session", "--print-reply",
+                        "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                        "org.freedesktop.Secret.Service.Lock",
+                        "array:objpath:/org/freedesktop/secrets/collection/login"],
+                       env=self._env, capture_output=True, check=True)
 
     def reader(self):
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address

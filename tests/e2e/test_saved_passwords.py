@@ -276,12 +276,20 @@ class AdministratorSwitchTest(LoginCase):
 class NoSecretStoreTest(LoginCase):
     """A session without any secret store: no offer, no box, one log line."""
 
+    keyring = False
+    reason = "没有运行的密钥环服务"
+
     @classmethod
     def setUpClass(cls):
-        cls.bus = KeyringBus(keyring=False).start()
+        cls.bus = KeyringBus(keyring=cls.keyring).start()
         cls.addClassCleanup(cls.bus.stop)
+        cls.prepare(cls.bus)
         cls.program_env = cls.bus.program_env
         super().setUpClass()
+
+    @classmethod
+    def prepare(cls, bus):
+        pass
 
     def test_no_offer_and_no_box(self):
         s = self.session
@@ -292,6 +300,7 @@ class NoSecretStoreTest(LoginCase):
             lambda: [l for l in s.program.output().splitlines() if "不提供记住密码" in l],
             "the log line that says why")
         self.assertEqual(len(line), 1, line)
+        self.assertIn(self.reason, line[0])
         s.wait_for_colours([(x, y, mw.portal_colour("basic.aspx")) for x, y in
                             [(20, 620), (360, 620), (700, 620)]],
                            what="no bar at the pane's foot")
@@ -299,6 +308,18 @@ class NoSecretStoreTest(LoginCase):
         output = s.program.output()
         self.assertNotIn(PASSWORD, output)
         self.assertNotIn("CRITICAL", output)
+
+
+class LockedSecretStoreTest(NoSecretStoreTest):
+    """A keyring that stays locked: the same as none."""
+
+    keyring = True
+    reason = "密钥环保持锁定"
+
+    @classmethod
+    def prepare(cls, bus):
+        bus.store("http://unrelated.example", "someone", "unrelated-secret")   # makes the keyring
+        bus.lock_all()
 
 
 if __name__ == "__main__":

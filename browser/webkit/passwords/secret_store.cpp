@@ -81,6 +81,9 @@ void SecretStore::CheckUsable(Done done) {
         self_, [done](SecretStore& store, GObject*, GAsyncResult* result) {
           support::GErrorPtr error;
           SecretCollection* found = secret_collection_for_alias_finish(result, error.out());
+          if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+              g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER))
+            return done(Problem("没有运行的密钥环服务", nullptr));
           if (error) return done(Problem("密钥环服务没有回答", error.get()));
           // No default collection yet: the first save makes it.
           if (!found) return done({});
