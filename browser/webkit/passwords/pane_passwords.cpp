@@ -98,8 +98,8 @@ class LoginMemory : public PanePasswords {
   }
 
   // The reports of every view sharing `manager` reach each pane, which
-  // takes those its own view's page could have sent.
-  // Every pane that remembers log-ins does so for the one portal.
+  // takes those its own view's page could have sent. Every pane that
+  // remembers log-ins does so for the one portal, `page`.
   static void Listen(WebKitUserContentManager* manager, const LoginPage& page) {
     if (!manager || g_object_get_data(G_OBJECT(manager), "velmaro-logins")) return;
     g_object_set_data(G_OBJECT(manager), "velmaro-logins", GINT_TO_POINTER(1));
