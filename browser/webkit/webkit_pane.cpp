@@ -279,10 +279,6 @@ void WebKitPane::IssueOwnRequest(std::function<void(WebKitPane&)> request) {
   issue();
 }
 
-std::string WebKitPane::PasswordBarText() const {
-  return passwords_ ? passwords_->BarText() : std::string();
-}
-
 WebKitPane* WebKitPane::Of(Pane* pane) { return dynamic_cast<WebKitPane*>(pane); }
 
 WebKitWebView* ViewOf(Pane& pane) {

@@ -43,7 +43,6 @@ class LoginMemory : public PanePasswords {
   }
 
   GtkWidget* widget() const override { return bar_.widget(); }
-  std::string BarText() const override { return bar_.Text(); }
 
   void SetView(WebKitWebView* view) override {
     Restart();

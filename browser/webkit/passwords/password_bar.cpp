@@ -78,15 +78,6 @@ void PasswordBar::Hide() {
   choices_.clear();
 }
 
-bool PasswordBar::shown() const { return gtk_widget_get_visible(box_.get()); }
-
-std::string PasswordBar::Text() const {
-  if (!shown()) return {};
-  std::string text = gtk_label_get_text(GTK_LABEL(label_));
-  for (const Choice& choice : choices_) text += " [" + choice.label + "]";
-  return text;
-}
-
 void PasswordBar::Choose(std::size_t index) {
   if (index >= choices_.size()) return;
   // The button that was clicked goes with the bar: its action outlives it.

@@ -47,9 +47,6 @@ class WebKitPane : public Pane {
   const std::string& name() const { return name_; }
   // The line at the foot of the page, for tests.
   const PaneNote& note() const { return *note_; }
-  // The log-in memory's bar, for tests: what it says and offers (empty:
-  // hidden, or the pane remembers no log-in).
-  std::string PasswordBarText() const;
   // True while the pane shows its own page for a failed load.
   bool shows_failure() const { return !failed_address_.empty(); }
   // The view now hosted, or null before the engine is created.

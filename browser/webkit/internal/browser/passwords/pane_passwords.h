@@ -29,8 +29,6 @@ class PanePasswords {
   virtual void LoadStarted() = 0;
   virtual void LoadFailed() = 0;
   virtual void LoadCompleted() = 0;
-  // What the bar says and offers now, for tests.
-  virtual std::string BarText() const = 0;
 };
 
 }  // namespace browser

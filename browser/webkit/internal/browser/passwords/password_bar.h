@@ -32,9 +32,6 @@ class PasswordBar {
   // with `seconds` it goes by itself after that long.
   void Show(const std::string& text, std::vector<Choice> choices, unsigned seconds = 0);
   void Hide();
-  bool shown() const;
-  // What it says and offers while shown ("text [label] [label]"), else empty.
-  std::string Text() const;
 
  private:
   void Choose(std::size_t index);
