@@ -11,6 +11,7 @@
 #include "browser/sandbox_failure.h"
 #include "browser/software_rendering.h"
 #include "browser/webkit_pane_factory.h"
+#include "build_config.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
 
@@ -69,9 +70,13 @@ int main() {
   try {
     app.SetIcon(platform::LoadResource("icon.png"));
     // The engine asks; the program answers, with the desktop's dialogs. Its
-    // panes keep the engine's own settings.
-    panes = std::make_unique<browser::WebKitPaneFactory>(browser::DesktopPrompts(),
-                                                         browser::PaneSettings{});
+    // panes keep the engine's own settings; the main pane remembers the
+    // portal's log-in.
+    browser::PaneSettings settings;
+    settings.login_page = std::string(build_config::kPortalRoot) + "login.aspx";
+    settings.login_pane = "w";
+    settings.password_offer_switch = build_config::kPasswordSwitch;
+    panes = std::make_unique<browser::WebKitPaneFactory>(browser::DesktopPrompts(), settings);
     browser::WatchForSandboxFailure();
     form = std::make_unique<TForm1>(*panes);
     Form1 = form.get();

@@ -25,12 +25,13 @@ POPUP_ROOT = PORTAL_ROOT + "popup/"
 PANE_ROOT = PORTAL_ROOT + "pane/"
 FAILURE_ROOT = PORTAL_ROOT + "failure/"
 STALL_ROOT = PORTAL_ROOT + "stall/"
+LOGIN_ROOT = PORTAL_ROOT + "login/"
 SITE_ROOT = "/company/client/"
 HOSTILE_ROOT = SITE_ROOT + "hostile/"
 NOT_FOUND = "404"
 
 _P, _X, _S, _K, _F = PORTAL_ROOT, POPUP_ROOT, SITE_ROOT, PANE_ROOT, FAILURE_ROOT
-_H = STALL_ROOT
+_H, _L = STALL_ROOT, LOGIN_ROOT
 
 # address -> (heading, background (r, g, b))
 PAGES = {
@@ -91,6 +92,10 @@ PAGES = {
     _H + "alerts.aspx": ("对话框接连不断", (160, 96, 32)),
     _H + "memory.aspx": ("内存无限增长", (32, 96, 224)),
     HOSTILE_ROOT + "leaves_to_file.aspx": ("转到本机文件", (96, 128, 224)),
+    # log-in pages a saved password must not go into: one with a frame of
+    # another origin and a form it hides, and a look-alike on another host
+    _L + "framed.aspx": ("登录（含框架）", (240, 240, 112)),
+    _L + "lookalike.aspx": ("仿冒的登录页", (112, 240, 144)),
     # company site
     _S + "res_main.aspx?c=303": ("教学装备展示", (128, 64, 192)),
     _S + "res_main.aspx": ("装备展示·再会", (128, 128, 0)),

@@ -11,12 +11,12 @@ import traceback
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-from demo import company, failures, hostile_site, pages, pane_pages, popups, portal, stall_pages
+from demo import (company, failures, hostile_site, login_pages, pages, pane_pages, popups, portal,
+                  stall_pages)
 from demo.render import Request, Response, not_found
 
 ROUTES = {**portal.ROUTES, **popups.ROUTES, **pane_pages.ROUTES, **failures.ROUTES, **stall_pages.ROUTES,
-          **company.ROUTES,
-          **hostile_site.ROUTES}
+          **company.ROUTES, **hostile_site.ROUTES, **login_pages.ROUTES}
 
 
 class DemoState:

@@ -53,5 +53,11 @@ set(CPACK_VELMARO_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/deb_depends.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The files under /etc are the package's configuration files: staged under
+# the package root (not the build machine's /etc) and listed in conffiles.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles "${VELMARO_PASSWORD_SWITCH}\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)
 
 include(CPack)

@@ -23,6 +23,13 @@ set(velmaro_packaging_bin ${PROJECT_BINARY_DIR}/packaging)
 
 install(TARGETS velmaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${velmaro_packaging_src}/velmaro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The machine's switch for remembering passwords, at the path built into the
+# program (a configuration file of the package's: an administrator's change
+# survives upgrades).
+get_filename_component(velmaro_password_switch_dir ${VELMARO_PASSWORD_SWITCH} DIRECTORY)
+get_filename_component(velmaro_password_switch_name ${VELMARO_PASSWORD_SWITCH} NAME)
+install(FILES ${velmaro_packaging_src}/passwords.conf DESTINATION ${velmaro_password_switch_dir}
+        RENAME ${velmaro_password_switch_name})
 
 # Icons: the drawn 256-pixel icon and its 512-pixel drawing for screens at
 # 200 % as they are, the smaller theme sizes (and their @2 folders, at twice

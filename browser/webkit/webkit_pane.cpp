@@ -20,6 +20,7 @@
 #include "browser/page_scripts/frame_script.h"
 #include "browser/pages/load_retry.h"
 #include "browser/pages/stopped_page.h"
+#include "browser/passwords/pane_passwords.h"
 #include "browser/processes/early_web_process.h"
 #include "browser/prompts/external_launch.h"
 #include "browser/prompts/notices.h"
@@ -145,6 +146,8 @@ WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
   zoom_indicator_ = std::make_unique<ZoomIndicator>();
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), zoom_indicator_->widget());
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), zoom_indicator_->widget(), TRUE);
+  passwords_ = PanePasswords::For(name_, settings_);
+  if (passwords_) gtk_overlay_add_overlay(GTK_OVERLAY(overlay), passwords_->widget());
   gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
   gtk_widget_show(slot_);
   gtk_widget_show(overlay);
@@ -242,6 +245,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   webkit_web_view_set_is_muted(view, muted_);
   webkit_web_view_set_zoom_level(view, zoom_);
   find_bar_->SetView(view);
+  if (passwords_) passwords_->SetView(view);
   MarkPlainDownloadsDropped(view, drops_plain_downloads_);
   gtk_box_pack_start(GTK_BOX(slot_), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_set_visible(GTK_WIDGET(view), engine_visible_);
@@ -562,6 +566,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       self->refused_redirect_ = false;
       ++self->load_serial_;
       if (self->failure_page_loading_ || self->stopped_page_loading_) break;
+      if (self->passwords_) self->passwords_->LoadStarted();
       Raise(self->OnLoadBegin);
       break;
     case WEBKIT_LOAD_REDIRECTED:
@@ -590,11 +595,13 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       }
       if (std::exchange(self->stopped_page_loading_, false)) break;
       if (self->failure_) {
+        if (self->passwords_) self->passwords_->LoadFailed();
         Raise(self->OnLoadError);
         self->ShowFailurePage();
         break;
       }
       if (std::exchange(self->refused_redirect_, false)) {
+        if (self->passwords_) self->passwords_->LoadFailed();
         Raise(self->OnLoadError);  // the pane's line says why
         break;
       }

@@ -8,6 +8,7 @@
 #include "browser/navigation/request_order.h"
 #include "browser/pages/failure_page.h"
 #include "browser/pages/load_retry.h"
+#include "browser/passwords/pane_passwords.h"
 #include "browser/webkit_pane.h"
 #include "support/gobject_ref.h"
 
@@ -118,6 +119,7 @@ void WebKitPane::FinishErrorStatus(const std::string& address, unsigned status, 
   failure_->detail = "HTTP " + std::to_string(status) + (phrase ? std::string(" ") + phrase : "");
   failure_->before_commit = true;  // an empty page: nothing of it to keep
   failure_->http_status = status;
+  if (passwords_) passwords_->LoadFailed();
   Raise(OnLoadError);
   ShowFailurePage();
 }
@@ -126,6 +128,7 @@ void WebKitPane::CompleteLoad() {
   failed_address_.clear();
   ended_address_.clear();
   if (retry_) retry_->Stop();
+  if (passwords_) passwords_->LoadCompleted();
   Raise(OnLoadComplete);
 }
 

@@ -81,10 +81,13 @@ class InstalledDeb(unittest.TestCase):
         # velmaro, even half-installed, and what apt brought along for it.
         remove = sorted(self.brought | ({"velmaro"} if known_to_dpkg("velmaro") else set()))
         if remove:
-            result = run(APT + ["remove"] + remove, env=APT_ENV)
-            self.assertEqual(result.returncode, 0, "apt-get remove failed:\n" + result.stdout + result.stderr)
+            # Purged, so that the machine keeps no configuration file of the
+            # test's package either (/etc/velmaro).
+            result = run(APT + ["purge"] + remove, env=APT_ENV)
+            self.assertEqual(result.returncode, 0, "apt-get purge failed:\n" + result.stdout + result.stderr)
         self.assertFalse(known_to_dpkg("velmaro"))
         self.assertFalse(os.path.exists(PROGRAM), PROGRAM + " is gone again")
+        self.assertFalse(os.path.exists("/etc/velmaro"), "/etc/velmaro is gone again")
 
     def start_program(self):
         home = tempfile.TemporaryDirectory(prefix="velmaro-home-")

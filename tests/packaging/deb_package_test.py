@@ -6,12 +6,14 @@ libraries it uses instead of carrying copies of them.
 Environment: VELMARO_DEB_DIR, VELMARO_DEB_VERSION, VELMARO_DEB_ARCHITECTURE,
 VELMARO_WEBKIT_MINIMUM, VELMARO_PORTAL_HOST."""
 
+import configparser
 import os
 import re
 import subprocess
 import sys
 import tempfile
 import unittest
+from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from deb_file import deb_path, unpack  # noqa: E402
@@ -68,6 +70,19 @@ class DebPackage(unittest.TestCase):
         self.assertIn(["fonts-noto-cjk", "fonts-wqy-microhei"], depends)
         self.assertIn(["bubblewrap"], depends)
         self.assertIn(["xdg-dbus-proxy"], depends)
+        # The desktop's secret store, where remembered passwords go.
+        self.assertIn(["libsecret-1-0"], depends)
+
+    def test_ships_the_password_switch_as_a_configuration_file_with_the_offer_on(self):
+        with tempfile.TemporaryDirectory(prefix="velmaro-deb-control-") as control:
+            subprocess.run(["dpkg-deb", "--control", str(self.deb), control], check=True)
+            conffiles = (Path(control) / "conffiles").read_text().split()
+        self.assertEqual(conffiles, ["/etc/velmaro/passwords.conf"])
+        with tempfile.TemporaryDirectory(prefix="velmaro-deb-") as folder:
+            text = (unpack(self.deb, folder) / "etc/velmaro/passwords.conf").read_text("utf-8")
+        settings = configparser.ConfigParser()
+        settings.read_string(text)
+        self.assertEqual(settings.get("passwords", "offer"), "true")
 
     def test_carries_the_program_alone_stripped_with_its_desktop_files(self):
         listing = subprocess.run(["dpkg-deb", "--contents", str(self.deb)], capture_output=True, text=True,

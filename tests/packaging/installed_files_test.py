@@ -80,7 +80,9 @@ class InstalledFiles(unittest.TestCase):
         self.assertEqual([f for f in files if f.startswith("usr/bin/")], ["usr/bin/velmaro"],
                          "the test build (velmaro-e2e) and the build tools stay out")
         self.assertTrue(os.access(self.usr / "bin/velmaro", os.X_OK))
-        self.assertEqual([f for f in files if not f.startswith(("usr/bin/", "usr/share/"))], [])
+        # Beside them only the machine's switch for remembering passwords.
+        self.assertEqual([f for f in files if not f.startswith(("usr/bin/", "usr/share/"))],
+                         ["etc/velmaro/passwords.conf"])
 
     def test_validators_accept_the_desktop_entry_and_the_metainfo(self):
         result = run(["desktop-file-validate", str(self.desktop_file)])

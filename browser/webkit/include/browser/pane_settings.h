@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace browser {
@@ -16,6 +17,14 @@ struct PaneSettings {
   // turn, while it ends again; then no more: its page's reload link stays.
   std::vector<std::chrono::milliseconds> retries_after_end = {
       std::chrono::seconds(6), std::chrono::seconds(30), std::chrono::minutes(2)};
+
+  // The portal's log-in page, whose password the pane named `login_pane`
+  // offers to remember in the desktop's secret store and fills in again
+  // (empty: no pane does).
+  std::string login_page = {};
+  std::string login_pane = {};
+  // The machine's switch for that offer (passwords/offer_switch.h).
+  std::string password_offer_switch = "/etc/velmaro/passwords.conf";
 };
 
 }  // namespace browser

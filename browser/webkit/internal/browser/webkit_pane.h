@@ -34,6 +34,7 @@ class ZoomIndicator;
 class LoadRetry;
 class PaneNote;
 class PaneNotice;
+class PanePasswords;
 
 class WebKitPane : public Pane {
  public:
@@ -201,6 +202,7 @@ class WebKitPane : public Pane {
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
 
   std::unique_ptr<PaneNotice> notice_;        // laid over slot_
+  std::unique_ptr<PanePasswords> passwords_;  // the portal log-in's, at slot_'s foot; or null
   std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
   unsigned ping_timer_ = 0;                   // the page has not answered the pane's ask yet
