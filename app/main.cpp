@@ -67,8 +67,10 @@ int main() {
     app.SetIcon(platform::LoadResource("icon.png"));
     // The engine asks; the program answers, with the desktop's dialogs. Its
     // panes keep the engine's own settings.
-    panes = std::make_unique<browser::WebKitPaneFactory>(browser::DesktopPrompts(),
-                                                         browser::PaneSettings{});
+    browser::Prompts prompts = browser::DesktopPrompts();
+    prompts.announce = [&app](const std::string& text) { app.Announce(text); };
+    panes =
+        std::make_unique<browser::WebKitPaneFactory>(std::move(prompts), browser::PaneSettings{});
     browser::WatchForSandboxFailure();
     form = std::make_unique<TForm1>(*panes);
     Form1 = form.get();

@@ -212,7 +212,8 @@ class AccessibleLocationTest(AccessibleFrameCase):
         s.demo.wait_for(re.escape(pages.PORTAL_ROOT + mw.TILE["b2"].page), server="portal",
                         method="GET", since=mark)
         self.assertEqual(reader.fresh(self.location()).name, "云盘资源")
-        s.program.key("Tab")
+        # Enter took the keyboard into the page; the reader brings it back.
+        self.assertTrue(self.button("上传分享").queryComponent().grabFocus())
         self.wait_location("上传分享", "with b3 focused")
         # Past the last tile, on the toolbar, it names the open section again.
         for _ in range(5):

@@ -25,7 +25,8 @@ GtkWidget* Button(const char* label, const char* tooltip, GCallback clicked, gpo
 
 }  // namespace
 
-FindBar::FindBar() {
+FindBar::FindBar(std::function<void(const std::string&)> announce)
+    : announce_(std::move(announce)) {
   box_ = support::GRef<GtkWidget>::Sink(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4));
   GtkWidget* box = box_.get();
   gtk_widget_set_name(box, "find-bar");
@@ -234,7 +235,10 @@ void FindBar::ShowCount() {
       text = line.get();
     }
   }
+  if (text == CountText()) return;
   gtk_label_set_text(GTK_LABEL(count_), text.c_str());
+  // The count is read out as it changes: the reader's focus stays in the field.
+  if (announce_ && !text.empty()) announce_(text);
 }
 
 }  // namespace browser

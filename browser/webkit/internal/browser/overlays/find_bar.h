@@ -2,6 +2,7 @@
 // previous and next, the match count ("第 3 项，共 7 项"); Esc closes it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace browser {
 
 class FindBar {
  public:
-  FindBar();
+  // `announce` tells a screen reader each new count (may be empty).
+  explicit FindBar(std::function<void(const std::string&)> announce = {});
   ~FindBar();
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
@@ -49,6 +51,7 @@ class FindBar {
   static void OnNotFound(WebKitFindController*, gpointer self);
   static void OnCounted(WebKitFindController*, guint count, gpointer self);
 
+  std::function<void(const std::string&)> announce_;
   support::GRef<GtkWidget> box_;
   GtkWidget* entry_ = nullptr;  // owned by box_
   GtkWidget* count_ = nullptr;  // owned by box_
