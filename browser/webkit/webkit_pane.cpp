@@ -135,6 +135,12 @@ WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), zoom_indicator_->widget());
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), zoom_indicator_->widget(), TRUE);
   gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
+  // The find box stays inside the pane, the narrow side panel's included.
+  g_signal_connect(overlay, "size-allocate",
+                   G_CALLBACK(+[](GtkWidget*, GdkRectangle* allocation, gpointer bar) {
+                     static_cast<FindBar*>(bar)->FitWidth(allocation->width);
+                   }),
+                   find_bar_.get());
   gtk_widget_show(slot_);
   gtk_widget_show(overlay);
   // Keys and wheel turns the page did not take come up to the host.

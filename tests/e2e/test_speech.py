@@ -71,8 +71,8 @@ class SpeechTest(E2ETestCase):
                 s.program.key(key)
                 orca.wait_for(lambda text: box in text, f"the guard's box for {key}", since=mark)
                 s.program.key("Return")
-                orca.wait_for(lambda text: "栏目页面" in text, "back in the main pane",
-                              since=mark)
+                orca.wait_for(lambda text: "Velmaro资源平台 frame" in text,
+                              "back in the window after the box", since=mark)
                 self.assertFalse([t for t in orca.spoken()[mark:]
                                   if re.search(r"\bBack\b|Reload|menu", t)],
                                  "the engine's own menu")
