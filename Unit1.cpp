@@ -60,6 +60,7 @@ TForm1::TForm1(browser::PaneFactory& panes, std::string_view layout, const std::
   // moment; the load status it shows is left as it was and comes back.
   for (platform::WebBrowser* pane : {w, w2, w_show, w_company})
     pane->OnStatusNote = [this](Component*, const std::string& note) { nowstate->ShowNote(note); };
+  w->OnTitleChange = [this](Component*, const std::string& title) { wTitleChange(title); };
 }
 
 void TForm1::FindComponents() {
@@ -91,11 +92,22 @@ void TForm1::btn_zuixiaohuaClick(Component*) { platform::Application::Instance()
 
 // ---- Sections, toolbar and location label ----
 
-void TForm1::TileClick(platform::Image* tile, const char* page) {
+// The keys, typing and a screen reader's focus follow the teacher to the
+// page just asked for: the main pane's, or the showcase while it covers the
+// main pane (a page out of sight must not take what the teacher types).
+// Only a click into another pane takes them from there.
+void TForm1::FocusPage() { (p_show->visible() ? w_show : w)->SetFocus(); }
+
+void TForm1::OpenSection(platform::Image* tile, const char* page) {
   ForgetLogOut();
   HideShowcase();
   CurrentSectionCaption = tile->hint();
   w->Navigate(PortalPage(page));
+}
+
+void TForm1::TileClick(platform::Image* tile, const char* page) {
+  OpenSection(tile, page);
+  FocusPage();
 }
 
 void TForm1::b1Click(Component*) { TileClick(b1, "login.aspx"); }
@@ -107,10 +119,11 @@ void TForm1::b6Click(Component*) { TileClick(b6, "mima.aspx"); }
 void TForm1::b7Click(Component*) { TileClick(b7, "reg.aspx"); }
 
 void TForm1::b8Click(Component*) {
-  TileClick(b8, "loginout.aspx");
+  OpenSection(b8, "loginout.aspx");
   log_out_ = LogOut::kRequested;
   p_show->SetVisible(true);
   w_show->Navigate(SitePage("res_main.aspx"));
+  FocusPage();
 }
 
 void TForm1::b1MouseMove(Component*, ShiftState, int, int) { url->SetCaption(b1->hint()); }
@@ -137,6 +150,7 @@ void TForm1::TileExit(Component*) { url->SetCaption(CurrentSectionCaption); }
 void TForm1::btn_gohomeClick(Component*) {
   ForgetLogOut();
   w->Navigate(PortalPage("main.aspx"));
+  FocusPage();
 }
 
 // History and reload fail when there is nothing to go to; that is not worth
@@ -145,6 +159,7 @@ void TForm1::btn_gobackClick(Component*) {
   ForgetLogOut();
   try {
     w->GoBack();
+    FocusPage();
   } catch (...) {
   }
 }
@@ -153,6 +168,7 @@ void TForm1::btn_gororwordClick(Component*) {
   ForgetLogOut();
   try {
     w->GoForward();
+    FocusPage();
   } catch (...) {
   }
 }
@@ -160,6 +176,7 @@ void TForm1::btn_gororwordClick(Component*) {
 void TForm1::btn_shuaxinClick(Component*) {
   try {
     w->Refresh();
+    FocusPage();
   } catch (...) {
   }
 }
@@ -174,16 +191,35 @@ void TForm1::wBeforeNavigate2(Component*, browser::BeforeNavigateArgs& args) {
     log_out_ = LogOut::kLoading;
 }
 
-void TForm1::wDownloadBegin(Component*) { nowstate->SetCaption(texts::kLoading); }
+void TForm1::wDownloadBegin(Component*) {
+  nowstate->SetCaption(texts::kLoading);
+  title_awaited_ = false;
+}
+
+// Only the title of a page that has just come is read out: a page that
+// changes its title as it runs is not heard each time.
+void TForm1::wTitleChange(const std::string& title) {
+  if (!title_awaited_ || title.empty()) return;
+  title_awaited_ = false;
+  Announce(title);
+}
 
 void TForm1::wDownloadComplete(Component*) {
   nowstate->SetCaption(texts::kLoaded);
+  // A screen reader hears the load's end and which page came; the engine
+  // may tell the new page's title only just after.
+  Announce(texts::kLoaded);
+  const std::string title = w->Title();
+  title_awaited_ = title.empty();
+  Announce(title);
   if (log_out_ == LogOut::kLoading) ForgetLogOut();
 }
 
 // A failed load is not reported as complete.
 void TForm1::wNavigateError(Component*) {
   nowstate->SetCaption(texts::kLoadFailed);
+  Announce(texts::kLoadFailed);
+  title_awaited_ = false;
   if (log_out_ == LogOut::kNone) return;
   // The portal never saw the log-out: the showcase's farewell would lie.
   // The failure page comes forward with its reload link, and a box says
@@ -203,6 +239,7 @@ void TForm1::wNewWindow2(Component*, browser::NewWindowArgs& args) {
 void TForm1::w2BeforeNavigate2(Component*, browser::BeforeNavigateArgs& args) {
   if (!IsForwardablePopup(args)) return;
   w->Navigate(args.url);
+  FocusPage();
 }
 
 void TForm1::w_showNewWindow2(Component*, browser::NewWindowArgs&) {}
@@ -233,14 +270,16 @@ void TForm1::btn_show_zhuangbeiClick(Component*) {
 
 void TForm1::ApplicationEvents1Message(const platform::Message& msg, bool& handled) {
   using Kind = platform::Message::Kind;
-  if ((msg.kind != Kind::ButtonDown && msg.kind != Kind::ButtonDoubleDown) ||
-      msg.button != platform::MouseButton::Right)
+  // The keyboard's way to the page's menu gets the right button's answer.
+  const bool menu_key = msg.kind == Kind::ContextMenuKey;
+  if (!menu_key && ((msg.kind != Kind::ButtonDown && msg.kind != Kind::ButtonDoubleDown) ||
+                    msg.button != platform::MouseButton::Right))
     return;
   for (platform::WebBrowser* pane : {w_show, w, w_company}) {
     if (!platform::IsChild(pane->handle(), msg.target)) continue;
     // A synthesized double press belongs to the physical press that came just
     // before it, which already answered; it is swallowed without a box.
-    if (msg.kind == Kind::ButtonDown) {
+    if (msg.kind == Kind::ButtonDown || menu_key) {
       auto* app = platform::Application::Instance();
       app->MessageBox(
           std::string(texts::kRightButtonMessagePrefix) + build_config::kSiteDisplayHost,

@@ -106,13 +106,19 @@ class TForm1 : public platform::Form {
  private:
   platform::HandlerTable Handlers();
   void FindComponents();
+  void OpenSection(platform::Image* tile, const char* page);
   void TileClick(platform::Image* tile, const char* page);
   void ForgetLogOut() { log_out_ = LogOut::kNone; }
+  void FocusPage();
+  void wTitleChange(const std::string& title);
 
   // The log-out tile's request, from the click until its page came or
   // failed: a log-out that did not reach the portal must not look done.
   enum class LogOut { kNone, kRequested, kLoading };
   LogOut log_out_ = LogOut::kNone;
+  // The main pane's page has loaded and its title, not known yet, is still
+  // to be read out.
+  bool title_awaited_ = false;
 };
 
 // The main window, from its creation until the program ends.

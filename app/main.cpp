@@ -72,11 +72,13 @@ int main() {
     // The engine asks; the program answers, with the desktop's dialogs. Its
     // panes keep the engine's own settings; the main pane remembers the
     // portal's log-in.
+    browser::Prompts prompts = browser::DesktopPrompts();
+    prompts.announce = [&app](const std::string& text) { app.Announce(text); };
     browser::PaneSettings settings;
     settings.login_page = std::string(build_config::kPortalRoot) + "login.aspx";
     settings.login_pane = "w";
     settings.password_offer_switch = build_config::kPasswordSwitch;
-    panes = std::make_unique<browser::WebKitPaneFactory>(browser::DesktopPrompts(), settings);
+    panes = std::make_unique<browser::WebKitPaneFactory>(std::move(prompts), settings);
     browser::WatchForSandboxFailure();
     form = std::make_unique<TForm1>(*panes);
     Form1 = form.get();

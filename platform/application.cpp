@@ -63,6 +63,10 @@ void Application::SetIcon(const Bytes& png) {
   gtk_window_set_default_icon(icon.get());
 }
 
+void Application::Announce(const std::string& text) {
+  if (main_form_ && !main_form_->closed()) main_form_->Announce(text);
+}
+
 void Application::SetMainForm(Form* form) {
   if (main_form_) return;
   main_form_ = form;
@@ -174,9 +178,23 @@ Message MessageFromEvent(const GdkEvent* event) {
       break;
     case GDK_MOTION_NOTIFY: msg.kind = Message::Kind::MouseMove; break;
     case GDK_SCROLL: msg.kind = Message::Kind::Wheel; break;
-    case GDK_KEY_PRESS: msg.kind = Message::Kind::KeyDown; break;
+    case GDK_KEY_PRESS: {
+      const GdkEventKey& key = event->key;
+      const GdkModifierType mods = static_cast<GdkModifierType>(
+          key.state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK));
+      const bool menu_key = (key.keyval == GDK_KEY_Menu && mods == 0) ||
+                            (key.keyval == GDK_KEY_F10 && mods == GDK_SHIFT_MASK);
+      msg.kind = menu_key ? Message::Kind::ContextMenuKey : Message::Kind::KeyDown;
+      break;
+    }
     case GDK_KEY_RELEASE: msg.kind = Message::Kind::KeyUp; break;
     default: break;
+  }
+  // A key goes to the widget with the focus in the window it came to.
+  if (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) {
+    GtkWidget* toplevel = msg.target ? gtk_widget_get_toplevel(msg.target) : nullptr;
+    if (toplevel && GTK_IS_WINDOW(toplevel))
+      if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(toplevel))) msg.target = focus;
   }
   return msg;
 }

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "platform/announcer.h"
 #include "platform/graphic_control.h"
 #include "platform/hint_window.h"
 #include "platform/system_colours.h"
@@ -50,10 +51,12 @@ Form::Form(std::string name) : Container(std::move(name)) {
   hint_window_ = std::make_unique<HintWindow>(window_);
   hint_timers_ = std::make_unique<MainLoopTimers>();
   hints_ = std::make_unique<HintController>(*hint_timers_, *hint_window_);
+  announcer_ = std::make_unique<Announcer>(GTK_WIDGET(window_));
 }
 
 Form::~Form() {
   hints_.reset();
+  announcer_.reset();
   if (refocus_idle_) g_source_remove(refocus_idle_);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(handle(), this);
@@ -168,6 +171,10 @@ void Form::BeginSystemMove() {
 }
 
 void Form::Minimize() { gtk_window_iconify(window_); }
+
+void Form::Announce(const std::string& text) { announcer_->Say(text); }
+
+const std::string& Form::announced() const { return announcer_->said(); }
 
 // ---- Keyboard focus ----
 
@@ -306,6 +313,7 @@ void Form::TrackFocus(GtkWidget* focus) {
   GraphicControl* now = StopOf(focus).control;
   if (now == active_control_) return;
   GraphicControl* old = std::exchange(active_control_, now);
+  const LabelChanges one_change;
   if (old && old->OnExit) old->OnExit(old);
   if (now && now == active_control_ && now->OnEnter) now->OnEnter(now);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "platform/accessible_control.h"
 #include "platform/container.h"
@@ -73,9 +74,48 @@ void Image::Paint(cairo_t* cr) {
   cairo_restore(cr);
 }
 
+namespace {
+
+// The labels changed while LabelChanges are alive, with what each said before.
+int g_label_batches = 0;
+std::vector<std::pair<Label*, std::string>>& HeldLabelChanges() {
+  static std::vector<std::pair<Label*, std::string>> held;
+  return held;
+}
+
+}  // namespace
+
+LabelChanges::LabelChanges() { ++g_label_batches; }
+
+LabelChanges::~LabelChanges() {
+  if (--g_label_batches > 0) return;
+  auto held = std::move(HeldLabelChanges());
+  HeldLabelChanges().clear();
+  for (auto& [label, old] : held)
+    if (old != label->Shown())
+      if (AtkObject* accessible = label->ExistingAccessible())
+        AnnounceTextChanged(accessible, old, label->Shown());
+}
+
+void LabelChanges::Forget(const Label* label) {
+  auto& held = HeldLabelChanges();
+  std::erase_if(held, [label](const auto& entry) { return entry.first == label; });
+}
+
+void Label::TellReaders(const std::string& old) {
+  if (g_label_batches > 0) {
+    auto& held = HeldLabelChanges();
+    if (std::none_of(held.begin(), held.end(), [this](const auto& e) { return e.first == this; }))
+      held.emplace_back(this, old);
+    return;
+  }
+  if (AtkObject* accessible = ExistingAccessible()) AnnounceTextChanged(accessible, old, Shown());
+}
+
 Label::Label(std::string name) : GraphicControl(std::move(name)) { SetFont(font_); }
 
 Label::~Label() {
+  LabelChanges::Forget(this);
   if (note_timer_) g_source_remove(note_timer_);
   if (description_) pango_font_description_free(description_);
 }
@@ -99,7 +139,7 @@ void Label::SetCaption(const std::string& caption) {
   note_.clear();
   ++repaint_requests_;
   Invalidate();
-  if (AtkObject* accessible = ExistingAccessible()) AnnounceTextChanged(accessible, old, caption_);
+  TellReaders(old);
 }
 
 void Label::ShowNote(const std::string& note, unsigned ms) {
@@ -118,7 +158,7 @@ void Label::ShowNote(const std::string& note, unsigned ms) {
   if (old == Shown()) return;
   ++repaint_requests_;
   Invalidate();
-  if (AtkObject* accessible = ExistingAccessible()) AnnounceTextChanged(accessible, old, Shown());
+  TellReaders(old);
 }
 
 void Label::EndNote() {
@@ -127,7 +167,7 @@ void Label::EndNote() {
   if (old == caption_) return;
   ++repaint_requests_;
   Invalidate();
-  if (AtkObject* accessible = ExistingAccessible()) AnnounceTextChanged(accessible, old, caption_);
+  TellReaders(old);
 }
 
 void Label::Paint(cairo_t* cr) {

@@ -14,6 +14,7 @@ ScriptedPane::ScriptedPane(std::string name) : name_(std::move(name)) {
   gtk_widget_set_name(host_.get(), (name_ + "-host").c_str());
   page_ = gtk_drawing_area_new();
   gtk_widget_set_name(page_, (name_ + "-page").c_str());
+  gtk_widget_set_can_focus(page_, TRUE);
   gtk_widget_add_events(page_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                    GDK_KEY_PRESS_MASK | GDK_SCROLL_MASK);
   gtk_container_add(GTK_CONTAINER(host_.get()), page_);
@@ -99,6 +100,8 @@ Pane* ScriptedPane::EnsureEngineImpl() {
   return this;
 }
 
+void ScriptedPane::FocusImpl() { gtk_widget_grab_focus(page_); }
+
 void ScriptedPane::SetEngineVisibleImpl(bool visible) {
   Record(visible ? "SetEngineVisible 1" : "SetEngineVisible 0");
   engine_visible_ = visible;
@@ -126,6 +129,11 @@ void ScriptedPane::RaiseLoadBegin() { Raise(OnLoadBegin); }
 void ScriptedPane::RaiseLoadComplete() { Raise(OnLoadComplete); }
 
 void ScriptedPane::RaiseLoadError() { Raise(OnLoadError); }
+
+void ScriptedPane::RaiseTitleChange(std::string title) {
+  title_ = std::move(title);
+  Raise(OnTitleChange, title_);
+}
 
 void ScriptedPane::RaiseStatusNote(std::string note) { Raise(OnStatusNote, note); }
 

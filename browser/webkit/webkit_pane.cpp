@@ -136,7 +136,7 @@ WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
   // The find box lies over the page, inside the pane.
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), slot_);
-  find_bar_ = std::make_unique<FindBar>();
+  find_bar_ = std::make_unique<FindBar>(prompts_.announce);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
   note_ = std::make_unique<PaneNote>();
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), note_->widget());
@@ -149,6 +149,12 @@ WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
   passwords_ = PanePasswords::For(name_, settings_);
   if (passwords_) gtk_overlay_add_overlay(GTK_OVERLAY(overlay), passwords_->widget());
   gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
+  // The find box stays inside the pane, the narrow side panel's included.
+  g_signal_connect(overlay, "size-allocate",
+                   G_CALLBACK(+[](GtkWidget*, GdkRectangle* allocation, gpointer bar) {
+                     static_cast<FindBar*>(bar)->FitWidth(allocation->width);
+                   }),
+                   find_bar_.get());
   gtk_widget_show(slot_);
   gtk_widget_show(overlay);
   // Keys and wheel turns the page did not take come up to the host.
@@ -223,6 +229,10 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   connect("load-failed", G_CALLBACK(OnLoadFailed));
   connect("notify::is-web-process-responsive", G_CALLBACK(OnResponsiveness));
   connect("button-press-event", G_CALLBACK(OnViewPressed));
+  connect("notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer self) {
+            const std::string title = Text(webkit_web_view_get_title(view));
+            Raise(static_cast<WebKitPane*>(self)->OnTitleChange, title);
+          }));
   // Every permission a page asks for (location, camera, microphone,
   // notifications, ...) is refused.
   connect("permission-request",
@@ -230,6 +240,11 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
             webkit_permission_request_deny(request);
             return gboolean(TRUE);
           }));
+  // The engine's own menu (Back, Forward, Reload, ... in English) never
+  // shows: the program answers a right press and the menu key itself.
+  connect("context-menu",
+          G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                         gpointer) { return gboolean(TRUE); }));
   // A page's window.close() closes nothing: the pane, not the page, owns
   // the view. (WebKit only emits "close"; nothing happens unless we act.)
   connect("close", G_CALLBACK(+[](WebKitWebView*, gpointer) {}));
@@ -377,6 +392,14 @@ Pane* WebKitPane::EnsureEngineImpl() {
   return this;
 }
 
+void WebKitPane::FocusImpl() {
+  // No view may be made inside a "create" signal (see g_create_depth); a
+  // pane without one has no page to take the keys anyway.
+  if (!view_ && g_create_depth > 0) return;
+  // The page itself, not the find bar: the user has just asked for a page.
+  gtk_widget_grab_focus(GTK_WIDGET(EnsureView()));
+}
+
 void WebKitPane::MakeDeferredEngines() {
   auto panes = std::move(DeferredEngines());
   DeferredEngines().clear();
@@ -391,6 +414,10 @@ void WebKitPane::SetEngineVisibleImpl(bool visible) {
 
 std::string WebKitPane::LocationImpl() const {
   return view_ ? Text(webkit_web_view_get_uri(view_.get())) : std::string();
+}
+
+std::string WebKitPane::TitleImpl() const {
+  return view_ ? Text(webkit_web_view_get_title(view_.get())) : std::string();
 }
 
 void WebKitPane::SetDropsPlainDownloadsImpl(bool drops) {

@@ -113,6 +113,7 @@ TEST_F(DownloadTest, ChineseNamedAttachmentArrivesByteIdenticalUnderItsName) {
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{name}))
       << "a temporary file was left behind";
   EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(*prompts.announced, std::vector<std::string>{"下载完成：" + name});
 }
 
 TEST_F(DownloadTest, BrokenConnectionLeavesNothingBehindAndIsShown) {
@@ -121,6 +122,7 @@ TEST_F(DownloadTest, BrokenConnectionLeavesNothingBehindAndIsShown) {
   EXPECT_NE(notices[0].find("断开的下载.dat"), std::string::npos) << notices[0];
   testing::RunFor(0.5);
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{});
+  EXPECT_TRUE(prompts.announced->empty()) << "a failed download told as done";
 }
 
 // The engine reports these as finished: the server closes the connection

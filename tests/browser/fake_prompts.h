@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "browser/prompts/desktop_prompts.h"
 
@@ -87,6 +88,9 @@ struct FakePrompts {
   std::shared_ptr<ReadNotices> notices = std::make_shared<ReadNotices>();
   std::shared_ptr<AnsweredOpener> external = std::make_shared<AnsweredOpener>();
   std::shared_ptr<TakenDownloads> downloads = std::make_shared<TakenDownloads>();
+  // What the engine told a screen reader, in order.
+  std::shared_ptr<std::vector<std::string>> announced =
+      std::make_shared<std::vector<std::string>>();
 
   Prompts prompts() const {
     Prompts all = DesktopPrompts();
@@ -94,6 +98,7 @@ struct FakePrompts {
     all.notices = notices;
     all.external = external;
     all.downloads = downloads;
+    all.announce = [told = announced](const std::string& text) { told->push_back(text); };
     return all;
   }
 };

@@ -212,7 +212,8 @@ class AccessibleLocationTest(AccessibleFrameCase):
         s.demo.wait_for(re.escape(pages.PORTAL_ROOT + mw.TILE["b2"].page), server="portal",
                         method="GET", since=mark)
         self.assertEqual(reader.fresh(self.location()).name, "云盘资源")
-        s.program.key("Tab")
+        # Enter took the keyboard into the page; the reader brings it back.
+        self.assertTrue(self.button("上传分享").queryComponent().grabFocus())
         self.wait_location("上传分享", "with b3 focused")
         # Past the last tile, on the toolbar, it names the open section again.
         for _ in range(5):
@@ -234,6 +235,69 @@ class AccessibleLocationTest(AccessibleFrameCase):
         self.wait_location("上传分享", "with the pointer on b3")
         s.program.move(360, 400)
         self.wait_location("今日排行", "with the pointer in the page")
+
+
+class FindBoxTest(AccessibleFrameCase):
+    """Ctrl+F opens the find box in the pane that has the keys, and the box
+    stays whole inside that pane, the narrow side panel's included."""
+
+    SIDE_PAGE = pages.PORTAL_ROOT + "main.aspx"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.program_env = dict(BUS.program_env)
+        cls.start_program = False
+        E2ETestCase.setUpClass.__func__(cls)
+        # A side panel page that a click does not turn into a pop-up.
+        cls.session.demo.serve(pages.SITE_ROOT + "res_right.aspx", cls.SIDE_PAGE)
+        cls.session.start_program()
+        cls.reader = READER
+        cls.app = cls.reader.application(cls.session.program.pid)
+
+    def inside(self, obj, rect):
+        x, y, w, h = self.reader.extents(obj)
+        left, top, width, height = self.on_screen(rect)
+        return left <= x and top <= y and x + w <= left + width and y + h <= top + height
+
+    def focus_side_panel(self):
+        self.session.program.click(*mw.SIDE_PANE_SAMPLES[1])
+
+    def focused_find_field(self):
+        focused = self.reader.pyatspi.STATE_FOCUSED
+        found = [o for o in self.reader.find_all(self.frame(), role="text", name="查找")
+                 if self.reader.has_state(o, focused)]
+        return found[0] if len(found) == 1 else None
+
+    def test_the_find_box_opens_in_the_pane_with_the_keys_and_fits_it(self):
+        s, reader = self.session, self.reader
+        s.wait_for_colours([(x, y, pages.colour(self.SIDE_PAGE)) for x, y in mw.SIDE_PANE_SAMPLES],
+                           what="the side panel's page")
+        # A click into the side panel, then a tile: the keys follow the tile.
+        self.focus_side_panel()
+        mark = s.demo.mark()
+        s.program.click(*mw.TILE["b2"].centre)
+        s.demo.wait_for(re.escape(pages.PORTAL_ROOT + mw.TILE["b2"].page), server="portal",
+                        method="GET", since=mark)
+        s.program.move_root(0, 0)
+        s.program.key("ctrl+f")
+        field = s.wait_until(self.focused_find_field, "a find field with the keys")
+        self.assertTrue(self.inside(field, mw.MAIN_PANE), "the main pane's find box")
+        s.program.key("Escape")
+
+        # In the side panel itself, the box takes rows enough to stay inside.
+        self.focus_side_panel()
+        s.program.key("ctrl+f")
+        field = s.wait_until(self.focused_find_field, "the side panel's find field")
+        s.program.type("zzzz")
+        count = s.wait_until(lambda: reader.find_all(self.frame(), role="label", name="没有找到"),
+                             "没有找到 in the side panel")[0]
+        buttons = [reader.find(field.parent.parent, role="push button", name=n)
+                   for n in ("上一个", "下一个", "×")]
+        for part in [field, count] + buttons:
+            with self.subTest(part=part.name):
+                s.wait_until(lambda part=part: self.inside(part, mw.SIDE_PANE),
+                             f"{part.name} inside the side panel")
+        s.program.key("Escape")
 
 
 class BoxButtonsTest(AccessibleFrameCase):

@@ -235,15 +235,9 @@ class MainPaneGuardTest(GuardTestCase):
                 s.program.release(3)
             return box
 
-        def context_menu_key():
-            s.program.click(*at)                    # the page takes the keyboard focus
-            s.program.key("Menu")
-
         # (what, input, [(report type, button, key)] the page must send)
         cases = [
             ("right release", right_release, [("mouseup", "2", None)]),
-            ("context-menu key", context_menu_key,
-             [("keydown", None, "ContextMenu"), ("contextmenu", None, None)]),
             ("left button", lambda: s.program.click(*at, button=1),
              [("mousedown", "0", None), ("mouseup", "0", None)]),
             ("middle button", lambda: s.program.click(*at, button=2),
@@ -254,15 +248,33 @@ class MainPaneGuardTest(GuardTestCase):
             with self.subTest(what):
                 mark = s.demo.mark()
                 opened = give()
-                try:
-                    for type_, button, key in expected:
-                        page_events.wait_for_event(s, mark, type_, button, key, page=MAIN_PAGE)
-                    if not opened:
-                        self.assert_no_box_for(0.3)
-                finally:
-                    if what == "context-menu key":
-                        s.program.key("Escape")     # the page's own context menu
-                        time.sleep(0.3)
+                for type_, button, key in expected:
+                    page_events.wait_for_event(s, mark, type_, button, key, page=MAIN_PAGE)
+                if not opened:
+                    self.assert_no_box_for(0.3)
+
+    def test_the_menu_keys_get_the_right_buttons_answer(self):
+        """The keyboard's way to a page's menu (the menu key, Shift+F10) gets
+        the guard's box, as the right button does; neither the page nor the
+        engine's own menu sees it."""
+        s = self.session
+        at = main_pane.CLICK_POINT
+        for key in ("Menu", "shift+F10"):
+            with self.subTest(key=key):
+                s.program.click(*at)                # the page takes the keyboard focus
+                mark = s.demo.mark()
+                s.program.key(key)
+                box = self.windows.wait_for_box()
+                self.wait_for_box_text(box)
+                s.program.key("Return")
+                self.windows.wait_until_no_box()
+                # A wheel turn as the marker: the page saw no menu asked for.
+                s.program.move(*at)
+                s.display.run("xdotool", "click", "5")
+                page_events.wait_for_event(s, mark, "wheel", page=MAIN_PAGE)
+                reports = [str(e) for e in page_events.events(s.demo, mark)]
+                self.assertFalse([r for r in reports if "contextmenu" in r or "ContextMenu" in r],
+                                 f"the page saw the menu key: {reports}")
 
     def test_right_press_outside_the_panes_opens_no_box(self):
         places = [

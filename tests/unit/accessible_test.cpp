@@ -65,3 +65,22 @@ TEST_F(MainWindowTest, TheStatusBarSaysEachNewTextAndItsNameFollows) {
   g_free(text);
   g_signal_handlers_disconnect_by_data(status, &inserted);
 }
+
+TEST_F(MainWindowTest, TabFromTileToTileNamesTheNextTileOnce) {
+  form().Show();
+  Pump();
+  form().b2Click(form().b2);  // the open section: 云盘资源
+  AtkObject* location = form().url->Accessible();
+  std::vector<std::string> inserted;
+  g_signal_connect(location, "text-insert", G_CALLBACK(OnTextInsert), &inserted);
+  auto focus = [&](platform::GraphicControl* control) {
+    control->parent()->SetFocusedControl(control);
+    gtk_window_set_focus(form().window(), control->parent()->surface());
+  };
+  focus(form().b3);
+  focus(form().b4);
+  focus(form().btn_gohome);  // off the tiles: the open section again
+  EXPECT_EQ(inserted, (std::vector<std::string>{"上传分享", "今日排行", "云盘资源"}))
+      << "no step back to the section between two tiles";
+  g_signal_handlers_disconnect_by_data(location, &inserted);
+}

@@ -202,6 +202,84 @@ TEST_F(MainWindowTest, TheKeyboardNamesTheFocusedTileAndLeavingTheTilesTheSectio
   EXPECT_EQ(form().url->caption(), "云盘资源");
 }
 
+// ---- Where the keyboard goes ----
+
+struct KeysCase {
+  const char* name;
+  std::vector<Handler> before;  // each followed by its page's load
+  Handler act;                  // or null: a pop-up of the main pane's page
+  const char* takes_keys;       // the pane whose page has the keyboard afterwards
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+
+class KeysFollowTheTeacherTest : public MainWindowTest,
+                                 public testing::WithParamInterface<KeysCase> {};
+
+// The teacher clicked into the side panel's page; what they do next on the
+// main pane takes the keys (F5, Ctrl+P, Ctrl+F, typing, the reader) there,
+// to the page in front.
+TEST_P(KeysFollowTheTeacherTest, TheActGivesThePageInFrontTheKeys) {
+  const KeysCase& c = GetParam();
+  form().Show();
+  for (Handler step : c.before) {
+    (form().*step)(nullptr);
+    ASSERT_TRUE(test_loop::RunUntil([&] { return !pane("w").loading(); }));
+  }
+  gtk_window_set_focus(form().window(), pane("w_company").page());
+  if (c.act) {
+    (form().*c.act)(nullptr);
+  } else {
+    pane("w").RaiseNewWindow(Portal("popup.aspx"));
+    ASSERT_TRUE(test_loop::RunUntil([&] { return !pane("w2").loading(); }));
+  }
+  EXPECT_EQ(gtk_window_get_focus(form().window()), pane(c.takes_keys).page());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, KeysFollowTheTeacherTest,
+    testing::Values(
+        KeysCase{"Tile", {}, &TForm1::b5Click, "w"},
+        KeysCase{"Home", {&TForm1::b2Click}, &TForm1::btn_gohomeClick, "w"},
+        KeysCase{"Back", {&TForm1::b2Click, &TForm1::b3Click}, &TForm1::btn_gobackClick, "w"},
+        KeysCase{"Forward",
+                 {&TForm1::b2Click, &TForm1::b3Click, &TForm1::btn_gobackClick},
+                 &TForm1::btn_gororwordClick,
+                 "w"},
+        KeysCase{"Refresh", {&TForm1::b2Click}, &TForm1::btn_shuaxinClick, "w"},
+        KeysCase{"PopUp", {&TForm1::b2Click}, nullptr, "w"},
+        // The showcase covers the main pane: its page is the one in front.
+        KeysCase{"LogOut", {&TForm1::b2Click}, &TForm1::b8Click, "w_show"},
+        KeysCase{"HomeBehindTheShowcase", {}, &TForm1::btn_gohomeClick, "w_show"},
+        // Nothing to go back to: nothing happened, the keys stay.
+        KeysCase{"BackWithoutHistory", {}, &TForm1::btn_gobackClick, "w_company"}),
+    [](const testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
+
+// ---- What a screen reader is told ----
+
+TEST_F(MainWindowTest, AScreenReaderHearsTheLoadsEndAndTheNewPagesTitleOnce) {
+  std::string last;
+  auto told = [&] {
+    EXPECT_TRUE(test_loop::RunUntil([&] { return form().announced() != last; }));
+    return last = form().announced();
+  };
+  // The title known at the end of the load.
+  form().wDownloadBegin(form().w);
+  pane("w").RaiseTitleChange("云盘资源");
+  form().wDownloadComplete(form().w);
+  EXPECT_EQ(told(), "状态：加载完成！，云盘资源");
+  // The engine tells the title just after the end: it joins the same words.
+  form().wDownloadBegin(form().w);
+  pane("w").RaiseTitleChange("");
+  form().wDownloadComplete(form().w);
+  pane("w").RaiseTitleChange("今日排行");
+  EXPECT_EQ(told(), "状态：加载完成！，今日排行");
+  // A page that renames itself as it runs is not read out again.
+  pane("w").RaiseTitleChange("今日排行（2）");
+  form().wNavigateError(form().w);
+  EXPECT_EQ(told(), "状态：加载失败！");
+}
+
 // ---- Showcase overlay and side panel ----
 
 TEST_F(MainWindowTest, ShowingTheWindowLoadsTheShowcaseAndTheSidePanel) {
@@ -528,6 +606,10 @@ TEST_F(MainWindowTest, GuardCatchesRightPressesInsideThePanesOnly) {
       {Kind::ButtonDown, MouseButton::Middle, pane("w_show").page(), false, false},
       {Kind::Wheel, MouseButton::Other, pane("w").page(), false, false},
       {Kind::KeyDown, MouseButton::Other, pane("w").page(), false, false},
+      // The menu key (or Shift+F10) in a pane: the right button's answer.
+      {Kind::ContextMenuKey, MouseButton::Other, pane("w").page(), true, true},
+      {Kind::ContextMenuKey, MouseButton::Other, pane("w_company").page(), true, true},
+      {Kind::ContextMenuKey, MouseButton::Other, form().surface(), false, false},
       // The pane's own host window is not inside the pane.
       {Kind::ButtonDown, MouseButton::Right, pane("w").Host(), false, false},
       {Kind::ButtonDown, MouseButton::Right, pane("w2").page(), false, false},

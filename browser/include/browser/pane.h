@@ -52,23 +52,25 @@ struct NewWindowArgs {
 // under which the form's web-browser control passes it on and a layout binds
 // it, the arguments its handlers take). The engines raise them on the
 // user-interface thread, from inside their own signals (see Raise).
-#define BROWSER_PANE_EVENTS(X)                                                 \
-  /* A navigation of the top page or of one of its frames is about to start    \
-     (a new window's raises OnNewWindow instead); a handler may cancel it. */  \
-  X(OnBeforeNavigate, OnBeforeNavigate2, browser::BeforeNavigateArgs&)         \
-  /* The top page began to load (frames raise no load events). */              \
-  X(OnLoadBegin, OnDownloadBegin)                                              \
-  /* The top page has loaded. */                                               \
-  X(OnLoadComplete, OnDownloadComplete)                                        \
-  /* The top page could not be loaded (no connection, server not found, ...);  \
-     raised in place of OnLoadComplete for that load. */                       \
-  X(OnLoadError, OnNavigateError)                                              \
-  /* A page asks for a new window. A handler may hand back the pane that shall \
-     host it, or refuse it; with neither, the engine's default applies. */     \
-  X(OnNewWindow, OnNewWindow2, browser::NewWindowArgs&)                        \
-  /* A short line for the status line about what the pane did outside the      \
-     program (a new window's page handed to the user's browser). */            \
-  X(OnStatusNote, OnStatusNote, const std::string&)
+#define BROWSER_PANE_EVENTS(X)                                                  \
+  /* A navigation of the top page or of one of its frames is about to start     \
+     (a new window's raises OnNewWindow instead); a handler may cancel it. */   \
+  X(OnBeforeNavigate, OnBeforeNavigate2, browser::BeforeNavigateArgs&)          \
+  /* The top page began to load (frames raise no load events). */               \
+  X(OnLoadBegin, OnDownloadBegin)                                               \
+  /* The top page has loaded. */                                                \
+  X(OnLoadComplete, OnDownloadComplete)                                         \
+  /* The top page could not be loaded (no connection, server not found, ...);   \
+     raised in place of OnLoadComplete for that load. */                        \
+  X(OnLoadError, OnNavigateError)                                               \
+  /* A page asks for a new window. A handler may hand back the pane that shall  \
+     host it, or refuse it; with neither, the engine's default applies. */      \
+  X(OnNewWindow, OnNewWindow2, browser::NewWindowArgs&)                         \
+  /* A short line for the status line about what the pane did outside the       \
+     program (a new window's page handed to the user's browser). */             \
+  X(OnStatusNote, OnStatusNote, const std::string&)                             \
+  /* The title of the page shown changed (it may come after OnLoadComplete). */ \
+  X(OnTitleChange, OnTitleChange, const std::string&)
 
 class Pane {
  public:
@@ -100,6 +102,11 @@ class Pane {
   // pane is hidden, and returns the pane: the one to hand a new window to.
   Pane* EnsureEngine() { return EnsureEngineImpl(); }
 
+  // Gives the keyboard focus to the pane's page (making the engine if need
+  // be), as a click into it does: keys, typing and a screen reader's focus
+  // go to that page from now on.
+  void Focus() { FocusImpl(); }
+
   // The engine's own visibility (not the pane's visibility on screen).
   void SetEngineVisible(bool visible) { SetEngineVisibleImpl(visible); }
   bool EngineVisible() const { return EngineVisibleImpl(); }
@@ -119,6 +126,8 @@ class Pane {
   // The address of the page currently shown, empty before the first load.
   // While the pane shows its page for a failed load, the failed address.
   std::string Location() const { return LocationImpl(); }
+  // The title of the page shown, empty while it has none.
+  std::string Title() const { return TitleImpl(); }
 
   // A key press that no widget took, the page's own handlers included (a
   // key the page handles and cancels never gets here). Runs the pane's
@@ -171,12 +180,14 @@ class Pane {
   virtual void GoForwardImpl() = 0;
   virtual void RefreshImpl() = 0;
   virtual Pane* EnsureEngineImpl() = 0;
+  virtual void FocusImpl() = 0;
   virtual void SetEngineVisibleImpl(bool visible) = 0;
   virtual bool EngineVisibleImpl() const = 0;
   virtual void SetMutedImpl(bool muted) = 0;
   virtual void SetDropsPlainDownloadsImpl(bool drops) = 0;
   virtual GtkWidget* HostImpl() const = 0;
   virtual std::string LocationImpl() const = 0;
+  virtual std::string TitleImpl() const = 0;
   virtual void RunCommandImpl(PaneCommand command) = 0;
   virtual void SetRetriesFailedLoadsImpl(bool retries) = 0;
   virtual void SetKeptApartImpl(bool apart) = 0;

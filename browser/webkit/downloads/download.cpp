@@ -269,6 +269,10 @@ void Download::EngineFinished() {
   destination_ = *saved;
   partial_.clear();
   End(State::kCompleted, {});
+  if (prompts_.announce) {
+    support::GChars file(g_path_get_basename(destination_.c_str()));
+    prompts_.announce(std::string("下载完成：") + file.get());
+  }
 }
 
 void Download::Cancel() {

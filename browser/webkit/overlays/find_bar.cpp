@@ -25,13 +25,14 @@ GtkWidget* Button(const char* label, const char* tooltip, GCallback clicked, gpo
 
 }  // namespace
 
-FindBar::FindBar() {
+FindBar::FindBar(std::function<void(const std::string&)> announce)
+    : announce_(std::move(announce)) {
   box_ = support::GRef<GtkWidget>::Sink(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4));
   GtkWidget* box = box_.get();
   gtk_widget_set_name(box, "find-bar");
   gtk_widget_set_halign(box, GTK_ALIGN_END);
   gtk_widget_set_valign(box, GTK_ALIGN_START);
-  gtk_widget_set_margin_end(box, 16);
+  gtk_widget_set_margin_end(box, kMarginEnd);
   support::GRef<GtkCssProvider> css = support::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
   gtk_css_provider_load_from_data(
       css.get(),
@@ -45,7 +46,6 @@ FindBar::FindBar() {
   gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "查找");
   // The placeholder is not a name: screen readers would call the field nothing.
   atk_object_set_name(gtk_widget_get_accessible(entry_), "查找");
-  gtk_entry_set_width_chars(GTK_ENTRY(entry_), 16);
   g_signal_connect_swapped(entry_, "changed", G_CALLBACK(+[](FindBar* self) { self->Search(); }),
                            this);
   g_signal_connect_swapped(entry_, "activate", G_CALLBACK(+[](FindBar* self) { self->Step(true); }),
@@ -68,26 +68,81 @@ FindBar::FindBar() {
   count_ = gtk_label_new("");
   gtk_label_set_width_chars(GTK_LABEL(count_), 13);
 
-  gtk_box_pack_start(GTK_BOX(box), entry_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), count_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box),
-                     Button("上一个", "上一个匹配项 (Shift+F3)",
-                            G_CALLBACK(+[](FindBar* self) { self->Step(false); }), this),
-                     FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box),
-                     Button("下一个", "下一个匹配项 (F3)",
-                            G_CALLBACK(+[](FindBar* self) { self->Step(true); }), this),
-                     FALSE, FALSE, 0);
-  gtk_box_pack_start(
-      GTK_BOX(box),
-      Button("×", "关闭查找 (Esc)", G_CALLBACK(+[](FindBar* self) { self->Close(); }), this), FALSE,
-      FALSE, 0);
+  previous_ = Button("上一个", "上一个匹配项 (Shift+F3)",
+                     G_CALLBACK(+[](FindBar* self) { self->Step(false); }), this);
+  next_ = Button("下一个", "下一个匹配项 (F3)",
+                 G_CALLBACK(+[](FindBar* self) { self->Step(true); }), this);
+  close_ = Button("×", "关闭查找 (Esc)", G_CALLBACK(+[](FindBar* self) { self->Close(); }), this);
+  gtk_widget_set_halign(close_, GTK_ALIGN_END);
+  grid_ = gtk_grid_new();
+  gtk_grid_set_column_spacing(GTK_GRID(grid_), 4);
+  gtk_grid_set_row_spacing(GTK_GRID(grid_), 4);
+  gtk_container_add(GTK_CONTAINER(box), grid_);
+  for (GtkWidget* part : {entry_, count_, previous_, next_, close_})
+    gtk_grid_attach(GTK_GRID(grid_), part, 0, 0, 1, 1);
+  Arrange(false);
   gtk_widget_show_all(box);
   gtk_widget_set_no_show_all(box, TRUE);
   gtk_widget_hide(box);
 }
 
+// In one row: the field, the count, previous, next, close. Where the pane
+// is too narrow for that (the side panel), in three: the field and close,
+// previous and next, the count, so that all of it stays inside the pane.
+void FindBar::Arrange(bool narrow) {
+  narrow_ = narrow;
+  struct Place {
+    GtkWidget* part;
+    int left, top, width;
+  };
+  const Place one_row[] = {{entry_, 0, 0, 1},
+                           {count_, 1, 0, 1},
+                           {previous_, 2, 0, 1},
+                           {next_, 3, 0, 1},
+                           {close_, 4, 0, 1}};
+  const Place three_rows[] = {{entry_, 0, 0, 1},
+                              {close_, 1, 0, 1},
+                              {previous_, 0, 1, 1},
+                              {next_, 1, 1, 1},
+                              {count_, 0, 2, 2}};
+  for (const Place& p : narrow ? three_rows : one_row)
+    gtk_container_child_set(GTK_CONTAINER(grid_), p.part, "left-attach", p.left, "top-attach",
+                            p.top, "width", p.width, nullptr);
+  gtk_label_set_xalign(GTK_LABEL(count_), narrow ? 0.0f : 0.5f);
+  // In three rows the field takes the width of the button below it.
+  gtk_entry_set_width_chars(GTK_ENTRY(entry_), narrow ? 1 : kFieldChars);
+  gtk_widget_set_hexpand(entry_, narrow);
+  gtk_widget_set_margin_end(box_.get(), narrow ? 0 : kMarginEnd);
+}
+
+int FindBar::OneRowWidth() const {
+  int width = kMarginEnd + kChrome;
+  for (GtkWidget* part : {entry_, count_, previous_, next_, close_}) {
+    int natural = 0;
+    gtk_widget_get_preferred_width(part, nullptr, &natural);
+    width += natural + 4;
+  }
+  return width;
+}
+
+void FindBar::FitWidth(int pane_width) {
+  // Measured in one row (the field is narrower in three).
+  if (!narrow_) one_row_width_ = OneRowWidth();
+  const bool narrow = pane_width < one_row_width_;
+  if (narrow == narrow_ || fit_idle_) return;
+  // Not from inside the pane's allocation: the new rows ask for a new one.
+  fit_idle_ = g_idle_add(
+      +[](gpointer data) {
+        auto* self = static_cast<FindBar*>(data);
+        self->fit_idle_ = 0;
+        self->Arrange(!self->narrow_);
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      this);
+}
+
 FindBar::~FindBar() {
+  if (fit_idle_) g_source_remove(fit_idle_);
   MarkView(false);
   *self_ = nullptr;
   find_signals_.clear();
@@ -234,7 +289,10 @@ void FindBar::ShowCount() {
       text = line.get();
     }
   }
+  if (text == CountText()) return;
   gtk_label_set_text(GTK_LABEL(count_), text.c_str());
+  // The count is read out as it changes: the reader's focus stays in the field.
+  if (announce_ && !text.empty()) announce_(text);
 }
 
 }  // namespace browser

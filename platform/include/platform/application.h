@@ -52,6 +52,8 @@ class Application {
   // Minimises the application as a whole: the main form leaves the screen
   // and only its taskbar entry stays.
   void Minimize();
+  // Tells a screen reader `text` through the main form (see Form::Announce).
+  void Announce(const std::string& text);
   // Another start of the program asks for its window: the main form comes
   // to the front with the focus, and an open message box above it. Returns
   // false once the main form has been closed (nothing to bring forward);

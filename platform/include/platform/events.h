@@ -45,11 +45,14 @@ struct Message {
     Wheel,
     KeyDown,
     KeyUp,
+    // The keyboard's menu key or Shift+F10 (a key press): a context menu
+    // asked for from the keyboard, for the widget with the focus.
+    ContextMenuKey,
     Other,
   };
   Kind kind = Kind::Other;
   MouseButton button = MouseButton::Other;
-  WindowHandle target = nullptr;  // the widget the message is for
+  WindowHandle target = nullptr;  // the widget the message is for (a key's: the focused one)
 };
 
 using NotifyEvent = std::function<void(Component* sender)>;

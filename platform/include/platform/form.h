@@ -21,6 +21,7 @@ class PaneFactory;
 
 namespace platform {
 
+class Announcer;
 class HintWindow;
 class WebBrowser;
 
@@ -92,6 +93,12 @@ class Form : public Container {
   // window's focus (OnEnter, OnExit) may have too.
   void FocusedControlChanged();
 
+  // Tells a screen reader `text` without moving its focus (a new page, the
+  // end of a load or a download); texts told at once are spoken as one.
+  void Announce(const std::string& text);
+  // What the window told last (for tests).
+  const std::string& announced() const;
+
   NotifyEvent OnShow;
   // Set by the application for its main form.
   std::function<void()> on_closed;
@@ -120,6 +127,7 @@ class Form : public Container {
   std::unique_ptr<HintWindow> hint_window_;
   std::unique_ptr<HintController::Timers> hint_timers_;
   std::unique_ptr<HintController> hints_;
+  std::unique_ptr<Announcer> announcer_;
   WebBrowser* frame_pane_ = nullptr;
   bool shown_ = false;
   bool closed_ = false;

@@ -136,6 +136,9 @@ class Label : public GraphicControl {
   void Paint(cairo_t* cr) override;
 
  private:
+  friend class LabelChanges;
+  // Tells screen readers the change from `old` to what the label shows now.
+  void TellReaders(const std::string& old);
   void EndNote();
 
   std::string caption_;
@@ -145,6 +148,20 @@ class Label : public GraphicControl {
   PangoFontDescription* description_ = nullptr;
   int repaint_requests_ = 0;
   AccessibleRole role_ = AccessibleRole::Label;
+};
+
+// While one lives, labels tell screen readers their new texts only at its
+// end, each once, as the change from what it said before: a focus move that
+// leaves one control and enters the next names the new one, not a step
+// between.
+class LabelChanges {
+ public:
+  LabelChanges();
+  ~LabelChanges();
+  LabelChanges(const LabelChanges&) = delete;
+  LabelChanges& operator=(const LabelChanges&) = delete;
+  // A label going away is told nothing more.
+  static void Forget(const Label* label);
 };
 
 }  // namespace platform

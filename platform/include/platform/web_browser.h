@@ -21,6 +21,10 @@ class WebBrowser : public WinControl {
   void Refresh() { pane_->Refresh(); }
   // Creates the pane's engine if need be and returns the pane.
   browser::Pane* EnsureEngine() { return pane_->EnsureEngine(); }
+  // The title of the page shown, empty while it has none.
+  std::string Title() const { return pane_->Title(); }
+  // Gives the keyboard focus to the pane's page.
+  void SetFocus() { pane_->Focus(); }
   // Sets the engine's own visibility (not the pane's on screen).
   void SetEngineVisible(bool visible) { pane_->SetEngineVisible(visible); }
   // A pane whose page the user cannot open again tries a failed load again

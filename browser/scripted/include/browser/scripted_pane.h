@@ -42,6 +42,8 @@ class ScriptedPane : public Pane {
   // True while loads are waiting for the main loop.
   bool loading() const { return !pending_.empty(); }
 
+  // The page shown takes the title `title`, as the engine reports it.
+  void RaiseTitleChange(std::string title);
   // Makes the next call of `what` ("Navigate", "GoBack", ...) throw.
   void RefuseNext(const std::string& what) { refuse_next_ = what; }
 
@@ -69,12 +71,14 @@ class ScriptedPane : public Pane {
   void GoForwardImpl() override;
   void RefreshImpl() override;
   Pane* EnsureEngineImpl() override;
+  void FocusImpl() override;
   void SetEngineVisibleImpl(bool visible) override;
   bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override { muted_ = muted; }
   void SetDropsPlainDownloadsImpl(bool drops) override { drops_plain_downloads_ = drops; }
   GtkWidget* HostImpl() const override { return host_.get(); }
   std::string LocationImpl() const override;
+  std::string TitleImpl() const override { return title_; }
   void RunCommandImpl(PaneCommand command) override;
   void SetRetriesFailedLoadsImpl(bool retries) override { retries_failed_loads_ = retries; }
   void SetKeptApartImpl(bool apart) override { kept_apart_ = apart; }
@@ -97,6 +101,7 @@ class ScriptedPane : public Pane {
   bool retries_failed_loads_ = false;
   bool kept_apart_ = false;
   std::string refuse_next_;
+  std::string title_;
 };
 
 class ScriptedPaneFactory : public PaneFactory {

@@ -6,7 +6,9 @@
 // named after it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace browser {
 
@@ -22,6 +24,9 @@ struct Prompts {
   std::shared_ptr<DialogPlacement> placement;
   std::shared_ptr<ExternalOpener> external;
   std::shared_ptr<DownloadWindows> downloads;
+  // Tells a screen reader a short text without moving its focus (a
+  // download's end, a find's count); may be empty.
+  std::function<void(const std::string&)> announce = {};
 };
 
 // The desktop's answers: a save dialog, message boxes, dialogs centred over

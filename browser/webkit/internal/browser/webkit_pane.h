@@ -63,12 +63,14 @@ class WebKitPane : public Pane {
   void GoForwardImpl() override;
   void RefreshImpl() override;
   Pane* EnsureEngineImpl() override;
+  void FocusImpl() override;
   void SetEngineVisibleImpl(bool visible) override;
   bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override;
   void SetDropsPlainDownloadsImpl(bool drops) override;
   GtkWidget* HostImpl() const override { return host_.get(); }
   std::string LocationImpl() const override;
+  std::string TitleImpl() const override;
   void RunCommandImpl(PaneCommand command) override;
   void SetRetriesFailedLoadsImpl(bool retries) override;
   void SetKeptApartImpl(bool apart) override { kept_apart_ = apart; }

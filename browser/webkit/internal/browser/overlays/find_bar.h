@@ -2,6 +2,7 @@
 // previous and next, the match count ("第 3 项，共 7 项"); Esc closes it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace browser {
 
 class FindBar {
  public:
-  FindBar();
+  // `announce` tells a screen reader each new count (may be empty).
+  explicit FindBar(std::function<void(const std::string&)> announce = {});
   ~FindBar();
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
@@ -34,10 +36,19 @@ class FindBar {
   // Next or previous match; opens the box when there is nothing to find yet.
   void Step(bool forward);
 
+  // The pane is `pane_width` wide: the box takes rows enough to stay inside.
+  void FitWidth(int pane_width);
+  bool narrow() const { return narrow_; }
+
   // What the count label says now (for tests and diagnostics).
   std::string CountText() const;
 
  private:
+  static constexpr int kMarginEnd = 16;  // from the pane's right edge, in one row
+  static constexpr int kChrome = 16;     // the box's padding and border
+  static constexpr int kFieldChars = 16;
+  void Arrange(bool narrow);
+  int OneRowWidth() const;
   void Search();
   void ShowCount();
   void AskPosition();
@@ -49,9 +60,17 @@ class FindBar {
   static void OnNotFound(WebKitFindController*, gpointer self);
   static void OnCounted(WebKitFindController*, guint count, gpointer self);
 
+  std::function<void(const std::string&)> announce_;
   support::GRef<GtkWidget> box_;
   GtkWidget* entry_ = nullptr;  // owned by box_
   GtkWidget* count_ = nullptr;  // owned by box_
+  GtkWidget* grid_ = nullptr;   // the parts, in one row or three
+  GtkWidget* previous_ = nullptr;
+  GtkWidget* next_ = nullptr;
+  GtkWidget* close_ = nullptr;
+  bool narrow_ = false;
+  int one_row_width_ = 0;
+  unsigned fit_idle_ = 0;
   support::GRef<WebKitWebView> view_;
   support::GRef<WebKitUserContentManager> marked_;  // where the mark is on
   std::vector<support::SignalConnection> find_signals_;
