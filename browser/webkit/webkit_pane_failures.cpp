@@ -208,9 +208,11 @@ void WebKitPane::RecoverEndedTogether() {
   // load again, however often it happens.
   const bool load_ended_it =
       std::any_of(panes.begin(), panes.end(), [](auto* p) { return p->ended_while_loading_; });
-  // A pane kept apart was told of the stall end of another process's view
-  // (the program marks every pane): that end is over.
-  for (WebKitPane* pane : Live()) pane->ended_for_stall_ = false;
+  // The program marks every pane when it ends a stalled process; the panes
+  // of the other process were not in it, and that end is over.
+  if (std::any_of(panes.begin(), panes.end(),
+                  [](auto* p) { return p->stop_cause_ == StopCause::kStalled; }))
+    for (WebKitPane* pane : Live()) pane->ended_for_stall_ = false;
   for (WebKitPane* pane : panes) pane->RecoverFromCrash(load_ended_it);
 }
 
