@@ -223,7 +223,6 @@ void WebKitPane::RecoverFromCrash(bool load_ended_it) {
   // The program's own request that the stalled process never took up goes
   // on in place of the page shown before.
   if (ReplayOwnRequest()) return;
-  WebKitWebView* view = view_.get();
   const std::string address = last_address_;
   top_provisional_ = false;
   if (blamed) {
@@ -234,9 +233,7 @@ void WebKitPane::RecoverFromCrash(bool load_ended_it) {
   }
   if (stop_cause_ != StopCause::kEnded || (load_ended_it && !while_loading)) {
     // Another page held, filled or ended the process: this one loads again.
-    if (address.empty()) return;
-    restoring_ = true;
-    webkit_web_view_load_uri(view, address.c_str());
+    if (!address.empty()) Restore(address);
     return;
   }
   if (while_loading && !provisional_address_.empty()) {
@@ -255,12 +252,18 @@ void WebKitPane::RecoverFromCrash(bool load_ended_it) {
   const gint64 now = g_get_monotonic_time();
   if (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs) {
     last_recovery_us_ = now;
-    restoring_ = true;
-    webkit_web_view_load_uri(view, address.c_str());
+    Restore(address);
     return;
   }
   ShowStoppedPage(address);
   RetryAfterEnd(address);
+}
+
+void WebKitPane::Restore(const std::string& address) {
+  restoring_ = true;
+  // Asked for again: should this load end the process, it is the one named.
+  provisional_address_ = address;
+  webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 
 void WebKitPane::RetryAfterEnd(const std::string& address) {
