@@ -610,10 +610,6 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       RequestOrder::Instance().Released(self);
       self->top_provisional_ = false;
       self->restoring_ = false;
-      // The panes kept apart show the first pages; the others' process
-      // starts now, ready for their first page without slowing these.
-      if (self->view_group_ == ProcessGroup::kApart && !LiveViewOf(ProcessGroup::kMain))
-        StartWebProcessEarly(ProcessGroup::kMain);
       if (self->failure_page_loading_) {
         self->failure_page_loading_ = false;
         // An end of the web process is tried again on a schedule of its own.

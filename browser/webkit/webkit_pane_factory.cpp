@@ -10,15 +10,17 @@
 namespace browser {
 
 // The engine is made here, before any pane (and so any web process) exists,
-// which the web-process sandbox requires; its web process starts now, while
-// the window is built. It is the process of the panes kept apart (the
-// company's pages, which the window shows first); the others' follows once
-// their first page has loaded (webkit_pane.cpp).
+// which the web-process sandbox requires; its web processes start now, while
+// the window is built: first the process of the panes kept apart (the
+// company's pages, which the window shows first), then the others'. Both
+// now rather than the second later: a process started while the program is
+// short of file descriptors ends the program (GLib aborts).
 WebKitPaneFactory::WebKitPaneFactory(Prompts prompts, PaneSettings settings)
     : prompts_(std::move(prompts)), settings_(settings) {
   SharedWebEngine();
   TellOfDamagedStores(prompts_.notices);
   StartWebProcessEarly(ProcessGroup::kApart);
+  StartWebProcessEarly(ProcessGroup::kMain);
   // A program ended by a signal leaves no web process behind either, nor
   // one killed outright.
   EndEngineProcessesOnSignals();

@@ -211,9 +211,11 @@ void WebKitPane::RecoverEndedTogether() {
   // load again, however often it happens.
   const bool load_ended_it =
       std::any_of(panes.begin(), panes.end(), [](auto* p) { return p->ended_while_loading_; });
-  // A pane kept apart was told of the stall end of another process's view
-  // (the program marks every pane): that end is over.
-  for (WebKitPane* pane : Live()) pane->ended_for_stall_ = false;
+  // The program marks every pane when it ends a stalled process; the panes
+  // of the other process were not in it, and that end is over.
+  if (std::any_of(panes.begin(), panes.end(),
+                  [](auto* p) { return p->stop_cause_ == StopCause::kStalled; }))
+    for (WebKitPane* pane : Live()) pane->ended_for_stall_ = false;
   for (WebKitPane* pane : panes) pane->RecoverFromCrash(load_ended_it);
 }
 
@@ -224,7 +226,6 @@ void WebKitPane::RecoverFromCrash(bool load_ended_it) {
   // The program's own request that the stalled process never took up goes
   // on in place of the page shown before.
   if (ReplayOwnRequest()) return;
-  WebKitWebView* view = view_.get();
   const std::string address = last_address_;
   top_provisional_ = false;
   if (blamed) {
@@ -235,9 +236,7 @@ void WebKitPane::RecoverFromCrash(bool load_ended_it) {
   }
   if (stop_cause_ != StopCause::kEnded || (load_ended_it && !while_loading)) {
     // Another page held, filled or ended the process: this one loads again.
-    if (address.empty()) return;
-    restoring_ = true;
-    webkit_web_view_load_uri(view, address.c_str());
+    if (!address.empty()) Restore(address);
     return;
   }
   if (while_loading && !provisional_address_.empty()) {
@@ -256,12 +255,18 @@ void WebKitPane::RecoverFromCrash(bool load_ended_it) {
   const gint64 now = g_get_monotonic_time();
   if (last_recovery_us_ == 0 || now - last_recovery_us_ >= kRecoveryIntervalUs) {
     last_recovery_us_ = now;
-    restoring_ = true;
-    webkit_web_view_load_uri(view, address.c_str());
+    Restore(address);
     return;
   }
   ShowStoppedPage(address);
   RetryAfterEnd(address);
+}
+
+void WebKitPane::Restore(const std::string& address) {
+  restoring_ = true;
+  // Asked for again: should this load end the process, it is the one named.
+  provisional_address_ = address;
+  webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 
 void WebKitPane::RetryAfterEnd(const std::string& address) {

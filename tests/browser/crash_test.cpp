@@ -69,7 +69,10 @@ TEST_F(CrashTest, KilledWebProcessIsReloadedOnceThenAStoppedPageIsShown) {
 
   // A second end within the minute, with no page on its way (a load that
   // was would be taken to have ended it): no reload loop, a notice instead.
-  ASSERT_TRUE(RunUntil([&] { return !webkit_web_view_is_loading(testing::ViewOf(*catcher)); }));
+  ASSERT_TRUE(RunUntil([&] {
+    return catcher->Location() == server.Url("/popped?x=1") &&
+           !webkit_web_view_is_loading(testing::ViewOf(*catcher));
+  }));
   const std::size_t gets_now = server.LogStartingWith("GET /opener").size();
   ASSERT_TRUE(KillWebProcesses());
   ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "网页已停止"; }));

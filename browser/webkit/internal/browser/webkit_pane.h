@@ -120,6 +120,8 @@ class WebKitPane : public Pane {
   // The panes whose web process ended together, once the engine has told
   // each of them: which page is taken to have ended it, and each's recovery.
   static void RecoverEndedTogether();
+  // Loads again the page the ended process showed, as it was.
+  void Restore(const std::string& address);
   // After a crash, the pane loads `address` again later (if it retries).
   void RetryAfterEnd(const std::string& address);
   void Reload(bool bypass_cache);
