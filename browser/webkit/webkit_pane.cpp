@@ -21,6 +21,7 @@
 #include "browser/pages/load_retry.h"
 #include "browser/pages/stopped_page.h"
 #include "browser/processes/early_web_process.h"
+#include "browser/processes/memory_watch.h"
 #include "browser/prompts/external_launch.h"
 #include "browser/prompts/notices.h"
 #include "browser/prompts/view_prompts.h"
@@ -642,7 +643,11 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
     case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
       pane->stop_cause_ = StopCause::kOutOfMemory;
       break;
-    default: pane->stop_cause_ = StopCause::kEnded; break;
+    default:
+      // The program's memory watch ends a process with a signal, which the
+      // engine reports as a crash.
+      pane->stop_cause_ = EndedForMemoryJustNow() ? StopCause::kOutOfMemory : StopCause::kEnded;
+      break;
   }
   // The engine does not say whose page used up the memory of the shared
   // process or kept it busy: the page opened last is taken to be it (such
