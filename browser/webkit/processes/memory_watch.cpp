@@ -100,9 +100,15 @@ unsigned LookAtAll() {
   if (gone || Launching(watch, now) || now - watch.scanned_at_us >= kRescanUs) {
     watch.pids = WebProcessIds();
     watch.scanned_at_us = now;
-    for (pid_t pid : watch.pids)
-      if (!resident.count(pid))
-        if (const std::optional<std::uint64_t> bytes = ResidentBytes(pid)) resident[pid] = *bytes;
+    // An id no longer among them may belong to another program by now.
+    std::erase_if(resident, [&](const auto& entry) {
+      return std::find(watch.pids.begin(), watch.pids.end(), entry.first) == watch.pids.end();
+    });
+    for (pid_t pid : watch.pids) {
+      if (resident.count(pid)) continue;
+      const std::optional<std::uint64_t> bytes = ResidentBytes(pid);
+      if (bytes && *bytes > 0) resident[pid] = *bytes;
+    }
   }
   std::map<pid_t, Look> seen;
   unsigned delay = Launching(watch, now) ? kLaunchDelayMs : kLongestDelayMs;
