@@ -91,6 +91,7 @@ PAGES = {
     _H + "busy.aspx": ("脚本死循环", (96, 32, 160)),
     _H + "alerts.aspx": ("对话框接连不断", (160, 96, 32)),
     _H + "memory.aspx": ("内存无限增长", (32, 96, 224)),
+    _H + "gzip_bomb.aspx": ("解压炸弹", (240, 144, 112)),
     HOSTILE_ROOT + "leaves_to_file.aspx": ("转到本机文件", (96, 128, 224)),
     # log-in pages a saved password must not go into: one with a frame of
     # another origin and a form it hides, and a look-alike on another host

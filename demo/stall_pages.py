@@ -3,8 +3,9 @@
 returns, dialog after dialog, and memory taken without end. Each first shows
 its colour, then starts, so a test can see it loaded."""
 
+from demo.gzip_bomb import Lazy
 from demo.pages import STALL_ROOT
-from demo.render import html_page
+from demo.render import Response, html_page
 
 START_MS = 300           # the page shows before it starts
 
@@ -26,3 +27,21 @@ ROUTES = {STALL_ROOT + name: _page(name, what, script) for name, what, script in
      "var held = []; setInterval(function () {"
      " held.push(new Uint8Array(64 << 20).fill(7)); }, 100);"),
 )}
+
+
+def _gzip_bomb_page():
+    """The page's colour and heading, then 2 GB of paragraphs: 4 MB of gzip."""
+    page = html_page(STALL_ROOT + "gzip_bomb.aspx", "<p>4 MB 的 gzip，解压后是 2 GB 的网页。</p>")
+    head = page.body[:page.body.index(b"</main>")]
+    return Lazy(head, b"<p>\xe7\x82\xb8\xe5\xbc\xb9</p>\n", 2 << 30)
+
+
+_BOMB = _gzip_bomb_page()
+
+
+def _gzip_bomb(req):
+    return Response(200, _BOMB.get(), [("Content-Type", "text/html; charset=utf-8"),
+                                       ("Content-Encoding", "gzip")])
+
+
+ROUTES[STALL_ROOT + "gzip_bomb.aspx"] = _gzip_bomb

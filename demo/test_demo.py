@@ -14,13 +14,15 @@ import subprocess
 import sys
 import tempfile
 import threading
+import struct
 import unittest
 import urllib.error
 import urllib.request
+import zlib
 from urllib.parse import quote, unquote
 
 from demo import download, pages
-from demo.pages import POPUP_ROOT, PORTAL_ROOT, SITE_ROOT
+from demo.pages import POPUP_ROOT, PORTAL_ROOT, SITE_ROOT, STALL_ROOT
 from demo.portal import LOGIN_PASSWORD
 
 SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "serve")
@@ -69,6 +71,9 @@ class _NoRedirect(urllib.request.HTTPRedirectHandler):
 
 
 _OPENER = urllib.request.build_opener(_NoRedirect)
+
+
+GZIP_BOMB = STALL_ROOT + "gzip_bomb.aspx"
 
 
 def background(key):
@@ -137,7 +142,7 @@ class DemoServersTest(unittest.TestCase):
             POPUP_ROOT + "target_post.aspx": POPUP_ROOT + "target_post.aspx#get",
         }
         for key in pages.PAGES:
-            if "#" in key or key == pages.NOT_FOUND:
+            if "#" in key or key == pages.NOT_FOUND or key == GZIP_BOMB:
                 continue
             server = "site" if key.startswith(SITE_ROOT) else "portal"
             with self.subTest(page=key):
@@ -150,6 +155,26 @@ class DemoServersTest(unittest.TestCase):
                 for event in ("mousedown", "mouseup", "contextmenu",
                               "auxclick", "keydown", "wheel", "/__event?"):
                     self.assertIn(event, body)
+
+    def test_the_gzip_bomb_is_small_and_unpacks_to_2_gb_of_its_page(self):
+        status, head, packed, _ = self.fetch(GZIP_BOMB)
+        self.assertEqual((status, head["Content-Encoding"]), (200, "gzip"))
+        self.assertLess(len(packed), 8 << 20)
+        unpacker = zlib.decompressobj(31)
+        start = unpacker.decompress(packed, 64 << 10)
+        self.assertShows(start.decode("utf-8", "replace"), GZIP_BOMB)
+        # The last eight bytes: the whole stream's CRC and unpacked length
+        # (modulo 4 GiB), which the unpacker checks at its end.
+        crc, size = struct.unpack("<II", packed[-8:])
+        self.assertEqual(size >> 20, 2047)
+        length, check = 0, 0
+        data = start
+        while data:
+            length += len(data)
+            check = zlib.crc32(data, check)
+            data = unpacker.decompress(unpacker.unconsumed_tail, 64 << 20)
+        self.assertTrue(unpacker.eof)
+        self.assertEqual((length, check), (size, crc))
 
     def test_unknown_pages_are_404_on_both_servers(self):
         for server, path in [("portal", PORTAL_ROOT + "nope.aspx"),

@@ -8,6 +8,7 @@
 #include "browser/page_scripts/frame_script.h"
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/memory_limit.h"
+#include "browser/processes/memory_watch.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -56,6 +57,7 @@ WebEngine Make() {
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
                                       "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
+  WatchWebProcessMemory(engine.context);
   // Must come before the first web process starts; WebKit wraps each web
   // process in bubblewrap (and D-Bus access in xdg-dbus-proxy when a
   // session bus exists).

@@ -168,7 +168,11 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
     case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
       pane->stop_cause_ = StopCause::kOutOfMemory;
       break;
-    default: pane->stop_cause_ = StopCause::kEnded; break;
+    default:
+      // The program's memory watch ends a process with a signal, which the
+      // engine reports as a crash.
+      pane->stop_cause_ = EndedForMemoryJustNow() ? StopCause::kOutOfMemory : StopCause::kEnded;
+      break;
   }
   // WebKit forgets the view's address soon after; keep it now.
   if (pane->view_ && webkit_web_view_get_uri(pane->view_.get()))

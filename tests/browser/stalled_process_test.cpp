@@ -8,6 +8,7 @@
 #include "browser/prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
+#include "resident_peak.h"
 #include "test_support.h"
 
 namespace browser {
@@ -127,20 +128,34 @@ TEST_F(StalledProcessTest, APageCanBeStoppedFromPuttingUpMoreDialogs) {
   EXPECT_FALSE(NewestScriptDialogOffersBlock());
 }
 
-TEST_F(StalledProcessTest, APageTakingMemoryWithoutEndIsStoppedAndTheOtherPanesGoOn) {
-  ASSERT_TRUE(Load(*side, "/page?side"));
-  const std::size_t side_gets = Gets("/page?side");
-  ASSERT_TRUE(Load(*main_pane, "/memory"));
-  // The engine ends the process at the limit: the pane shows the program's
-  // stopped page, in Chinese, and the other pane loads its page again.
-  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "网页已停止"; }, 60));
-  EXPECT_NE(Text(*main_pane).find("内存"), std::string::npos) << Text(*main_pane);
-  EXPECT_EQ(main_pane->Location(), server.Url("/memory"));
-  ASSERT_TRUE(RunUntil([&] { return Gets("/page?side") > side_gets; }));
-  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page /page?side"; }));
-  // The stopped page is not loaded again by itself.
-  testing::RunFor(2.0);
-  EXPECT_EQ(Gets("/memory"), 1u);
+TEST_F(StalledProcessTest, APageTakingMemoryWithoutEndIsStoppedNearTheLimitAndNotLoadedAgain) {
+  struct Case {
+    const char* what;
+    const char* page;
+  };
+  const Case cases[] = {{"a script taking 640 MB a second", "/memory"},
+                        {"4 MB of gzip that unpack to 2 GB of HTML", "/gzip-bomb"}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string side_page = "/page?side" + std::to_string(round++);
+    ASSERT_TRUE(Load(*side, side_page));
+    const std::size_t side_gets = Gets(side_page);
+    testing::ResidentPeak peak;
+    main_pane->Navigate(server.Url(c.page));
+    // The process is ended near its limit of 2 GB: the pane shows the
+    // program's stopped page, in Chinese, and the other pane loads its page
+    // again.
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "网页已停止"; }, 60));
+    EXPECT_NE(Text(*main_pane).find("内存"), std::string::npos) << Text(*main_pane);
+    EXPECT_EQ(main_pane->Location(), server.Url(c.page));
+    ASSERT_TRUE(RunUntil([&] { return Gets(side_page) > side_gets; }));
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page " + side_page; }));
+    // The stopped page is not loaded again by itself.
+    testing::RunFor(2.0);
+    EXPECT_EQ(Gets(c.page), 1u);
+    EXPECT_LE(peak.bytes() >> 20, 2560u) << "MiB resident at the most";
+  }
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ WebKitMemoryPressureSettings* MakeWebProcessMemorySettings() {
   webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.4);
   webkit_memory_pressure_settings_set_strict_threshold(settings, 0.5);
   webkit_memory_pressure_settings_set_kill_threshold(settings, 1.0);
-  // Checked every second (the engine's default is 30 s): a runaway page
-  // takes gigabytes in that time.
-  webkit_memory_pressure_settings_set_poll_interval(settings, 1.0);
+  // The engine checks at its own pace (every 30 s): each check reads the
+  // whole of the process's smaps. The program's own watch (memory_watch.h)
+  // ends a process beyond the limit long before.
   return settings;
 }
 

@@ -1,7 +1,10 @@
-// The most memory a web process may hold. The engine watches each web
-// process's use and ends the process that goes beyond the limit, so that a
-// page taking memory without end cannot take the computer with it; the
-// panes then show their stopped page (stopped_page.h).
+// The most memory a web process may hold. The program watches each web
+// process's use (memory_watch.h) and ends the process that goes beyond the
+// limit, so that a page taking memory without end cannot take the computer
+// with it; the pane whose page it was then shows its stopped page
+// (stopped_page.h). The engine is held to the same limit: it frees its
+// caches from half of it on, and ends a process beyond it at its own, slower
+// check.
 #pragma once
 
 typedef struct _WebKitMemoryPressureSettings WebKitMemoryPressureSettings;
