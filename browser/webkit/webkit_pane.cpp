@@ -190,7 +190,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   last_address_.clear();
   failure_.reset();
   failed_address_.clear();
-  failure_page_loading_ = stopped_page_loading_ = false;
+  failure_page_loading_ = stopped_page_loading_ = shows_stopped_page_ = false;
   if (retry_) retry_->Stop();
 
   auto connect = [&](const char* signal, GCallback callback) {
@@ -415,7 +415,7 @@ gboolean WebKitPane::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
 }
 
 bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
-  OwnRequestReachedEngine();  // the web process answers
+  NoteProcessAnswers();  // the request is watched on until its page commits
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -504,6 +504,7 @@ void WebKitPane::RefuseFileAddress(WebKitPolicyDecision* decision) {
   if (own_request_pending_) {
     own_request_pending_ = false;
     RequestOrder::Instance().Released(this);
+    ForgetOwnRequest();  // refused: nothing is on its way to be watched
   }
 }
 
@@ -519,11 +520,17 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   Raise(OnBeforeNavigate, pending.args);
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
-    if (facts.our_request) RequestOrder::Instance().Released(this);
+    if (facts.our_request) {
+      RequestOrder::Instance().Released(this);
+      ForgetOwnRequest();
+    }
   } else {
     webkit_policy_decision_use(pending.decision.get());
     // Our request is on its way; the next pane's goes at the server's answer.
-    if (facts.our_request) RequestOrder::Instance().Sent(this);
+    if (facts.our_request) {
+      RequestOrder::Instance().Sent(this);
+      OwnRequestDecided();
+    }
   }
 }
 
@@ -534,12 +541,14 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       RequestOrder::Instance().Sent(self);
-      self->OwnRequestReachedEngine();
+      NoteProcessAnswers();      // the request is watched on until its page commits
       EndEarlyWebProcessView();  // this page holds the process now
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();
       self->refused_redirect_ = false;
+      self->shows_stopped_page_ = self->stopped_page_loading_;
+      self->started_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
       ++self->load_serial_;
       if (self->failure_page_loading_ || self->stopped_page_loading_) break;
       Raise(self->OnLoadBegin);
@@ -556,6 +565,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       break;
     case WEBKIT_LOAD_FINISHED:
       RequestOrder::Instance().Released(self);
+      self->OwnRequestReachedEngine();  // ended before its page committed
       self->top_provisional_ = false;
       self->restoring_ = false;
       if (self->failure_page_loading_) {
@@ -645,9 +655,12 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
     default: pane->stop_cause_ = StopCause::kEnded; break;
   }
   // The engine does not say whose page used up the memory of the shared
-  // process or kept it busy: the page opened last is taken to be it (such
-  // a page mostly starts on its own opening); the others load again.
-  pane->suspect_ = pane->stop_cause_ != StopCause::kEnded && pane->LatestToCommit();
+  // process or kept it busy: the stall watch names the busy one as it ends
+  // the process; for memory the page opened last is taken to be it (such a
+  // page mostly starts on its own opening). The others load again.
+  pane->suspect_ = pane->stop_cause_ == StopCause::kStalled
+                       ? std::exchange(pane->blamed_for_stall_, false)
+                       : pane->stop_cause_ != StopCause::kEnded && pane->LatestToCommit();
   // Reloading from inside the engine's notification is not safe; do it
   // once the signal has returned.
   // WebKit forgets the view's address soon after; keep it now.

@@ -26,6 +26,7 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
   if (own_request_pending_) {
     own_request_pending_ = false;
     RequestOrder::Instance().Released(this);
+    ForgetOwnRequest();  // refused or handed off: nothing is on its way to be watched
   }
   // A server's redirect of the top page there: that load has failed,
   // though the page before it stays.

@@ -8,6 +8,7 @@
 #include "browser/prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
+#include "fake_prompts.h"
 #include "test_support.h"
 
 namespace browser {
@@ -37,7 +38,8 @@ class StalledProcessTest : public ::testing::Test {
   std::string Text(Pane& pane) { return testing::RunScriptValue(pane, "document.body.innerText"); }
 
   testing::TestServer server;
-  WebKitPaneFactory factory{DesktopPrompts()};
+  testing::FakePrompts prompts;
+  WebKitPaneFactory factory{prompts.prompts()};
   testing::PaneWindow window;
   std::unique_ptr<Pane> main_pane, side;
 };
@@ -76,6 +78,43 @@ TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
       ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page " + other_page; }));
     }
   }
+}
+
+TEST_F(StalledProcessTest, APageSpinningWhileItIsLeftDoesNotEatTheRequest) {
+  // The request's navigation is let go before the page left runs its leave
+  // handlers: the watch must last until the new page commits.
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  for (const char* handler : {"beforeunload", "pagehide"}) {
+    SCOPED_TRACE(handler);
+    ASSERT_TRUE(Load(*main_pane, std::string("/leave-spin?in=") + handler));
+    const std::string asked = std::string("/page?after-") + handler;
+    main_pane->Navigate(server.Url(asked));
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page " + asked; }, 30));
+    // The page that spun was the main pane's own: the side panel's page is
+    // loaded again, not replaced by the stopped page.
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page /page?side"; }));
+  }
+}
+
+TEST_F(StalledProcessTest, AHandedOffAddressDoesNotReadAsAHungPage) {
+  int handed = 0;
+  prompts.external->open = [&](const std::string& uri, std::string*) {
+    handed += uri.rfind("tel:", 0) == 0;
+    return true;
+  };
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  ASSERT_TRUE(Load(*main_pane, "/tel-clicks"));
+  const auto processes = testing::WebProcesses();
+  testing::ClickPane(*main_pane, 20, 100);
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "called"; }));
+  EXPECT_EQ(handed, 1);  // one hand-off per click; the rest refused
+  // A request of the program's a moment later goes through the same process.
+  testing::RunFor(2.0);
+  main_pane->Navigate(server.Url("/page?after-calls"));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page /page?after-calls"; }));
+  testing::RunFor(5.0);  // past the watch's wait
+  EXPECT_EQ(testing::WebProcesses(), processes);
+  EXPECT_EQ(Gets("/page?side"), 1u);
 }
 
 TEST_F(StalledProcessTest, ADialogOpenAtARequestIsClosedAndTheRequestGoesOn) {

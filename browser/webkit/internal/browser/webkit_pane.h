@@ -131,10 +131,18 @@ class WebKitPane : public Pane {
   // is gone (for a request issued or replayed later).
   std::function<void()> WhileAlive(std::function<void(WebKitPane&)> call) const;
   void OwnRequestReachedEngine();
+  // The web process answered, the request goes on being watched.
+  static void NoteProcessAnswers();
+  // The request's navigation was let go: the page left runs its handlers.
+  void OwnRequestDecided();
   void ForgetOwnRequest();
   void CheckOwnRequest();
   void CheckOwnRequestIn(unsigned ms);  // on a timer that stall_timer_ holds
-  static void EndStalledProcess(WebKitWebView* view);
+  void OwnRequestStalled();
+  // The pane whose page is taken to hold the process, `asking` being the
+  // pane whose request found it so.
+  static WebKitPane* BlameForStall(WebKitPane* asking);
+  static void EndStalledProcess(WebKitPane* asking);
   bool ReplayOwnRequest();
   bool LatestToCommit() const;
   void ShowStoppedPage(const std::string& address);
@@ -181,6 +189,7 @@ class WebKitPane : public Pane {
   bool failure_page_loading_ = false;
   unsigned load_serial_ = 0;       // counts top page loads, for late answers
   bool refused_redirect_ = false;  // the top load now ending led to an address refused
+  std::string started_address_;    // the address the top load now on its way began with
 
   bool ended_while_loading_ = false;   // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;        // monotonic time of the last automatic reload
@@ -190,13 +199,18 @@ class WebKitPane : public Pane {
   std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
   unsigned ping_timer_ = 0;                   // the page has not answered the pane's ask yet
-  bool page_answered_ = false;                // it has, since the program's request was watched
+  gint64 ping_sent_us_ = 0;                   // when that ask went out (0: none is out)
+  bool check_ping_ = false;                   // the ask out is the watch's own
+  bool check_ping_answered_ = false;          // and the page answered it
+  bool request_decided_ = false;              // the watched request's navigation was let go
   bool holds_dialogs_ = false;                // holds dialogs while that request waits
   bool tells_unresponsive_ = false;           // notice_ says the page does not answer
   bool ended_for_stall_ = false;              // the program is ending the web process for a stall
   StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
-  bool suspect_ = false;     // its page is taken to have used up or held the process
-  gint64 committed_us_ = 0;  // monotonic time its top page last committed
+  bool suspect_ = false;             // its page is taken to have used up or held the process
+  bool blamed_for_stall_ = false;    // its page is taken to hold the process being ended
+  bool shows_stopped_page_ = false;  // the program's stopped page is in it
+  gint64 committed_us_ = 0;          // monotonic time its top page last committed
 };
 
 // The view a WebKit pane hosts now; null before its engine exists or for a
