@@ -18,7 +18,10 @@
 #include "browser/dialogs/script_dialogs.h"
 #include "browser/overlays/pane_notice.h"
 #include "browser/page_scripts/frame_script.h"
+#include "browser/page_scripts/typed_text.h"
+#include "browser/prompts/stall_questions.h"
 #include "browser/webkit_pane.h"
+#include "browser/window_of.h"
 
 namespace browser {
 namespace {
@@ -54,6 +57,10 @@ struct StallRecord {
 StallRecord g_last_stall;
 
 constexpr gint64 kRepeatStallUs = 60 * G_USEC_PER_SEC;
+
+// While the question is up, how often the pane looks whether the page
+// answers again (a long script that ends by itself).
+constexpr unsigned kQuestionLookMs = 250;
 
 gint64 StallWaitUs() {
   const gint64 slowest = *std::max_element(g_round_trips.begin(), g_round_trips.end());
@@ -100,6 +107,7 @@ void WebKitPane::ForgetOwnRequest() {
   ping_sent_us_ = 0;
   own_request_replay_ = nullptr;
   request_decided_ = false;
+  if (withdraw_stall_question_) std::exchange(withdraw_stall_question_, nullptr)();
   if (stall_timer_) g_source_remove(stall_timer_);
   stall_timer_ = 0;
   if (holds_dialogs_) ReleaseScriptDialogs();
@@ -120,6 +128,16 @@ void WebKitPane::CheckOwnRequestIn(unsigned ms) {
 void WebKitPane::CheckOwnRequest() {
   if (!own_request_replay_ || !view_) return;
   const gint64 wait = StallWaitUs();
+  if (withdraw_stall_question_) {
+    // (A newer ask may be out: the page went on at once to leave.)
+    if (ping_sent_us_ && ping_sent_us_ == asked_on_ping_us_) {
+      // Still not answering: the question waits for the user.
+      CheckOwnRequestIn(kQuestionLookMs);
+      return;
+    }
+    // The page answers again (its script ended): nothing is to be stopped.
+    std::exchange(withdraw_stall_question_, nullptr)();
+  }
   if (ScriptDialogOpen()) {
     // A leave-the-page question of this very request waits for the user.
     CheckOwnRequestIn(wait / 1000);
@@ -151,9 +169,44 @@ void WebKitPane::CheckOwnRequest() {
   CheckOwnRequestIn(grace / 1000);
 }
 
+bool WebKitPane::AnyPageHoldsTypedText() {
+  // Ending the process ends every page in it.
+  for (const WebKitPane* pane : Live()) {
+    if (!pane->view_) continue;
+    const std::string shown =
+        pane->last_address_.empty() ? pane->LocationImpl() : pane->last_address_;
+    if (TypedPages::Instance().Holds(shown)) return true;
+  }
+  return false;
+}
+
 void WebKitPane::OwnRequestStalled() {
-  g_message("a page stopped answering: ending the web process");
-  EndStalledProcess(this);
+  if (!AnyPageHoldsTypedText() || !prompts_.stall) {
+    g_message("a page stopped answering: ending the web process");
+    EndStalledProcess(this);
+    return;
+  }
+  if (!withdraw_stall_question_) {
+    g_message("a page holding typed text stopped answering: asking the user");
+    asked_on_ping_us_ = ping_sent_us_;
+    withdraw_stall_question_ = prompts_.stall->Ask(
+        WindowOf(host_.get()), [weak = std::weak_ptr<WebKitPane*>(self_)](bool stop) {
+          auto pane = weak.lock();
+          if (!pane || !*pane || !(*pane)->own_request_replay_) return;
+          WebKitPane* self = *pane;
+          self->withdraw_stall_question_ = nullptr;
+          if (self->stall_timer_) g_source_remove(self->stall_timer_);
+          self->stall_timer_ = 0;
+          if (stop) {
+            g_message("the user stopped a page that did not answer: ending the web process");
+            EndStalledProcess(self);
+          } else {
+            // Asked again should it still not answer after another wait.
+            self->CheckOwnRequestIn(StallWaitUs() / 1000);
+          }
+        });
+  }
+  CheckOwnRequestIn(kQuestionLookMs);
 }
 
 void WebKitPane::NoteProcessEnded() { g_process_answered = false; }

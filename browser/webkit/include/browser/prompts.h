@@ -15,6 +15,7 @@ class Notices;          // notices.h
 class DialogPlacement;  // dialog_placement.h
 class ExternalOpener;   // external_opener.h
 class DownloadWindows;  // download_windows.h
+class StallQuestions;   // stall_questions.h
 
 struct Prompts {
   std::shared_ptr<SaveQuestions> save;
@@ -22,11 +23,13 @@ struct Prompts {
   std::shared_ptr<DialogPlacement> placement;
   std::shared_ptr<ExternalOpener> external;
   std::shared_ptr<DownloadWindows> downloads;
+  std::shared_ptr<StallQuestions> stall;
 };
 
 // The desktop's answers: a save dialog, message boxes, dialogs centred over
 // the pane, the user's default browser and the desktop's programs, and a
-// progress window for each download.
+// progress window for each download, and a question box for a page that
+// does not answer.
 Prompts DesktopPrompts();
 
 }  // namespace browser

@@ -138,7 +138,10 @@ class WebKitPane : public Pane {
   void ForgetOwnRequest();
   void CheckOwnRequest();
   void CheckOwnRequestIn(unsigned ms);  // on a timer that stall_timer_ holds
+  // Ends the process, or first asks the user when a page would lose what
+  // the user typed.
   void OwnRequestStalled();
+  static bool AnyPageHoldsTypedText();
   // The pane whose page is taken to hold the process, `asking` being the
   // pane whose request found it so.
   static WebKitPane* BlameForStall(WebKitPane* asking);
@@ -198,13 +201,15 @@ class WebKitPane : public Pane {
   std::unique_ptr<PaneNotice> notice_;        // laid over slot_
   std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
-  unsigned ping_timer_ = 0;                   // the page has not answered the pane's ask yet
-  gint64 ping_sent_us_ = 0;                   // when that ask went out (0: none is out)
-  bool check_ping_ = false;                   // the ask out is the watch's own
-  bool check_ping_answered_ = false;          // and the page answered it
-  bool request_decided_ = false;              // the watched request's navigation was let go
-  bool holds_dialogs_ = false;                // holds dialogs while that request waits
-  bool tells_unresponsive_ = false;           // notice_ says the page does not answer
+  unsigned ping_timer_ = 0;                        // the page has not answered the pane's ask yet
+  gint64 ping_sent_us_ = 0;                        // when that ask went out (0: none is out)
+  bool check_ping_ = false;                        // the ask out is the watch's own
+  bool check_ping_answered_ = false;               // and the page answered it
+  bool request_decided_ = false;                   // the watched request's navigation was let go
+  std::function<void()> withdraw_stall_question_;  // takes back the question now up
+  gint64 asked_on_ping_us_ = 0;                    // the ask unanswered when the question went up
+  bool holds_dialogs_ = false;                     // holds dialogs while that request waits
+  bool tells_unresponsive_ = false;                // notice_ says the page does not answer
   bool ended_for_stall_ = false;              // the program is ending the web process for a stall
   StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
   bool suspect_ = false;             // its page is taken to have used up or held the process
