@@ -142,6 +142,7 @@ WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
   g_signal_connect(host_.get(), "scroll-event", G_CALLBACK(OnHostScroll), this);
   Live().push_back(this);
   ListenToHistoryKeys();
+  ListenToUnopenableClicks();
   cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
 }
 
@@ -437,6 +438,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
     return TRUE;
   }
   if (RefuseOutsideAddress(decision, action, uri)) return TRUE;
+  if (RefuseClickedLocalData(decision, uri)) return TRUE;
 
   auto pending = std::make_unique<PendingDecision>();
   pending->pane = self_;
@@ -526,6 +528,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     }
   } else {
     webkit_policy_decision_use(pending.decision.get());
+    if (pending.args.url == unopened_click_) unopened_click_.clear();  // it opens after all
     // Our request is on its way; the next pane's goes at the server's answer.
     if (facts.our_request) {
       RequestOrder::Instance().Sent(this);

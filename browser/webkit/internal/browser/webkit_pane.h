@@ -109,6 +109,12 @@ class WebKitPane : public Pane {
   // True when `uri` is not for a pane: the decision is taken and the user told.
   bool RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavigationAction* action,
                             const std::string& uri);
+  // True when `uri` is a data: address after a click on a link there:
+  // refused, as the engine refuses file: ones, and told (see below).
+  bool RefuseClickedLocalData(WebKitPolicyDecision* decision, const std::string& uri);
+  // Clicks on links to file:, data: and blob: addresses, which the engine
+  // mostly drops before asking, are told at the foot of the pane clicked.
+  static void ListenToUnopenableClicks();
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
   void RecoverFromCrash();
   void Reload(bool bypass_cache);
@@ -192,6 +198,7 @@ class WebKitPane : public Pane {
   bool failure_page_loading_ = false;
   unsigned load_serial_ = 0;       // counts top page loads, for late answers
   bool refused_redirect_ = false;  // the top load now ending led to an address refused
+  std::string unopened_click_;     // a click on a file:, data: or blob: link, not yet let go
   std::string started_address_;    // the address the top load now on its way began with
 
   bool ended_while_loading_ = false;   // the web process ended during a top page load
