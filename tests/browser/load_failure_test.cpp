@@ -195,6 +195,12 @@ TEST_F(LoadFailureTest, ServerErrorsAndBrokenAnswersAreToldInChineseFirst) {
               1)
         << "one end per load";
   }
+  // A server's redirect to a data: address is a failed load, not a complete one.
+  events.clear();
+  pane->Navigate(server.Url("/to-data"));
+  ASSERT_TRUE(RunUntil([&] { return !events.empty() && events.back() == "error"; }));
+  testing::RunFor(0.5);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "complete"), 0);
 }
 
 }  // namespace
