@@ -88,6 +88,7 @@ PAGES = {
     # pages that hold their web process hostage
     _H + "busy.aspx": ("脚本死循环", (96, 32, 160)),
     _H + "alerts.aspx": ("对话框接连不断", (160, 96, 32)),
+    _H + "leave-spin.aspx": ("离开时死循环", (112, 240, 112)),
     _H + "memory.aspx": ("内存无限增长", (32, 96, 224)),
     # company site
     _S + "res_main.aspx?c=303": ("教学装备展示", (128, 64, 192)),
