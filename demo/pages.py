@@ -90,6 +90,7 @@ PAGES = {
     # pages that hold their web process hostage
     _H + "busy.aspx": ("脚本死循环", (96, 32, 160)),
     _H + "alerts.aspx": ("对话框接连不断", (160, 96, 32)),
+    _H + "leave-spin.aspx": ("离开时死循环", (112, 240, 112)),
     _H + "memory.aspx": ("内存无限增长", (32, 96, 224)),
     _H + "gzip_bomb.aspx": ("解压炸弹", (240, 144, 112)),
     HOSTILE_ROOT + "leaves_to_file.aspx": ("转到本机文件", (96, 128, 224)),

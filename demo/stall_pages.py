@@ -1,6 +1,7 @@
 """Pages that hold their web process hostage, under
 /gaozhong/personal/stall/ (linked from no other page): a script that never
-returns, dialog after dialog, and memory taken without end. Each first shows
+returns, dialog after dialog, a script that never returns as the page is
+left, and memory taken without end. Each first shows
 its colour, then starts, so a test can see it loaded."""
 
 from demo.gzip_bomb import Lazy
@@ -22,6 +23,9 @@ ROUTES = {STALL_ROOT + name: _page(name, what, script) for name, what, script in
     ("busy.aspx", "0.3 秒后脚本进入死循环。", "while (true) {}"),
     ("alerts.aspx", "0.3 秒后一个接一个地弹出对话框。",
      "var n = 0; while (true) { alert(\"第 \" + (++n) + \" 个对话框\"); }"),
+    # Spins for ever in its pagehide handler, once it is being left.
+    ("leave-spin.aspx", "离开此网页时，脚本进入死循环。",
+     "addEventListener('pagehide', function () { while (true) {} });"),
     # 64 MB more every 100 ms, each byte written so that it is really held.
     ("memory.aspx", "0.3 秒后不停地占用内存。",
      "var held = []; setInterval(function () {"

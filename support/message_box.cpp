@@ -77,8 +77,14 @@ GtkWidget* BuildMessageBox(const MessageBox& box) {
   // One button, the default; Esc and the window's close button answer as it
   // does. Its word is the program's own: the toolkit's OK follows the
   // desktop's language.
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  if (box.buttons.empty()) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    return dialog;
+  }
+  for (const auto& [label, response] : box.buttons)
+    gtk_dialog_add_button(GTK_DIALOG(dialog), label.c_str(), response);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), box.buttons.front().second);
   return dialog;
 }
 

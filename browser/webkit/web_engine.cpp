@@ -6,6 +6,7 @@
 #include "browser/downloads/downloads.h"
 #include "browser/navigation/history_keys.h"
 #include "browser/page_scripts/frame_script.h"
+#include "browser/page_scripts/typed_text.h"
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/memory_limit.h"
 #include "browser/processes/memory_watch.h"
@@ -74,6 +75,7 @@ WebEngine Make() {
   engine.settings = MakeSettings();
   engine.content = webkit_user_content_manager_new();
   InstallFrameScript(engine.content);
+  InstallTypedTextScript(engine.content);
   InstallHistoryKeys(engine.content);
   ConnectDownloads(engine.context);
   return engine;

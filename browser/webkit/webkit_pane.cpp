@@ -163,6 +163,7 @@ WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
   g_signal_connect(host_.get(), "scroll-event", G_CALLBACK(OnHostScroll), this);
   Live().push_back(this);
   ListenToHistoryKeys();
+  ListenToUnopenableClicks();
   cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
 }
 
@@ -217,7 +218,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   failed_address_.clear();
   ended_address_.clear();
   provisional_address_.clear();
-  failure_page_loading_ = stopped_page_loading_ = false;
+  failure_page_loading_ = stopped_page_loading_ = shows_stopped_page_ = false;
   if (retry_) retry_->Stop();
 
   auto connect = [&](const char* signal, GCallback callback) {
@@ -464,7 +465,7 @@ gboolean WebKitPane::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
 }
 
 bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
-  OwnRequestReachedEngine();  // the web process answers
+  NoteProcessAnswers();  // the request is watched on until its page commits
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -486,6 +487,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
     return TRUE;
   }
   if (RefuseOutsideAddress(decision, action, uri)) return TRUE;
+  if (RefuseClickedLocalData(decision, uri)) return TRUE;
 
   auto pending = std::make_unique<PendingDecision>();
   pending->pane = self_;
@@ -553,6 +555,7 @@ void WebKitPane::RefuseFileAddress(WebKitPolicyDecision* decision) {
   if (own_request_pending_) {
     own_request_pending_ = false;
     RequestOrder::Instance().Released(this);
+    ForgetOwnRequest();  // refused: nothing is on its way to be watched
   }
 }
 
@@ -568,14 +571,21 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   Raise(OnBeforeNavigate, pending.args);
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
-    if (facts.our_request) RequestOrder::Instance().Released(this);
+    if (facts.our_request) {
+      RequestOrder::Instance().Released(this);
+      ForgetOwnRequest();
+    }
   } else {
     webkit_policy_decision_use(pending.decision.get());
     // The address asked for: the view's own forgets it when the process
     // ends during the load, and a page's link is not in it at first.
     if (place.top_level) provisional_address_ = pending.args.url;
+    if (pending.args.url == unopened_click_) unopened_click_.clear();  // it opens after all
     // Our request is on its way; the next pane's goes at the server's answer.
-    if (facts.our_request) RequestOrder::Instance().Sent(this);
+    if (facts.our_request) {
+      RequestOrder::Instance().Sent(this);
+      OwnRequestDecided();
+    }
   }
 }
 
@@ -586,12 +596,14 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       RequestOrder::Instance().Sent(self);
-      self->OwnRequestReachedEngine();
+      NoteProcessAnswers();  // the request is watched on until its page commits
       EndEarlyWebProcessView(self->view_group_);  // this page holds the process now
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();
       self->refused_redirect_ = false;
+      self->shows_stopped_page_ = self->stopped_page_loading_;
+      self->started_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
       ++self->load_serial_;
       if (self->failure_page_loading_ || self->stopped_page_loading_) break;
       if (self->passwords_) self->passwords_->LoadStarted();
@@ -609,6 +621,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       break;
     case WEBKIT_LOAD_FINISHED:
       RequestOrder::Instance().Released(self);
+      self->OwnRequestReachedEngine();  // ended before its page committed
       self->top_provisional_ = false;
       self->restoring_ = false;
       if (self->failure_page_loading_) {

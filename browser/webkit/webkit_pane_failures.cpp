@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "browser/address.h"
 #include "browser/navigation/request_order.h"
 #include "browser/pages/failure_page.h"
 #include "browser/pages/load_retry.h"
@@ -47,14 +48,28 @@ gboolean WebKitPane::OnLoadFailed(WebKitWebView*, int load_event, const char* ur
                                   gpointer self_ptr) {
   auto* self = static_cast<WebKitPane*>(self_ptr);
   // Stopped (Esc, a new navigation) or turned into a download: not a failure.
+  // A port the engine refuses comes as a policy error too, and is one.
+  const bool blocked_port =
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT);
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-      (error && error->domain == WEBKIT_POLICY_ERROR) ||
+      (error && error->domain == WEBKIT_POLICY_ERROR && !blocked_port) ||
       (error && error->domain == WEBKIT_DOWNLOAD_ERROR))
     return FALSE;
   if (self->failure_page_loading_) return TRUE;  // our own page: nothing more to show
   auto failure = std::make_unique<Failure>();
   failure->kind = ClassifyLoadError(error);
   failure->address = uri ? uri : "";
+  if (blocked_port && !HasScheme(failure->address, "http:") &&
+      !HasScheme(failure->address, "https:")) {
+    // The engine tells a server's redirect to a data: or blob: address so:
+    // the page asked for is what failed.
+    failure->kind = LoadFailure::BlockedRedirect;
+    failure->detail = "redirected to a " +
+                      failure->address.substr(0, failure->address.find(':') + 1) + " address";
+    failure->address = self->started_address_;
+    self->failure_ = std::move(failure);
+    return TRUE;
+  }
   failure->detail = error && error->message ? error->message : "";
   failure->before_commit = load_event != WEBKIT_LOAD_COMMITTED;
   self->failure_ = std::move(failure);
@@ -174,6 +189,9 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
       pane->stop_cause_ = EndedForMemoryJustNow() ? StopCause::kOutOfMemory : StopCause::kEnded;
       break;
   }
+  // The stall watch names the busy page as it ends the process.
+  if (pane->stop_cause_ == StopCause::kStalled)
+    pane->suspect_ = std::exchange(pane->blamed_for_stall_, false);
   // WebKit forgets the view's address soon after; keep it now.
   if (pane->view_ && webkit_web_view_get_uri(pane->view_.get()))
     pane->last_address_ = webkit_web_view_get_uri(pane->view_.get());

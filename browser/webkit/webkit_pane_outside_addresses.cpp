@@ -4,6 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+#include <utility>
+
+#include "browser/address.h"
 #include "browser/navigation/outside_addresses.h"
 #include "browser/navigation/request_order.h"
 #include "browser/navigation/user_activation.h"
@@ -26,6 +30,7 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
   if (own_request_pending_) {
     own_request_pending_ = false;
     RequestOrder::Instance().Released(this);
+    ForgetOwnRequest();  // refused or handed off: nothing is on its way to be watched
   }
   // A server's redirect of the top page there: that load has failed,
   // though the page before it stays.
@@ -45,6 +50,63 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
       (*pane)->note_->Show(OutsideAddressLine(uri, true, launched, error));
   });
   return true;
+}
+
+bool WebKitPane::RefuseClickedLocalData(WebKitPolicyDecision* decision, const std::string& uri) {
+  // (The engine writes the address its own way: the scheme is what counts.)
+  if (!HasScheme(unopened_click_, "data:") || !HasScheme(uri, "data:")) return false;
+  webkit_policy_decision_ignore(decision);
+  if (own_request_pending_) {
+    own_request_pending_ = false;
+    RequestOrder::Instance().Released(this);
+    ForgetOwnRequest();
+  }
+  return true;
+}
+
+namespace {
+
+// The pane the user just clicked: the one with the keyboard, else one with
+// the user's recent input (the reports do not say which view sent them).
+WebKitPane* ClickedPane(const std::vector<WebKitPane*>& panes) {
+  for (WebKitPane* pane : panes)
+    if (pane->view() && gtk_widget_has_focus(GTK_WIDGET(pane->view()))) return pane;
+  for (WebKitPane* pane : panes)
+    if (pane->view() && HasUserActivation(pane->view())) return pane;
+  return nullptr;
+}
+
+}  // namespace
+
+void WebKitPane::ListenToUnopenableClicks() {
+  auto& reports = FrameReports::Instance();
+  if (reports.on_intent) return;
+  reports.on_intent = [](const NavigationIntent& intent) {
+    if (!intent.top_level && !intent.new_window) return;
+    const std::string& uri = intent.url;
+    if (!HasScheme(uri, "file:") && !HasScheme(uri, "data:") && !HasScheme(uri, "blob:")) return;
+    WebKitPane* pane = ClickedPane(Live());
+    if (!pane) return;
+    pane->unopened_click_ = uri;
+    // The engine drops a file: or data: link's click before it asks, or the
+    // pane refuses it; a blob: of the page's own it may open, so that line
+    // comes only if the pane has not let a navigation there go meanwhile.
+    if (!HasScheme(uri, "blob:")) {
+      pane->note_->Show(OutsideAddressLine(uri, true, false));
+      return;
+    }
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, 300,
+        +[](gpointer data) {
+          auto* weak = static_cast<std::weak_ptr<WebKitPane*>*>(data);
+          if (auto pane = weak->lock(); pane && *pane && !(*pane)->unopened_click_.empty())
+            (*pane)->note_->Show(
+                OutsideAddressLine(std::exchange((*pane)->unopened_click_, {}), true, false));
+          return gboolean(G_SOURCE_REMOVE);
+        },
+        new std::weak_ptr<WebKitPane*>(pane->self_),
+        +[](gpointer data) { delete static_cast<std::weak_ptr<WebKitPane*>*>(data); });
+  };
 }
 
 }  // namespace browser

@@ -83,6 +83,26 @@ class TakenDownloads final : public DownloadWindows {
   ProgressWindows desktop_;
 };
 
+// `answer` takes the question about a page that does not answer (null: the
+// program's own box); `asked` counts the questions.
+class AnsweredStallQuestions final : public StallQuestions {
+ public:
+  std::function<void(std::function<void(bool stop)>)> answer;
+  int asked = 0;
+  int withdrawn = 0;
+
+  std::function<void()> Ask(GtkWindow* parent,
+                            std::function<void(bool stop)> answer_with) override {
+    ++asked;
+    if (!answer) return desktop_.Ask(parent, std::move(answer_with));
+    answer(std::move(answer_with));
+    return [this] { ++withdrawn; };
+  }
+
+ private:
+  StallBoxes desktop_;
+};
+
 struct FakePrompts {
   std::shared_ptr<AnsweredSaveQuestions> save = std::make_shared<AnsweredSaveQuestions>();
   std::shared_ptr<ReadNotices> notices = std::make_shared<ReadNotices>();
@@ -91,6 +111,7 @@ struct FakePrompts {
   // What the engine told a screen reader, in order.
   std::shared_ptr<std::vector<std::string>> announced =
       std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<AnsweredStallQuestions> stall = std::make_shared<AnsweredStallQuestions>();
 
   Prompts prompts() const {
     Prompts all = DesktopPrompts();
@@ -99,6 +120,7 @@ struct FakePrompts {
     all.external = external;
     all.downloads = downloads;
     all.announce = [told = announced](const std::string& text) { told->push_back(text); };
+    all.stall = stall;
     return all;
   }
 };

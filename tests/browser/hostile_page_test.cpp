@@ -173,6 +173,9 @@ TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLea
       {"smb", nullptr, "本程序不能打开“smb:”开头的地址"},
       {"ftp", nullptr, "本程序不能打开“ftp:”开头的地址"},
       {"custom", nullptr, "本程序不能打开“velmaro-custom:”开头的地址"},
+      // The engine drops these before it asks; the user is still told.
+      {"file", nullptr, "本程序不能打开“file:”开头的地址：file:///etc/hostname"},
+      {"data", nullptr, "本程序不能打开“data:”开头的地址"},
   };
   for (Pane* pane : {main_pane.get(), side.get()}) {
     Open(*pane, "/schemes");
@@ -184,9 +187,10 @@ TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLea
       const int completes = main_completes;
       // Each link is a 40 px block below the body's 8 px margin.
       testing::ClickPane(*pane, 20, 8 + 40 * static_cast<int>(i) + 20);
-      ASSERT_TRUE(RunUntil([&] { return !note.Text().empty(); }, 5));
+      // The row's own line (the last row's may still show meanwhile).
+      ASSERT_TRUE(RunUntil([&] { return note.Text().rfind(rows[i].line, 0) == 0; }, 10))
+          << note.Text();
       testing::RunFor(0.5);
-      EXPECT_EQ(note.Text().rfind(rows[i].line, 0), 0u) << note.Text();
       EXPECT_EQ(launched, rows[i].address ? std::vector<std::string>{rows[i].address}
                                           : std::vector<std::string>{});
       EXPECT_EQ(testing::PageTitle(*pane), "schemes") << "the page was replaced";

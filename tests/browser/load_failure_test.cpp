@@ -188,6 +188,7 @@ TEST_F(LoadFailureTest, ServerErrorsAndBrokenAnswersAreToldInChineseFirst) {
       {"/hang-up", "连接意外中断", true},
       {"/huge-header", "服务器的回应无法识别", true},
       {"/redirect-loop", "网页转向的次数过多", true},
+      {"/to-port?p=25", "此网址的端口不允许访问", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
@@ -203,7 +204,8 @@ TEST_F(LoadFailureTest, ServerErrorsAndBrokenAnswersAreToldInChineseFirst) {
     if (row.failed) {
       EXPECT_EQ(events.back(), "error");
       EXPECT_EQ(errors, errors_before + 1);
-      ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*pane) == "无法打开网页"; }));
+      ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*pane) == "无法打开网页"; }))
+          << testing::PageTitle(*pane) << " at " << pane->Location();
       EXPECT_EQ(testing::RunScriptValue(*pane, "document.querySelector('h2').textContent"),
                 row.shown);
       // The engine's (English) words come after ours, small.
@@ -220,6 +222,12 @@ TEST_F(LoadFailureTest, ServerErrorsAndBrokenAnswersAreToldInChineseFirst) {
               1)
         << "one end per load";
   }
+  // A server's redirect to a data: address is a failed load, not a complete one.
+  events.clear();
+  pane->Navigate(server.Url("/to-data"));
+  ASSERT_TRUE(RunUntil([&] { return !events.empty() && events.back() == "error"; }));
+  testing::RunFor(0.5);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "complete"), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "browser/prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
+#include "fake_prompts.h"
 #include "resident_peak.h"
 #include "test_support.h"
 
@@ -38,7 +39,8 @@ class StalledProcessTest : public ::testing::Test {
   std::string Text(Pane& pane) { return testing::RunScriptValue(pane, "document.body.innerText"); }
 
   testing::TestServer server;
-  WebKitPaneFactory factory{DesktopPrompts()};
+  testing::FakePrompts prompts;
+  WebKitPaneFactory factory{prompts.prompts()};
   testing::PaneWindow window;
   std::unique_ptr<Pane> main_pane, side;
 };
@@ -68,9 +70,11 @@ TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
 
     const std::string asked = "/page?asked" + std::to_string(round++);
     main_pane->Navigate(server.Url(asked));
-    // The program ends the stalled process and the request goes through.
+    // The program ends the stalled process and the request goes through;
+    // nothing typed would be lost, so it does not ask.
     ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page " + asked; }, 20));
     EXPECT_FALSE(ScriptDialogOpen());
+    EXPECT_EQ(prompts.stall->asked, 0);
     // The side pane loaded its page again; the busy page is not loaded
     // again by itself: the stopped page with its reload link stands in.
     if (&other == side.get()) {
@@ -84,6 +88,100 @@ TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
       EXPECT_EQ(Gets(c.page), stalling_gets);
     }
   }
+}
+
+TEST_F(StalledProcessTest, APageSpinningWhileItIsLeftDoesNotEatTheRequest) {
+  // The request's navigation is let go before the page left runs its leave
+  // handlers: the watch must last until the new page commits.
+  // A beforeunload handler is a leave guard: the user is asked, and stops it.
+  prompts.stall->answer = [](std::function<void(bool)> answer) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) {
+          (*static_cast<std::function<void(bool)>*>(data))(true);
+          return gboolean(G_SOURCE_REMOVE);
+        },
+        new std::function<void(bool)>(std::move(answer)),
+        +[](gpointer data) { delete static_cast<std::function<void(bool)>*>(data); });
+  };
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  for (const char* handler : {"beforeunload", "pagehide"}) {
+    SCOPED_TRACE(handler);
+    const int asked = prompts.stall->asked;
+    ASSERT_TRUE(Load(*main_pane, std::string("/leave-spin?in=") + handler));
+    const std::string page = std::string("/page?after-") + handler;
+    main_pane->Navigate(server.Url(page));
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page " + page; }, 30));
+    // The page that spun was the main pane's own: the side panel's page is
+    // loaded again, not replaced by the stopped page.
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*side) == "page /page?side"; }));
+    EXPECT_EQ(prompts.stall->asked - asked, std::string(handler) == "beforeunload" ? 1 : 0);
+  }
+}
+
+TEST_F(StalledProcessTest, APageHoldingWhatTheUserTypedIsStoppedOnlyWhenTheUserSaysSo) {
+  // Typed text, a script that never returns: asked; waiting asks again
+  // after another wait, stopping ends the process and the request lands.
+  std::vector<std::function<void(bool)>> answers;
+  prompts.stall->answer = [&](std::function<void(bool)> answer) {
+    answers.push_back(std::move(answer));
+  };
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  ASSERT_TRUE(Load(*main_pane, "/typed-spin"));
+  testing::RunScript(*main_pane,
+                     "t.value = '教案'; t.dispatchEvent(new Event('input', { bubbles: true }));"
+                     " spin(0);");
+  testing::RunFor(0.5);
+  main_pane->Navigate(server.Url("/page?typed-stopped"));
+  ASSERT_TRUE(RunUntil([&] { return answers.size() == 1; }, 30));
+  testing::RunFor(1.0);
+  EXPECT_NE(testing::PageTitle(*main_pane), "page /page?typed-stopped") << "ended unasked";
+  answers.back()(false);  // 等待
+  ASSERT_TRUE(RunUntil([&] { return answers.size() == 2; }, 30));
+  answers.back()(true);  // 停止此网页
+  ASSERT_TRUE(
+      RunUntil([&] { return testing::PageTitle(*main_pane) == "page /page?typed-stopped"; }, 30));
+  EXPECT_EQ(prompts.stall->withdrawn, 0);
+}
+
+TEST_F(StalledProcessTest, AGuardedPageThatAnswersAgainIsNotStopped) {
+  // A leave guard and a script of 7 s: the question is taken back once the
+  // page answers, nothing is ended, and the page's own leave question comes.
+  prompts.stall->answer = [](std::function<void(bool)>) {};  // the user does not answer
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  ASSERT_TRUE(Load(*main_pane, "/typed-spin?guard"));
+  const auto processes = testing::WebProcesses();
+  testing::RunScript(*main_pane, "spin(7000)");
+  testing::RunFor(0.5);
+  main_pane->Navigate(server.Url("/page?guarded"));
+  ASSERT_TRUE(RunUntil([&] { return prompts.stall->asked == 1; }, 30));
+  ASSERT_TRUE(RunUntil([&] { return prompts.stall->withdrawn == 1; }, 30));
+  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  ASSERT_TRUE(AnswerNewestScriptDialog(true, false));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page /page?guarded"; }));
+  EXPECT_EQ(testing::WebProcesses(), processes);
+  EXPECT_EQ(Gets("/page?side"), 1u);
+}
+
+TEST_F(StalledProcessTest, AHandedOffAddressDoesNotReadAsAHungPage) {
+  int handed = 0;
+  prompts.external->open = [&](const std::string& uri, std::string*) {
+    handed += uri.rfind("tel:", 0) == 0;
+    return true;
+  };
+  ASSERT_TRUE(Load(*side, "/page?side"));
+  ASSERT_TRUE(Load(*main_pane, "/tel-clicks"));
+  const auto processes = testing::WebProcesses();
+  testing::ClickPane(*main_pane, 20, 100);
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "called"; }));
+  EXPECT_EQ(handed, 1);  // one hand-off per click; the rest refused
+  // A request of the program's a moment later goes through the same process.
+  testing::RunFor(2.0);
+  main_pane->Navigate(server.Url("/page?after-calls"));
+  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page /page?after-calls"; }));
+  testing::RunFor(5.0);  // past the watch's wait
+  EXPECT_EQ(testing::WebProcesses(), processes);
+  EXPECT_EQ(Gets("/page?side"), 1u);
 }
 
 TEST_F(StalledProcessTest, ADialogOpenAtARequestIsClosedAndTheRequestGoesOn) {

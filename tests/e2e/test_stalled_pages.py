@@ -71,8 +71,9 @@ class StalledPagesTest(E2ETestCase):
             time.sleep(1.0)     # the page starts its loop 0.3 s after it is shown
 
     def test_a_tile_works_after_a_page_stops_answering(self):
+        # (leave-spin.aspx spins only once the tile's click has let it go.)
         cases = [("main pane", STALL + "busy.aspx"), ("main pane", STALL + "alerts.aspx"),
-                 ("side panel", STALL + "busy.aspx")]
+                 ("main pane", STALL + "leave-spin.aspx"), ("side panel", STALL + "busy.aspx")]
         for where, page in cases:
             with self.subTest(where=where, page=page):
                 s = self.start_with(page if where == "side panel" else None)

@@ -146,7 +146,9 @@ void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
     intent.top_level = BoolProperty(message, "top");
     intent.new_window = BoolProperty(message, "newWindow");
     intent.frame_name = StringProperty(message, "name");
-    if (!intent.url.empty()) reports.AddIntent(std::move(intent));
+    if (intent.url.empty()) return;
+    if (reports.on_intent) reports.on_intent(intent);
+    reports.AddIntent(std::move(intent));
   } else if (kind == "frame") {
     reports.AddFrame(StringProperty(message, "url"), StringProperty(message, "name"));
   } else if (kind == "doc") {

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
 
 #include <cstring>
 
@@ -20,6 +21,8 @@ LoadFailure ClassifyLoadError(const GError* error) {
   if (!error) return LoadFailure::Other;
   if (error->domain == G_RESOLVER_ERROR) return LoadFailure::ServerNotFound;
   if (error->domain == G_TLS_ERROR) return LoadFailure::CertificateNotTrusted;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
+    return LoadFailure::BlockedPort;
   if (error->domain == SOUP_SESSION_ERROR) {
     switch (error->code) {
       case SOUP_SESSION_ERROR_TOO_MANY_REDIRECTS:
@@ -70,6 +73,8 @@ std::string FailureHeading(LoadFailure kind, unsigned http_status) {
       if (http_status < 500) return "服务器拒绝了此请求" + code;
       return "服务器出错" + code;
     }
+    case LoadFailure::BlockedPort: return "此网址的端口不允许访问";
+    case LoadFailure::BlockedRedirect: return "网页转向了不允许打开的地址";
     case LoadFailure::EngineEnded:
     case LoadFailure::Other: return "无法打开此网页";
   }
@@ -105,6 +110,13 @@ std::string Explanation(LoadFailure kind, unsigned http_status) {
              "）。请稍后重新加载。";
     case LoadFailure::EngineEnded:
       return "打开此网页时，显示网页的程序意外结束（例如网页要转到本机上的文件，这是不允许的）。";
+    case LoadFailure::BlockedPort:
+      return "网址中的端口留给邮件等其他服务使用，为安全起见，网页不能通过它打开。请告知网站管理员"
+             "。";
+    case LoadFailure::BlockedRedirect:
+      return "服务器把网页转到了本程序不打开的地址（以“data:”或“blob:"
+             "”开头），网页没有打开。请告知网站"
+             "管理员。";
     case LoadFailure::Other: return "加载网页时出错。请稍后重新加载。";
   }
   return "";

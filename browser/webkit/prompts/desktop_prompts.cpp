@@ -4,8 +4,12 @@ namespace browser {
 
 Prompts DesktopPrompts() {
   auto placement = std::make_shared<CentredOverPane>();
-  return {std::make_shared<SaveDialogs>(placement), std::make_shared<NoticeBoxes>(), placement,
-          std::make_shared<DesktopPrograms>(), std::make_shared<ProgressWindows>()};
+  return {std::make_shared<SaveDialogs>(placement),
+          std::make_shared<NoticeBoxes>(),
+          placement,
+          std::make_shared<DesktopPrograms>(),
+          std::make_shared<ProgressWindows>(),
+          std::make_shared<StallBoxes>()};
 }
 
 }  // namespace browser

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
@@ -29,6 +31,9 @@ struct MessageBox {
   std::optional<std::string> title = std::nullopt;  // none: the toolkit's default
   std::string text = {};
   bool error_sign = false;  // kProgram only
+  // The buttons, left to right, with the response each gives; the first is
+  // the default and Esc's. None: one 确定.
+  std::vector<std::pair<std::string, int>> buttons = {};
 };
 
 // Builds the box, not yet shown. The caller shows it in one of the two

@@ -17,6 +17,7 @@ class Notices;          // notices.h
 class DialogPlacement;  // dialog_placement.h
 class ExternalOpener;   // external_opener.h
 class DownloadWindows;  // download_windows.h
+class StallQuestions;   // stall_questions.h
 
 struct Prompts {
   std::shared_ptr<SaveQuestions> save;
@@ -24,6 +25,7 @@ struct Prompts {
   std::shared_ptr<DialogPlacement> placement;
   std::shared_ptr<ExternalOpener> external;
   std::shared_ptr<DownloadWindows> downloads;
+  std::shared_ptr<StallQuestions> stall;
   // Tells a screen reader a short text without moving its focus (a
   // download's end, a find's count); may be empty.
   std::function<void(const std::string&)> announce = {};
@@ -31,7 +33,8 @@ struct Prompts {
 
 // The desktop's answers: a save dialog, message boxes, dialogs centred over
 // the pane, the user's default browser and the desktop's programs, and a
-// progress window for each download.
+// progress window for each download, and a question box for a page that
+// does not answer.
 Prompts DesktopPrompts();
 
 }  // namespace browser

@@ -114,6 +114,12 @@ class WebKitPane : public Pane {
   // True when `uri` is not for a pane: the decision is taken and the user told.
   bool RefuseOutsideAddress(WebKitPolicyDecision* decision, WebKitNavigationAction* action,
                             const std::string& uri);
+  // True when `uri` is a data: address after a click on a link there:
+  // refused, as the engine refuses file: ones, and told (see below).
+  bool RefuseClickedLocalData(WebKitPolicyDecision* decision, const std::string& uri);
+  // Clicks on links to file:, data: and blob: addresses, which the engine
+  // mostly drops before asking, are told at the foot of the pane clicked.
+  static void ListenToUnopenableClicks();
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
   // `load_ended_it`: another pane's load ended the process.
   void RecoverFromCrash(bool load_ended_it);
@@ -144,10 +150,21 @@ class WebKitPane : public Pane {
   // is gone (for a request issued or replayed later).
   std::function<void()> WhileAlive(std::function<void(WebKitPane&)> call) const;
   void OwnRequestReachedEngine();
+  // The web process answered, the request goes on being watched.
+  static void NoteProcessAnswers();
+  // The request's navigation was let go: the page left runs its handlers.
+  void OwnRequestDecided();
   void ForgetOwnRequest();
   void CheckOwnRequest();
   void CheckOwnRequestIn(unsigned ms);  // on a timer that stall_timer_ holds
-  static void EndStalledProcess(WebKitWebView* view);
+  // Ends the process, or first asks the user when a page would lose what
+  // the user typed.
+  void OwnRequestStalled();
+  static bool AnyPageHoldsTypedText();
+  // The pane whose page is taken to hold the process, `asking` being the
+  // pane whose request found it so.
+  static WebKitPane* BlameForStall(WebKitPane* asking);
+  static void EndStalledProcess(WebKitPane* asking);
   bool ReplayOwnRequest();
   bool LatestToCommit() const;
   void ShowStoppedPage(const std::string& address);
@@ -200,6 +217,8 @@ class WebKitPane : public Pane {
   std::string ended_address_;          // the stopped page's, to load again after an end
   unsigned load_serial_ = 0;           // counts top page loads, for late answers
   bool refused_redirect_ = false;      // the top load now ending led to an address refused
+  std::string unopened_click_;         // a click on a file:, data: or blob: link, not yet let go
+  std::string started_address_;        // the address the top load now on its way began with
 
   bool ended_while_loading_ = false;   // the web process ended during a top page load
   gint64 last_recovery_us_ = 0;        // monotonic time of the last automatic reload
@@ -209,14 +228,21 @@ class WebKitPane : public Pane {
   std::unique_ptr<PanePasswords> passwords_;  // the portal log-in's, at slot_'s foot; or null
   std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
-  unsigned ping_timer_ = 0;                   // the page has not answered the pane's ask yet
-  bool page_answered_ = false;                // it has, since the program's request was watched
-  bool holds_dialogs_ = false;                // holds dialogs while that request waits
-  bool tells_unresponsive_ = false;           // notice_ says the page does not answer
+  unsigned ping_timer_ = 0;                        // the page has not answered the pane's ask yet
+  gint64 ping_sent_us_ = 0;                        // when that ask went out (0: none is out)
+  bool check_ping_ = false;                        // the ask out is the watch's own
+  bool check_ping_answered_ = false;               // and the page answered it
+  bool request_decided_ = false;                   // the watched request's navigation was let go
+  std::function<void()> withdraw_stall_question_;  // takes back the question now up
+  gint64 asked_on_ping_us_ = 0;                    // the ask unanswered when the question went up
+  bool holds_dialogs_ = false;                     // holds dialogs while that request waits
+  bool tells_unresponsive_ = false;                // notice_ says the page does not answer
   bool ended_for_stall_ = false;              // the program is ending the web process for a stall
   StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
-  bool suspect_ = false;     // its page is taken to have used up or held the process
-  gint64 committed_us_ = 0;  // monotonic time its top page last committed
+  bool suspect_ = false;             // its page is taken to have used up or held the process
+  bool blamed_for_stall_ = false;    // its page is taken to hold the process being ended
+  bool shows_stopped_page_ = false;  // the program's stopped page is in it
+  gint64 committed_us_ = 0;          // monotonic time its top page last committed
 };
 
 // The view a WebKit pane hosts now; null before its engine exists or for a

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -67,6 +68,9 @@ class FrameReports {
   void AddIntent(NavigationIntent intent);
   void AddFrame(const std::string& url, const std::string& name);
   void AddDocument(const std::string& url, bool top_level);
+
+  // Told of every intent as it is reported (null: nobody listens).
+  std::function<void(const NavigationIntent&)> on_intent;
 
   // The bytes the kept reports take, roughly (their text and records).
   std::size_t KeptBytes() const { return kept_bytes_; }

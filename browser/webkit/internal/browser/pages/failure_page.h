@@ -20,6 +20,8 @@ enum class LoadFailure {
   HttpError,         // the server answered with an error status and no page
   EngineEnded,       // the engine's web process ended during the load
                      // (a server's redirect to a file: address does that)
+  BlockedPort,       // the address's port is one the engine never connects to (25, ...)
+  BlockedRedirect,   // the server sent the page to an address no pane opens (data:, blob:)
   Other,
 };
 

@@ -10,6 +10,7 @@
 #include "browser/prompts/external_opener.h"
 #include "browser/prompts/notices.h"
 #include "browser/prompts/save_questions.h"
+#include "browser/prompts/stall_questions.h"
 
 namespace browser {
 
@@ -54,6 +55,12 @@ class DesktopPrograms final : public ExternalOpener {
 class ProgressWindows final : public DownloadWindows {
  public:
   void Show(Download& download) override;
+};
+
+// The program's message box with 等待 and 停止此网页, titled 此网页没有响应.
+class StallBoxes final : public StallQuestions {
+ public:
+  std::function<void()> Ask(GtkWindow* parent, std::function<void(bool stop)> answer) override;
 };
 
 }  // namespace browser
