@@ -22,7 +22,6 @@
 #include "browser/pages/stopped_page.h"
 #include "browser/passwords/pane_passwords.h"
 #include "browser/processes/early_web_process.h"
-#include "browser/processes/memory_watch.h"
 #include "browser/prompts/external_launch.h"
 #include "browser/prompts/notices.h"
 #include "browser/prompts/view_prompts.h"

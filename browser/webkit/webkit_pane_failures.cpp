@@ -10,6 +10,7 @@
 #include "browser/pages/failure_page.h"
 #include "browser/pages/load_retry.h"
 #include "browser/passwords/pane_passwords.h"
+#include "browser/processes/memory_watch.h"
 #include "browser/webkit_pane.h"
 #include "support/gobject_ref.h"
 
