@@ -577,5 +577,78 @@ TEST(DownloadNames, NamesCannotLeaveTheFolder) {
   for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.suggested), c.proposed) << c.suggested;
 }
 
+TEST(DownloadFolder, AFolderThatCannotBeOneFallsBackToHome) {
+  const std::string home = std::string(g_get_home_dir()) + "/folder-cases";
+  g_mkdir_with_parents(home.c_str(), 0755);
+  const std::string dangling = home + "/Downloads";
+  g_unlink(dangling.c_str());
+  ASSERT_EQ(symlink((home + "/gone").c_str(), dangling.c_str()), 0);
+  const std::string file = home + "/a-file";
+  WriteFile(file, "not a folder");
+  const std::string made = home + "/made/here";
+  struct Case {
+    const char* special;
+    std::string folder;
+  } cases[] = {
+      {nullptr, home},       // ~/Downloads a dangling link
+      {"", home},            // the same, the desktop naming none
+      {file.c_str(), home},  // the desktop's folder is a file
+      {made.c_str(), made},  // missing: made
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DownloadsFolder(c.special, home), c.folder) << (c.special ? c.special : "(none)");
+    EXPECT_TRUE(g_file_test(c.folder.c_str(), G_FILE_TEST_IS_DIR));
+  }
+}
+
+TEST(DownloadNames, TemporaryNamesAreKnown) {
+  struct Case {
+    const char* name;
+    bool temporary;
+  } cases[] = {
+      {"课件.ppt.Ab12Cd.part", true},
+      {"课件.ppt.Ab12Cd.part.wkdownload", true},
+      {"课件.ppt", false},
+      {"课件.ppt.part", false},  // a user's own
+      {"课件.Ab1.part", false},
+      {".Ab12Cd.part", false},
+      {"课件.ppt.Ab-2Cd.part", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsTemporaryDownloadName(c.name), c.temporary) << c.name;
+}
+
+TEST(DownloadSaveDialog, NeverOffersAnotherDownloadsTemporaryFile) {
+  // Another download of the same name is being written in the folder; the
+  // dialog reads the folder after it was given the name, and must not
+  // complete the name into that file's.
+  const std::string folder = std::string(g_get_home_dir()) + "/same-name";
+  g_mkdir_with_parents(folder.c_str(), 0755);
+  WriteFile(folder + "/same.dat.Ab12Cd.part", "being written");
+  WriteFile(folder + "/same.dat.Ab12Cd.part.wkdownload", "being written");
+  // A folder of many files is read after the dialog has the keyboard, as
+  // a user's Downloads folder often is: the name is then completed.
+  for (int i = 0; i < 4000; ++i) WriteFile(folder + "/file-" + std::to_string(i) + ".dat", "");
+  std::optional<std::string> chosen;
+  bool answered = false;
+  SaveDialogs dialogs(std::make_shared<CentredOverPane>());
+  dialogs.Ask({nullptr, "same.dat", folder, {}}, [&](std::optional<std::string> path) {
+    chosen = std::move(path);
+    answered = true;
+  });
+  auto choosers = test_toplevels::OfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+  ASSERT_EQ(choosers.size(), 1u);
+  GtkWidget* dialog = choosers[0];
+  ASSERT_TRUE(RunUntil([&] { return bool(gtk_window_is_active(GTK_WINDOW(dialog))); }));
+  testing::RunFor(2);  // the folder read and any completion made
+  support::GChars name(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(dialog)));
+  if (g_strcmp0(name.get(), "same.dat") != 0) {
+    gtk_widget_destroy(dialog);  // (accepted, it would ask to replace that file)
+    FAIL() << "the dialog offers " << name.get();
+  }
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(RunUntil([&] { return answered; }));
+  EXPECT_EQ(chosen.value_or(""), folder + "/same.dat");
+}
+
 }  // namespace
 }  // namespace browser
