@@ -14,6 +14,8 @@
 
 #include "browser/downloads/download.h"
 #include "browser/downloads/download_files.h"
+#include "browser/downloads/download_notification.h"
+#include "browser/downloads/download_progress.h"
 #include "browser/downloads/partial_file_record.h"
 #include "browser/processes/network_process.h"
 #include "browser/webkit_pane_factory.h"
@@ -648,6 +650,62 @@ TEST(DownloadSaveDialog, NeverOffersAnotherDownloadsTemporaryFile) {
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(RunUntil([&] { return answered; }));
   EXPECT_EQ(chosen.value_or(""), folder + "/same.dat");
+}
+
+TEST(DownloadRowTexts, AmountSpeedAndStateReadAsTheUserExpects) {
+  struct Case {
+    std::uint64_t received, expected;
+    double speed;
+    const char* amount;
+    const char* speed_text;
+  } cases[] = {
+      {0, 0, -1, "已下载 0 字节", "速度：正在计算…"},
+      {512, 0, 100, "已下载 512 字节", "速度：100 字节/秒"},  // no length: no time left
+      {5'000'000, 20'000'000, 1'000'000, "5.0 MB / 20.0 MB（25%）",
+       "速度：1.0 MB/秒，剩余时间：约 15 秒"},
+      {19'999'999, 20'000'000, 1'000'000, "20.0 MB / 20.0 MB（99%）",  // never 100 % early
+       "速度：1.0 MB/秒，剩余时间：约 1 秒"},
+      {1'000'000, 20'000'000, 0, "1.0 MB / 20.0 MB（5%）", "速度：0 字节/秒，剩余时间：未知"},
+      {1'000'000, 400'000'000, 50'000, "1.0 MB / 400.0 MB（0%）",
+       "速度：50.0 kB/秒，剩余时间：约 2 小时 13 分"},
+      {2'000, 1'000, 10, "2.0 kB / 1.0 kB（100%）", "速度：10 字节/秒"},  // more than announced
+  };
+  // GLib puts a no-break space between a size and its unit.
+  const auto plain = [](std::string text) {
+    for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;)
+      text.replace(at, 2, " ");
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received);
+    EXPECT_EQ(plain(DownloadProgress::AmountText(c.received, c.expected)), c.amount);
+    EXPECT_EQ(plain(DownloadProgress::SpeedText(c.received, c.expected, c.speed)), c.speed_text);
+  }
+  const std::pair<Download::State, const char*> states[] = {
+      {Download::State::kRunning, "正在下载"},
+      {Download::State::kCompleted, "下载完成"},
+      {Download::State::kFailed, "下载失败"},
+      {Download::State::kCancelled, "已取消"}};
+  for (const auto& [state, text] : states) EXPECT_EQ(DownloadProgress::StateText(state), text);
+}
+
+TEST(DownloadNotificationTexts, SayTheEndTheNameAndACausesFirstLine) {
+  struct Case {
+    bool completed;
+    const char* failure;
+    const char* summary;
+    const char* body;
+  } cases[] = {
+      {true, "", "下载完成", "课件.pptx"},
+      {false, "磁盘空间不足：还需 2 MB。\n(No space left on device)", "下载失败",
+       "课件.pptx\n磁盘空间不足：还需 2 MB。"},
+      {false, "", "下载失败", "课件.pptx"},
+  };
+  for (const Case& c : cases) {
+    const NotificationText text = DownloadEndedText(c.completed, "课件.pptx", c.failure);
+    EXPECT_EQ(text.summary, c.summary);
+    EXPECT_EQ(text.body, c.body);
+  }
 }
 
 }  // namespace

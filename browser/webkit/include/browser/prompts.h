@@ -25,8 +25,8 @@ struct Prompts {
 };
 
 // The desktop's answers: a save dialog, message boxes, dialogs centred over
-// the pane, the user's default browser and the desktop's programs, and a
-// progress window for each download.
+// the pane, the user's default browser and the desktop's programs, and the
+// downloads window with a row for each download.
 Prompts DesktopPrompts();
 
 }  // namespace browser
