@@ -99,6 +99,7 @@ class DownloadsWindowCase(E2ETestCase):
                                        if w.id not in before and w.name == "保存文件"],
                               "the save question", timeout=20)[0]
         s.wait_until(lambda: self.centred(dialog.id), "the save question centred over the window")
+        self.assert_centred(dialog.id, "the save question")
         s.display.run("xdotool", "windowactivate", "--sync", str(dialog.id), check=False)
         s.program.key("Return")
         s.wait_until(lambda: dialog.id not in self.windows.visible_ids(), "the save question answered")
@@ -109,22 +110,25 @@ class DownloadsWindowCase(E2ETestCase):
         s.display.run("xdotool", "windowactivate", "--sync", str(window.id), check=False)
         s.program.key(*keys)
 
-    def centred(self, window_id):
+    def off_centre(self, window_id):
+        """How far the middle of a window, frame and all, lies from the main
+        window's: (right, down) in pixels, and its size."""
         x, y, width, height = frame_rect(self.session.display, window_id)
         main_x, main_y = self.session.program.to_root(0, 0)
         main_width, main_height = mw.CLIENT_SIZE
-        return (abs((x + width / 2) - (main_x + main_width / 2)) <= CENTRED
-                and abs((y + height / 2) - (main_y + main_height / 2)) <= CENTRED)
+        return ((x + width / 2) - (main_x + main_width / 2),
+                (y + height / 2) - (main_y + main_height / 2)), (width, height)
+
+    def centred(self, window_id):
+        (dx, dy), _ = self.off_centre(window_id)
+        return abs(dx) <= CENTRED and abs(dy) <= CENTRED and (dx, dy)
 
     def assert_centred(self, window_id, what):
-        x, y, width, height = frame_rect(self.session.display, window_id)
-        main_x, main_y = self.session.program.to_root(0, 0)
-        main_width, main_height = mw.CLIENT_SIZE
-        self.assertLessEqual(abs((x + width / 2) - (main_x + main_width / 2)), CENTRED,
-                             f"{what}: at {x},{y} {width}x{height}")
-        self.assertLessEqual(abs((y + height / 2) - (main_y + main_height / 2)), CENTRED,
-                             f"{what}: at {x},{y} {width}x{height}")
-        return width, height
+        (dx, dy), size = self.off_centre(window_id)
+        print(f"figure: {what}: its middle {dx:+.0f}, {dy:+.0f} px from the main window's")
+        self.assertLessEqual(abs(dx), CENTRED, f"{what}: {dx:+.0f}, {dy:+.0f} px off, {size}")
+        self.assertLessEqual(abs(dy), CENTRED, f"{what}: {dx:+.0f}, {dy:+.0f} px off, {size}")
+        return size
 
     def rows(self):
         """The downloads window's rows as a screen reader finds them, top
@@ -335,6 +339,15 @@ class NotificationTest(DownloadsWindowCase):
             self.press_in(box, "Return")
             s.wait_until(lambda: box.id not in self.windows.visible_ids(), "the box answered")
             self.restore()
+        with self.subTest("complete after the main window closed"):
+            # The program ends with the last download, once the desktop has
+            # been told of it.
+            self.sent = len(self.server.notifications())
+            (self.downloads / SLOW_FILE).unlink(missing_ok=True)
+            self.start_download(SLOW_LINK)
+            s.program.click(*mw.centre(mw.CLOSE))
+            self.assertEqual(s.program.wait_exit(timeout=60), 0)
+            self.assertEqual(self.server.notifications()[self.sent:], [("下载完成", SLOW_FILE)])
 
 
 DOWNLOAD_PATH = pages.PORTAL_ROOT + "download.aspx?id=1"   # what the page sends itself to

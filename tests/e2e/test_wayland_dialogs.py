@@ -142,18 +142,18 @@ class WaylandDialogsTest(E2ETestCase):
         self.assertTrue(self.program.alive(), self.program.output())
 
     def start_download(self):
-        """Starts the slow download from the cloud page: the progress
+        """Starts the slow download from the cloud page: the downloads
         window's rectangle on the screen, and a shot from before it."""
         s = self.session
         question, before = self.open_dialog(lambda: self.click(*SLOW_LINK), "the save question")
         s.display.run("xdotool", "key", "Return")
         around = self.around()
 
-        def progress_window():
-            box = changed_box(before, s.snap("the progress window"), around)
+        def downloads_window():
+            box = changed_box(before, s.snap("the downloads window"), around)
             return box if box and box != question and box[3] - box[1] < question[3] - question[1] else None
 
-        return s.wait_until(progress_window, "the downloads window", timeout=20), before
+        return s.wait_until(downloads_window, "the downloads window", timeout=20), before
 
     def test_download_window_lies_over_the_main_window_and_outlives_it(self):
         s = self.session
@@ -164,10 +164,10 @@ class WaylandDialogsTest(E2ETestCase):
         self.click(*mw.TILE["b2"].centre)
         time.sleep(2.0)                              # the cloud page loads
         box, before = self.start_download()
-        s.snap("the progress window").save_png(s.save_artifacts(self.id()) / "progress-window.png")
-        left, top, right, bottom = self.assert_centred(box, "the progress window")
+        s.snap("the downloads window").save_png(s.save_artifacts(self.id()) / "downloads-window.png")
+        left, top, right, bottom = self.assert_centred(box, "the downloads window")
         self.assertLessEqual(abs((top + bottom) / 2 - (y + height / 2)), CENTRED,
-                             f"the progress window at {box}, the window at {self.window_area()}")
+                             f"the downloads window at {box}, the window at {self.window_area()}")
 
         def gone(what):
             s.wait_until(lambda: changed_box(before, s.snap(what), (left, top, right - left,
@@ -181,9 +181,12 @@ class WaylandDialogsTest(E2ETestCase):
         s.wait_until(lambda: not list((home / "Downloads").iterdir()), "the cancelled download's file gone")
         time.sleep(1.0)
         self.assertEqual(list((home / "Downloads").iterdir()), [], "the cancelled download left a file")
-        self.assertIsNotNone(changed_box(before, s.snap("after 取消"), (left, top, right - left,
-                                                                          bottom - top)),
-                             "the downloads window went with the cancel")
+        # The row, shorter now, stays; the window stays centred.
+        box = changed_box(before, s.snap("after 取消"), self.around())
+        self.assertIsNotNone(box, "the downloads window went with the cancel")
+        left, top, right, bottom = self.assert_centred(box, "the downloads window after 取消")
+        self.assertLessEqual(abs((top + bottom) / 2 - (y + height / 2)), CENTRED,
+                             f"the downloads window after 取消 at {box}")
         # Its own title bar's close button puts it out of the way.
         self.click(right - 22 - x, top + 21 - y)
         gone("the close button hides the downloads window")
