@@ -687,8 +687,11 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   // most one browser per input of the user: a page opening pop-ups by
   // itself or by the dozen launches nothing more.
   if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kHandOff)) {
-    std::string note = OpenInUserBrowser(prompts_, WindowOf(host_.get()), args.url);
-    if (!note.empty()) Raise(OnStatusNote, note);
+    OpenInUserBrowser(prompts_, WindowOf(host_.get()), args.url,
+                      [weak = std::weak_ptr<WebKitPane*>(self_)](const std::string& note) {
+                        if (auto pane = weak.lock(); pane && *pane)
+                          (*pane)->Raise((*pane)->OnStatusNote, note);
+                      });
   }
   return nullptr;
 }

@@ -14,6 +14,8 @@
 
 #include "browser/downloads/download.h"
 #include "browser/downloads/download_files.h"
+#include "browser/downloads/download_notification.h"
+#include "browser/downloads/download_progress.h"
 #include "browser/downloads/partial_file_record.h"
 #include "browser/processes/network_process.h"
 #include "browser/webkit_pane_factory.h"
@@ -666,6 +668,135 @@ TEST(DownloadNames, NamesCannotLeaveTheFolder) {
            ".doc"},
   };
   for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.suggested), c.proposed) << c.suggested;
+}
+
+TEST(DownloadFolder, AFolderThatCannotBeOneFallsBackToHome) {
+  const std::string home = std::string(g_get_home_dir()) + "/folder-cases";
+  g_mkdir_with_parents(home.c_str(), 0755);
+  const std::string dangling = home + "/Downloads";
+  g_unlink(dangling.c_str());
+  ASSERT_EQ(symlink((home + "/gone").c_str(), dangling.c_str()), 0);
+  const std::string file = home + "/a-file";
+  WriteFile(file, "not a folder");
+  const std::string made = home + "/made/here";
+  struct Case {
+    const char* special;
+    std::string folder;
+  } cases[] = {
+      {nullptr, home},       // ~/Downloads a dangling link
+      {"", home},            // the same, the desktop naming none
+      {file.c_str(), home},  // the desktop's folder is a file
+      {made.c_str(), made},  // missing: made
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DownloadsFolder(c.special, home), c.folder) << (c.special ? c.special : "(none)");
+    EXPECT_TRUE(g_file_test(c.folder.c_str(), G_FILE_TEST_IS_DIR));
+  }
+}
+
+TEST(DownloadNames, TemporaryNamesAreKnown) {
+  struct Case {
+    const char* name;
+    bool temporary;
+  } cases[] = {
+      {"课件.ppt.Ab12Cd.part", true},
+      {"课件.ppt.Ab12Cd.part.wkdownload", true},
+      {"课件.ppt", false},
+      {"课件.ppt.part", false},  // a user's own
+      {"课件.Ab1.part", false},
+      {".Ab12Cd.part", false},
+      {"课件.ppt.Ab-2Cd.part", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsTemporaryDownloadName(c.name), c.temporary) << c.name;
+}
+
+TEST(DownloadSaveDialog, NeverOffersAnotherDownloadsTemporaryFile) {
+  // Another download of the same name is being written in the folder; the
+  // dialog reads the folder after it was given the name, and must not
+  // complete the name into that file's.
+  const std::string folder = std::string(g_get_home_dir()) + "/same-name";
+  g_mkdir_with_parents(folder.c_str(), 0755);
+  WriteFile(folder + "/same.dat.Ab12Cd.part", "being written");
+  WriteFile(folder + "/same.dat.Ab12Cd.part.wkdownload", "being written");
+  // A folder of many files is read after the dialog has the keyboard, as
+  // a user's Downloads folder often is: the name is then completed.
+  for (int i = 0; i < 4000; ++i) WriteFile(folder + "/file-" + std::to_string(i) + ".dat", "");
+  std::optional<std::string> chosen;
+  bool answered = false;
+  SaveDialogs dialogs(std::make_shared<CentredOverPane>());
+  dialogs.Ask({nullptr, "same.dat", folder, {}}, [&](std::optional<std::string> path) {
+    chosen = std::move(path);
+    answered = true;
+  });
+  auto choosers = test_toplevels::OfType(GTK_TYPE_FILE_CHOOSER_DIALOG);
+  ASSERT_EQ(choosers.size(), 1u);
+  GtkWidget* dialog = choosers[0];
+  ASSERT_TRUE(RunUntil([&] { return bool(gtk_window_is_active(GTK_WINDOW(dialog))); }));
+  testing::RunFor(2);  // the folder read and any completion made
+  support::GChars name(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(dialog)));
+  if (g_strcmp0(name.get(), "same.dat") != 0) {
+    gtk_widget_destroy(dialog);  // (accepted, it would ask to replace that file)
+    FAIL() << "the dialog offers " << name.get();
+  }
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(RunUntil([&] { return answered; }));
+  EXPECT_EQ(chosen.value_or(""), folder + "/same.dat");
+}
+
+TEST(DownloadRowTexts, AmountSpeedAndStateReadAsTheUserExpects) {
+  struct Case {
+    std::uint64_t received, expected;
+    double speed;
+    const char* amount;
+    const char* speed_text;
+  } cases[] = {
+      {0, 0, -1, "已下载 0 字节", "速度：正在计算…"},
+      {512, 0, 100, "已下载 512 字节", "速度：100 字节/秒"},  // no length: no time left
+      {5'000'000, 20'000'000, 1'000'000, "5.0 MB / 20.0 MB（25%）",
+       "速度：1.0 MB/秒，剩余时间：约 15 秒"},
+      {19'999'999, 20'000'000, 1'000'000, "20.0 MB / 20.0 MB（99%）",  // never 100 % early
+       "速度：1.0 MB/秒，剩余时间：约 1 秒"},
+      {1'000'000, 20'000'000, 0, "1.0 MB / 20.0 MB（5%）", "速度：0 字节/秒，剩余时间：未知"},
+      {1'000'000, 400'000'000, 50'000, "1.0 MB / 400.0 MB（0%）",
+       "速度：50.0 kB/秒，剩余时间：约 2 小时 13 分"},
+      {2'000, 1'000, 10, "2.0 kB / 1.0 kB（100%）", "速度：10 字节/秒"},  // more than announced
+  };
+  // GLib puts a no-break space between a size and its unit.
+  const auto plain = [](std::string text) {
+    for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;)
+      text.replace(at, 2, " ");
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received);
+    EXPECT_EQ(plain(DownloadProgress::AmountText(c.received, c.expected)), c.amount);
+    EXPECT_EQ(plain(DownloadProgress::SpeedText(c.received, c.expected, c.speed)), c.speed_text);
+  }
+  const std::pair<Download::State, const char*> states[] = {
+      {Download::State::kRunning, "正在下载"},
+      {Download::State::kCompleted, "下载完成"},
+      {Download::State::kFailed, "下载失败"},
+      {Download::State::kCancelled, "已取消"}};
+  for (const auto& [state, text] : states) EXPECT_EQ(DownloadProgress::StateText(state), text);
+}
+
+TEST(DownloadNotificationTexts, SayTheEndTheNameAndACausesFirstLine) {
+  struct Case {
+    bool completed;
+    const char* failure;
+    const char* summary;
+    const char* body;
+  } cases[] = {
+      {true, "", "下载完成", "课件.pptx"},
+      {false, "磁盘空间不足：还需 2 MB。\n(No space left on device)", "下载失败",
+       "课件.pptx\n磁盘空间不足：还需 2 MB。"},
+      {false, "", "下载失败", "课件.pptx"},
+  };
+  for (const Case& c : cases) {
+    const NotificationText text = DownloadEndedText(c.completed, "课件.pptx", c.failure);
+    EXPECT_EQ(text.summary, c.summary);
+    EXPECT_EQ(text.body, c.body);
+  }
 }
 
 }  // namespace

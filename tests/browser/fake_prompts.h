@@ -51,10 +51,12 @@ class AnsweredOpener final : public ExternalOpener {
  public:
   std::function<bool(const std::string& uri, std::string* error)> open;
 
-  BrowserLaunch OpenInBrowser(const std::string& uri, BrowserFailed failed) override {
-    if (!open) return desktop_.OpenInBrowser(uri, std::move(failed));
+  BrowserLaunch OpenInBrowser(const std::string& uri, BrowserTaken taken,
+                              BrowserFailed failed) override {
+    if (!open) return desktop_.OpenInBrowser(uri, std::move(taken), std::move(failed));
     BrowserLaunch launch;
     launch.started = open(uri, &launch.error);
+    if (launch.started && taken) taken(launch.browser);
     return launch;
   }
   void OpenWithHandler(const std::string& uri,

@@ -55,9 +55,9 @@ class SmokeTest(E2ETestCase):
             s.wait_until(lambda: saved.exists() and saved.stat().st_size == download.FILE_SIZE,
                          "the file complete in Downloads", timeout=30)
             self.assertEqual(saved.read_bytes(), download.body())
-            # The finished download's window goes with Esc.
-            s.wait_until(lambda: [w for w in windows.others() if w.name == mw.TITLE], "the download's window")
-            for window in [w for w in windows.others() if w.name == mw.TITLE]:
+            # The downloads window goes with Esc.
+            s.wait_until(lambda: [w for w in windows.others() if w.name == "下载"], "the downloads window")
+            for window in [w for w in windows.others() if w.name == "下载"]:
                 s.display.run("xdotool", "windowactivate", "--sync", str(window.id), check=False)
                 s.program.key("Escape")
             s.wait_until(lambda: not windows.others(), "no window left beside the main one")

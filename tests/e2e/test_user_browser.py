@@ -116,7 +116,7 @@ class UserBrowserTest(E2ETestCase):
                         differ = status_line.text_mismatch(shot, HANDED_NOTE)
                         return None if differ <= status_line.MATCH_LIMIT else \
                             f"{differ} pixels differ from {HANDED_NOTE!r}"
-                    s.wait_for_shot(not_the_note, "the status line names the browser", timeout=5)
+                    s.wait_for_shot(not_the_note, "the status line names the browser", timeout=10)
                     # Then the line shows what it showed before: no load of the main pane.
                     status_line.wait_for(s, "initial", timeout=10)
                     time.sleep(2.0)
@@ -124,6 +124,12 @@ class UserBrowserTest(E2ETestCase):
                 if fails:
                     box = s.wait_until(lambda: self.notices(windows), "a box says so", timeout=10)
                     self.assertEqual(len(box), 1, "one box, not one per attempt")
+                    # Only the box: the status line never says the browser took it.
+                    for _ in range(6):
+                        differ = status_line.text_mismatch(s.snap("the status line"), HANDED_NOTE)
+                        self.assertGreater(differ, status_line.MATCH_LIMIT,
+                                           "the status line says the failed browser took the page")
+                        time.sleep(0.5)
                     # The address can be copied from it: the keyboard to its text, copy.
                     s.program.key("shift+Tab")
                     s.program.key("ctrl+c")

@@ -1,7 +1,6 @@
 """The program's dialogs under Wayland (weston) lie where they lie on X11:
 the right-button box centred on the main window, the save question centred
-on it with its top no higher than the panes', a download's window centred on
-it (and going on, in a window of its own, once the main window closed). A
+on it, the downloads window centred on it (and going on, in a window of its own, once the main window closed). A
 Wayland compositor places windows of their own anywhere (weston: at random),
 so the dialogs must be placed against the main window by the program itself. Real pointer input,
 read back from screenshots of what weston composes."""
@@ -134,8 +133,8 @@ class WaylandDialogsTest(E2ETestCase):
             time.sleep(2.0)                          # the cloud page loads
             box, before = self.open_dialog(lambda: self.click(*SLOW_LINK), "the save question")
             left, top, right, bottom = self.assert_centred(box, "the save question")
-            self.assertGreaterEqual(top, self.origin[1] + mw.MAIN_PANE[1] - 2,
-                                    f"the save question at {box} covers the tiles")
+            self.assertLessEqual(abs((top + bottom) / 2 - (self.origin[1] + mw.CLIENT_SIZE[1] / 2)),
+                                 CENTRED, f"the save question at {box} is not centred")
             s.display.run("xdotool", "key", "Escape")
             s.wait_until(lambda: changed_box(before, s.snap("dialog closed"),
                                              (left, top, right - left, 40)) is None,
@@ -143,18 +142,18 @@ class WaylandDialogsTest(E2ETestCase):
         self.assertTrue(self.program.alive(), self.program.output())
 
     def start_download(self):
-        """Starts the slow download from the cloud page: the progress
+        """Starts the slow download from the cloud page: the downloads
         window's rectangle on the screen, and a shot from before it."""
         s = self.session
         question, before = self.open_dialog(lambda: self.click(*SLOW_LINK), "the save question")
         s.display.run("xdotool", "key", "Return")
         around = self.around()
 
-        def progress_window():
-            box = changed_box(before, s.snap("the progress window"), around)
+        def downloads_window():
+            box = changed_box(before, s.snap("the downloads window"), around)
             return box if box and box != question and box[3] - box[1] < question[3] - question[1] else None
 
-        return s.wait_until(progress_window, "the progress window", timeout=20), before
+        return s.wait_until(downloads_window, "the downloads window", timeout=20), before
 
     def test_download_window_lies_over_the_main_window_and_outlives_it(self):
         s = self.session
@@ -165,10 +164,10 @@ class WaylandDialogsTest(E2ETestCase):
         self.click(*mw.TILE["b2"].centre)
         time.sleep(2.0)                              # the cloud page loads
         box, before = self.start_download()
-        s.snap("the progress window").save_png(s.save_artifacts(self.id()) / "progress-window.png")
-        left, top, right, bottom = self.assert_centred(box, "the progress window")
+        s.snap("the downloads window").save_png(s.save_artifacts(self.id()) / "downloads-window.png")
+        left, top, right, bottom = self.assert_centred(box, "the downloads window")
         self.assertLessEqual(abs((top + bottom) / 2 - (y + height / 2)), CENTRED,
-                             f"the progress window at {box}, the window at {self.window_area()}")
+                             f"the downloads window at {box}, the window at {self.window_area()}")
 
         def gone(what):
             s.wait_until(lambda: changed_box(before, s.snap(what), (left, top, right - left,
@@ -176,18 +175,31 @@ class WaylandDialogsTest(E2ETestCase):
                          what, timeout=5)
 
         # Keys typed with the pointer over it are its own: Return on 取消.
+        # The row stays, saying so.
         self.move((left + right) // 2 - x, top + 60 - y)
         s.display.run("xdotool", "key", "Return")
-        gone("Return on 取消 closes the progress window")
-        time.sleep(0.5)
+        s.wait_until(lambda: not list((home / "Downloads").iterdir()), "the cancelled download's file gone")
+        time.sleep(1.0)
         self.assertEqual(list((home / "Downloads").iterdir()), [], "the cancelled download left a file")
+        # The row, shorter now, stays; the window stays centred.
+        box = changed_box(before, s.snap("after 取消"), self.around())
+        self.assertIsNotNone(box, "the downloads window went with the cancel")
+        left, top, right, bottom = self.assert_centred(box, "the downloads window after 取消")
+        self.assertLessEqual(abs((top + bottom) / 2 - (y + height / 2)), CENTRED,
+                             f"the downloads window after 取消 at {box}")
+        # Its own title bar's close button puts it out of the way.
+        self.click(right - 22 - x, top + 21 - y)
+        gone("the close button hides the downloads window")
+        first_height = bottom - top
 
         box, before = self.start_download()
-        left, top, right, bottom = self.assert_centred(box, "the second progress window")
-        # Its own title bar's close button puts it out of the way; the
-        # download goes on.
+        left, top, right, bottom = self.assert_centred(box, "the downloads window with two rows")
+        self.assertLessEqual(abs((top + bottom) / 2 - (y + height / 2)), CENTRED,
+                             f"the grown downloads window at {box}")
+        self.assertGreater(bottom - top, first_height, "no row added")
         self.click(right - 22 - x, top + 21 - y)
-        gone("the close button hides the progress window")
+        gone("the close button hides the downloads window")
+        # The download goes on.
         # The main window closes at once; the download, in a window of its
         # own now, goes on and the program ends with the file complete.
         self.click(*mw.centre(mw.CLOSE))

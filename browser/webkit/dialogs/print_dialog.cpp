@@ -4,7 +4,10 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <cstring>
+
 #include "browser/detail_line.h"
+#include "browser/downloads/download_files.h"
 #include "browser/prompts/notices.h"
 #include "browser/prompts/view_prompts.h"
 #include "browser/window_of.h"
@@ -57,6 +60,21 @@ void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
 
 bool PrintDialogOpen() { return g_dialog != nullptr; }
 
+std::string PrintFilePath(const std::string& title, const char* documents) {
+  const std::string folder = documents && *documents && g_file_test(documents, G_FILE_TEST_IS_DIR)
+                                 ? std::string(documents)
+                                 : DownloadsFolder();
+  support::GChars trimmed(g_strstrip(g_strdup(title.c_str())));
+  std::string name = trimmed.get();
+  // A title's "/" is a separator only to the file system.
+  for (char& c : name)
+    if (c == '/') c = '_';
+  while (!name.empty() && name.front() == '.') name.erase(0, 1);  // no hidden or ".." names
+  name = SafeFileName(name.empty() ? "网页" : name);
+  support::GChars path(g_build_filename(folder.c_str(), (name + ".pdf").c_str(), nullptr));
+  return path.get();
+}
+
 void OpenPrintDialog(WebKitWebView* view) {
   if (g_dialog) {
     gtk_window_present(GTK_WINDOW(g_dialog));
@@ -74,6 +92,22 @@ void OpenPrintDialog(WebKitWebView* view) {
                            GTK_PRINT_CAPABILITY_GENERATE_PS | GTK_PRINT_CAPABILITY_NUMBER_UP |
                            GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
   gtk_print_unix_dialog_set_embed_page_setup(print, TRUE);
+  // Printed to a file, the page goes to the user's documents, under its
+  // title (not output.pdf in the program's working folder).
+  const gchar* page_title = webkit_web_view_get_title(view);
+  const std::string path = PrintFilePath(page_title ? page_title : "",
+                                         g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS));
+  support::GChars uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  support::GChars folder(g_path_get_dirname(path.c_str()));
+  support::GChars folder_uri(g_filename_to_uri(folder.get(), nullptr, nullptr));
+  support::GChars base(g_path_get_basename(path.c_str()));
+  base.get()[strlen(base.get()) - 4] = '\0';  // without ".pdf"
+  auto settings = support::GRef<GtkPrintSettings>::Adopt(gtk_print_settings_new());
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, folder_uri.get());
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, base.get());
+  gtk_print_unix_dialog_set_settings(print, settings.get());
   Relabel(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL, "取消");
   Relabel(GTK_DIALOG(dialog), GTK_RESPONSE_OK, "打印");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);

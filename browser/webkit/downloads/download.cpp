@@ -8,6 +8,7 @@
 #include "browser/detail_line.h"
 #include "browser/downloads/download_disk_problem.h"
 #include "browser/downloads/download_files.h"
+#include "browser/downloads/download_notification.h"
 #include "browser/downloads/partial_file_record.h"
 #include "browser/downloads/remove_when_idle.h"
 #include "browser/downloads/save_question_queue.h"
@@ -64,7 +65,7 @@ std::size_t UnfinishedDownloads() {
 }
 
 void FinishDownloads() {
-  while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0)
+  while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0 || NotificationsInFlight() > 0)
     g_main_context_iteration(nullptr, TRUE);
 }
 

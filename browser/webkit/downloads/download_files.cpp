@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include <glib.h>
@@ -67,11 +69,30 @@ void Failed(std::string* error, int* error_number) {
 }  // namespace
 
 std::string DownloadsFolder() {
-  const gchar* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  support::GChars fallback(g_build_filename(g_get_home_dir(), "Downloads", nullptr));
-  std::string folder = (special && *special) ? special : fallback.get();
-  g_mkdir_with_parents(folder.c_str(), 0755);
-  return folder;
+  return DownloadsFolder(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD), g_get_home_dir());
+}
+
+std::string DownloadsFolder(const char* special, const std::string& home) {
+  support::GChars fallback(g_build_filename(home.c_str(), "Downloads", nullptr));
+  const std::string folder = (special && *special) ? special : fallback.get();
+  // A dangling link passes the making (it exists) and is no folder: a save
+  // dialog opened on it shows nothing and cannot save.
+  if (g_mkdir_with_parents(folder.c_str(), 0755) == 0 &&
+      g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
+    return folder;
+  g_warning("the download folder %s cannot be used; the home folder is offered", folder.c_str());
+  return home;
+}
+
+bool IsTemporaryDownloadName(const std::string& name) {
+  static constexpr std::string_view kPart = ".part", kEngine = ".wkdownload";
+  std::string_view rest = name;
+  if (rest.ends_with(kEngine)) rest.remove_suffix(kEngine.size());
+  if (!rest.ends_with(kPart)) return false;
+  rest.remove_suffix(kPart.size());
+  // g_mkstemp's six letters and digits, after a dot, after a name.
+  if (rest.size() < 8 || rest[rest.size() - 7] != '.') return false;
+  return std::all_of(rest.end() - 6, rest.end(), [](char c) { return g_ascii_isalnum(c); });
 }
 
 std::string ShortenFileName(const std::string& name, std::size_t max_bytes) {

@@ -8,8 +8,9 @@
 
 namespace browser {
 
-BrowserLaunch DesktopPrograms::OpenInBrowser(const std::string& uri, BrowserFailed failed) {
-  return LaunchBrowser(uri, std::move(failed));
+BrowserLaunch DesktopPrograms::OpenInBrowser(const std::string& uri, BrowserTaken taken,
+                                             BrowserFailed failed) {
+  return LaunchBrowser(uri, std::move(taken), std::move(failed));
 }
 
 void DesktopPrograms::OpenWithHandler(

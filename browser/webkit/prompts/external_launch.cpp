@@ -29,23 +29,27 @@ void ShowBrowserFailure(Notices& notices, GtkWindow* parent, const std::string& 
 
 }  // namespace
 
-std::string OpenInUserBrowser(const Prompts& prompts, GtkWindow* parent, const std::string& uri) {
+void OpenInUserBrowser(const Prompts& prompts, GtkWindow* parent, const std::string& uri,
+                       std::function<void(const std::string& note)> taken) {
   auto owner = support::GRef<GtkWindow>::Share(parent);
   const BrowserLaunch launch = prompts.external->OpenInBrowser(
-      uri, [notices = prompts.notices, owner, uri](const std::string& browser,
-                                                   const std::string& error) {
+      uri,
+      [taken = std::move(taken)](const std::string& browser) {
+        if (taken)
+          taken(browser.empty() ? "已将网页交给默认浏览器打开"
+                                : "已将网页交给浏览器“" + browser + "”打开");
+      },
+      [notices = prompts.notices, owner, uri](const std::string& browser,
+                                              const std::string& error) {
         ShowBrowserFailure(*notices, owner.get(), "浏览器“" + browser + "”未能启动，网页没有打开。",
                            uri, error);
       });
-  if (launch.started)
-    return launch.browser.empty() ? "已将网页交给默认浏览器打开"
-                                  : "已将网页交给浏览器“" + launch.browser + "”打开";
+  if (launch.started) return;
   ShowBrowserFailure(*prompts.notices, parent,
                      launch.browser.empty()
                          ? "无法打开网页：系统中没有设置默认浏览器。"
                          : "无法打开网页：浏览器“" + launch.browser + "”无法启动。",
                      uri, launch.error);
-  return {};
 }
 
 void OpenWithDefaultApplication(const Prompts& prompts, GtkWindow* parent, const std::string& uri,

@@ -1,8 +1,8 @@
-#include "browser/downloads/download_progress.h"
+#include "browser/downloads/downloads_window.h"
 #include "browser/prompts/desktop_prompts.h"
 
 namespace browser {
 
-void ProgressWindows::Show(Download& download) { DownloadProgress::Show(download); }
+void ProgressWindows::Show(Download& download) { DownloadsWindow::Instance().Add(download); }
 
 }  // namespace browser

@@ -4,8 +4,9 @@
 namespace browser {
 
 // Runs the main loop until every download has ended (completed, failed, or
-// cancelled in its progress window) and the user has closed the box of each
-// failure, so that a file lost after the main window closed is still told.
+// cancelled in the downloads window), the user has closed the box of each
+// failure and the desktop has answered each notification of an end, so
+// that a file lost or complete after the main window closed is still told.
 // Returns at once when none runs and no such box is open.
 void FinishDownloads();
 

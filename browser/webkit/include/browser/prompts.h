@@ -32,9 +32,9 @@ struct Prompts {
 };
 
 // The desktop's answers: a save dialog, message boxes, dialogs centred over
-// the pane, the user's default browser and the desktop's programs, and a
-// progress window for each download, and a question box for a page that
-// does not answer.
+// the pane, the user's default browser and the desktop's programs, the
+// downloads window with a row for each download, and a question box for a
+// page that does not answer.
 Prompts DesktopPrompts();
 
 }  // namespace browser

@@ -1,6 +1,8 @@
 // Printing a pane's page through the desktop's print dialog.
 #pragma once
 
+#include <string>
+
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace browser {
@@ -13,5 +15,10 @@ void OpenPrintDialog(WebKitWebView* view);
 
 // True while the print dialog is open.
 bool PrintDialogOpen();
+
+// Where printing to a file writes: in `documents` (the user's documents
+// folder; null, empty or no folder: their downloads folder), a PDF named
+// after the page's title.
+std::string PrintFilePath(const std::string& title, const char* documents);
 
 }  // namespace browser

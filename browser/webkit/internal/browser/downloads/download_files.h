@@ -15,8 +15,17 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // engine's own ".wkdownload", which it writes to before renaming onto ours.
 inline constexpr std::size_t kPartialSuffixBytes = 12 + 11;
 
-// The user's Downloads folder (created if missing).
+// The user's Downloads folder (created if missing), or the home folder when
+// that cannot be a folder (a dangling link, a file of that name).
 std::string DownloadsFolder();
+// The same, from the desktop's download folder (null or empty: none set)
+// and the home folder.
+std::string DownloadsFolder(const char* special, const std::string& home);
+
+// Whether `name` is that of a temporary file a download is written to
+// ("<name>.XXXXXX.part", and the engine's "….wkdownload" beside it): never
+// a name to offer the user.
+bool IsTemporaryDownloadName(const std::string& name);
 
 // The name a download is proposed under: the server's name with anything
 // that would leave the folder taken out, shortened so that it still fits

@@ -1,69 +1,75 @@
-// The window that follows one download: its name, bytes and percentage,
-// speed and time left, and a 取消 button; once the file is complete, 下载完成
-// with 打开文件 and 打开所在文件夹. One window per download.
+// One download's row in the downloads window (downloads_window.h): its file
+// name, progress bar, amount and speed, and state; 取消 while it runs,
+// 打开文件 and 打开文件夹 once the file is complete, the failure's words when
+// it failed. The row stays once the download has ended.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "browser/downloads/download.h"
 #include "browser/prompts.h"
-#include "support/gobject_ref.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 
 namespace browser {
 
-class Download;
-
 class DownloadProgress {
  public:
-  // Opens the window for a running download; it follows the download and
-  // lives until the user closes it once the file is complete (or the
-  // download fails or is cancelled). Closed while the file comes, it is
-  // hidden, and shown again once the file is complete.
-  static void Show(Download& download);
+  // Called once, when the download has ended (its final state passed).
+  using Ended = std::function<void(DownloadProgress&)>;
+
+  // A row that follows `download` from now on.
+  static std::shared_ptr<DownloadProgress> Follow(Download& download, Ended ended);
 
   ~DownloadProgress();
   DownloadProgress(const DownloadProgress&) = delete;
   DownloadProgress& operator=(const DownloadProgress&) = delete;
 
-  // The texts of "12.5 MB / 20.0 MB（62%）" and "速度 1.2 MB/秒，剩余约 7 秒",
-  // from bytes received, expected (0: unknown) and the speed in bytes/s
-  // (negative: not known yet).
+  GtkWidget* widget() const { return row_; }
+  Download::State state() const { return state_; }
+  const std::string& file_name() const { return name_; }
+  // The saved file, once complete.
+  const std::string& path() const { return path_; }
+  const std::string& failure() const { return failure_; }
+
+  // The row's texts: "12.5 MB / 20.0 MB（62%）" from bytes received and
+  // expected (0: unknown); "速度：1.2 MB/秒，剩余时间：约 7 秒" from those and
+  // the speed in bytes/s (negative: not known yet); the state's word.
   static std::string AmountText(std::uint64_t received, std::uint64_t expected);
   static std::string SpeedText(std::uint64_t received, std::uint64_t expected,
                                double bytes_per_second);
+  static std::string StateText(Download::State state);
 
  private:
-  explicit DownloadProgress(Download& download);
-  // Makes window_ (without its content) for a download of `parent`'s.
-  void MakeWindow(GtkWindow* parent);
-  // Puts the content into a window of its own: the main window closed.
-  void MoveToOwnWindow();
-  // Puts `content` into window_ (below its title bar, if it has one).
-  void Hold(GtkWidget* content);
-  void Follow(const Download& download);
+  DownloadProgress(Download& download, Ended ended);
+  void Update(const Download& download);
   void Completed(const std::string& path);
-  void Close();
+  void Failed(const std::string& failure);
+  void Cancelled();
+  // Puts these buttons in place of the row's buttons; the first takes the
+  // keyboard if one of the old ones had it.
+  void SetButtons(std::initializer_list<std::pair<const char*, GCallback>> buttons);
+  GtkWindow* Window() const;
   double Speed(std::uint64_t received);
 
-  support::GRef<GtkWidget> window_;
-  GtkWidget* content_ = nullptr;  // all owned by window_
-  GtkWidget* heading_ = nullptr;
+  GtkWidget* row_ = nullptr;  // held; the rest is owned by it
+  GtkWidget* name_label_ = nullptr;
+  GtkWidget* state_label_ = nullptr;
   GtkWidget* bar_ = nullptr;
   GtkWidget* amount_ = nullptr;
-  GtkWidget* speed_ = nullptr;
+  GtkWidget* detail_ = nullptr;
   GtkWidget* buttons_ = nullptr;
   Download* download_ = nullptr;  // while it runs
-  std::string path_;              // the saved file, once complete
-  Prompts prompts_;               // its download's, to open the file with
-  support::SignalConnection parent_hidden_;
-  support::SignalConnection parent_key_pressed_, parent_key_released_;
-  bool pointer_inside_ = false;  // over a window made as part of the main one
+  Ended ended_;
+  Download::State state_ = Download::State::kRunning;
+  std::string name_, path_, failure_;
+  Prompts prompts_;  // its download's, to open the file with
   using Clock = std::chrono::steady_clock;
   std::deque<std::pair<Clock::time_point, std::uint64_t>> samples_;  // the last few seconds
   Clock::time_point shown_text_at_{};

@@ -33,8 +33,8 @@ class NoticeBoxes final : public Notices {
   void Show(GtkWindow* parent, const std::string& text, std::function<void()> closed) override;
 };
 
-// Centred on the pane's window, its top no higher than the pane's, so that
-// it never covers the frame above the panes (the tiles).
+// Centred on the pane's window, frame and all; made no taller than lets it
+// stay clear of the frame above the panes (the tiles), when it can be.
 class CentredOverPane final : public DialogPlacement {
  public:
   void OverPane(GtkWindow* dialog, GtkWidget* pane) override;
@@ -44,14 +44,15 @@ class CentredOverPane final : public DialogPlacement {
 // (browser_launch.h), and the desktop's programs for schemes and files.
 class DesktopPrograms final : public ExternalOpener {
  public:
-  BrowserLaunch OpenInBrowser(const std::string& uri, BrowserFailed failed) override;
+  BrowserLaunch OpenInBrowser(const std::string& uri, BrowserTaken taken,
+                              BrowserFailed failed) override;
   void OpenWithHandler(const std::string& uri,
                        std::function<void(bool launched, const std::string& error)> done) override;
   bool OpenWithDefault(const std::string& uri, std::string* error) override;
 };
 
-// A window of its own for each download, with its progress and, once the
-// file is complete, where it is (download_progress.h).
+// The session's downloads window, a row for each download with its
+// progress and, once the file is complete, where it is (downloads_window.h).
 class ProgressWindows final : public DownloadWindows {
  public:
   void Show(Download& download) override;

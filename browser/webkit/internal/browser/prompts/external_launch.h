@@ -2,6 +2,7 @@
 // external opener, prompts.h), and telling the user when none takes it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "browser/prompts.h"
@@ -10,13 +11,14 @@ typedef struct _GtkWindow GtkWindow;
 
 namespace browser {
 
-// Opens `uri` in the user's own web browser. Returns a short line for the
-// status line saying which browser took it, or nothing when none did. A
-// failure (none set, none starts, or the browser ends with a failure at
-// once) is shown as a notice, with the address to copy, unless the box of
-// an earlier failure is still open (then it is dropped: pages that open
-// pop-ups by the dozen would stack one box each).
-std::string OpenInUserBrowser(const Prompts& prompts, GtkWindow* parent, const std::string& uri);
+// Opens `uri` in the user's own web browser. Once the browser is known to
+// have taken it, `taken` gets a short line for the status line saying
+// which browser did; a failure (none set, none starts, or the browser ends
+// with a failure at once) gets no line but a notice, with the address to
+// copy, unless the box of an earlier failure is still open (then it is
+// dropped: pages that open pop-ups by the dozen would stack one box each).
+void OpenInUserBrowser(const Prompts& prompts, GtkWindow* parent, const std::string& uri,
+                       std::function<void(const std::string& note)> taken);
 
 // Opens a file or folder `uri` with the desktop's default application; a
 // failure is shown as a notice, `what` (Chinese) first.

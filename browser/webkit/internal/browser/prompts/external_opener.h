@@ -11,9 +11,11 @@ namespace browser {
 class ExternalOpener {
  public:
   virtual ~ExternalOpener() = default;
-  // Starts the user's own web browser for a web address. `failed` may run
-  // later, when the browser that started ends with a failure at once.
-  virtual BrowserLaunch OpenInBrowser(const std::string& uri, BrowserFailed failed) = 0;
+  // Starts the user's own web browser for a web address. Once it started,
+  // `taken` runs later when it is known to work, or `failed` when it ends
+  // with a failure before that (browser_launch.h).
+  virtual BrowserLaunch OpenInBrowser(const std::string& uri, BrowserTaken taken,
+                                      BrowserFailed failed) = 0;
   // Hands `uri` (a mailto: or tel: address, ...) to the desktop's program
   // for its scheme without waiting on it; `done` says whether one took it,
   // with the system's reason when none did.
