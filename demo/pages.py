@@ -97,7 +97,7 @@ PAGES = {
     # log-in pages a saved password must not go into: one with a frame of
     # another origin and a form it hides, and a look-alike on another host
     _L + "framed.aspx": ("登录（含框架）", (240, 240, 112)),
-    _L + "lookalike.aspx": ("仿冒的登录页", (112, 240, 144)),
+    _L + "lookalike.aspx": ("仿冒的登录页", (120, 248, 248)),
     # company site
     _S + "res_main.aspx?c=303": ("教学装备展示", (128, 64, 192)),
     _S + "res_main.aspx": ("装备展示·再会", (128, 128, 0)),

@@ -64,14 +64,16 @@ class MemoryLimitTest(E2ETestCase):
         with MemorySampler(s.program.pid, measure=LargestWebProcess(), interval=0.01) as sampler:
             mark = main_pane.show(s, BOMB, wait_colour=False)
             # The program's stopped page (white, its text at the top) in the
-            # main pane, the status line saying the page did not load, the
-            # side panel's page loaded again beside it.
+            # main pane, the status line saying the page did not load; the
+            # side panel, in the company's process of its own, keeps its page
+            # and is not asked for again.
             s.wait_for_colours(main_pane.samples((255, 255, 255)), timeout=60,
                                what="the main pane shows the stopped page")
             status_line.wait_for(s, "failed")
-            s.demo.wait_for(re.escape(SIDE_PAGE), server="site", since=mark)
             s.wait_for_colours(main_pane.samples(pages.colour(SIDE_PAGE), mw.SIDE_PANE_SAMPLES),
                                what="the side panel shows its page")
+        self.assertEqual(s.demo.requests(re.escape(SIDE_PAGE), server="site", since=mark), [],
+                         "the side panel was loaded again")
         self.assertIn("beyond its limit", s.program.output(), "the program did not end the process")
         peak = sampler.peak()[1]
         self.assertLessEqual(peak, MOST_RESIDENT, "a web process held %d MiB" % (peak // MIB))
