@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -73,8 +74,10 @@ void MoveAside(const std::string& path, const std::string& stamp, std::vector<Mo
   moved.push_back({path, aside});
 }
 
-void Walk(const std::string& folder, int depth, const std::string& stamp, std::int64_t deadline,
-          std::vector<MovedStore>& moved) {
+// Calls `on_file` with the path and name of each file below `folder`, to a
+// few folders deep; links and the engine's caches are left out.
+void ForEachFile(const std::string& folder, int depth,
+                 const std::function<void(const std::string&, const std::string&)>& on_file) {
   GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
   if (!dir) return;
   std::vector<std::string> names;
@@ -86,10 +89,9 @@ void Walk(const std::string& folder, int depth, const std::string& stamp, std::i
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
       const bool skipped = std::any_of(std::begin(kSkippedFolders), std::end(kSkippedFolders),
                                        [&](const char* skip) { return name == skip; });
-      if (!skipped && depth < kDeepest) Walk(path, depth + 1, stamp, deadline, moved);
-    } else if (IsDatabaseName(name) && name.find(".damaged-") == std::string::npos &&
-               !ReadableDatabase(path, deadline)) {
-      MoveAside(path, stamp, moved);
+      if (!skipped && depth < kDeepest) ForEachFile(path, depth + 1, on_file);
+    } else {
+      on_file(path, name);
     }
   }
 }
@@ -120,25 +122,6 @@ void RemoveIfKeptBefore(const std::string& path, const std::string& name, GDateT
       g_warning("cannot remove the old damaged store %s: %s", path.c_str(), g_strerror(errno));
   }
   g_date_time_unref(kept);
-}
-
-void WalkForOldCopies(const std::string& folder, int depth, GDateTime* limit) {
-  GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
-  if (!dir) return;
-  std::vector<std::string> names;
-  while (const gchar* name = g_dir_read_name(dir)) names.push_back(name);
-  g_dir_close(dir);
-  for (const std::string& name : names) {
-    const std::string path = folder + G_DIR_SEPARATOR_S + name;
-    if (g_file_test(path.c_str(), G_FILE_TEST_IS_SYMLINK)) continue;
-    if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
-      const bool skipped = std::any_of(std::begin(kSkippedFolders), std::end(kSkippedFolders),
-                                       [&](const char* skip) { return name == skip; });
-      if (!skipped && depth < kDeepest) WalkForOldCopies(path, depth + 1, limit);
-    } else {
-      RemoveIfKeptBefore(path, name, limit);
-    }
-  }
 }
 
 std::string Stamp() {
@@ -254,13 +237,19 @@ std::vector<MovedStore> MoveAsideDamagedStores(const std::string& folder, const 
     if (!moved.empty()) g_mkdir_with_parents(folder.c_str(), 0700);
     return moved;
   }
-  Walk(folder, 0, stamp, deadline, moved);
+  ForEachFile(folder, 0, [&](const std::string& path, const std::string& name) {
+    if (IsDatabaseName(name) && name.find(".damaged-") == std::string::npos &&
+        !ReadableDatabase(path, deadline))
+      MoveAside(path, stamp, moved);
+  });
   return moved;
 }
 
 void RemoveOldDamagedStores(const std::string& folder, GDateTime* now) {
   GDateTime* limit = g_date_time_add_days(now, -kKeptDays);
-  WalkForOldCopies(folder, 0, limit);
+  ForEachFile(folder, 0, [&](const std::string& path, const std::string& name) {
+    RemoveIfKeptBefore(path, name, limit);
+  });
   // A file that stood where the folder belongs is kept beside it.
   support::GChars parent(g_path_get_dirname(folder.c_str()));
   const std::string base = BaseName(folder) + ".damaged-";
