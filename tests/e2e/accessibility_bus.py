@@ -15,6 +15,7 @@ import os
 import shutil
 import subprocess
 import time
+import unittest
 
 import processes
 from settings import scaled
@@ -81,6 +82,16 @@ class AccessibilityBus:
                     processes.end_process(proc, group=True)
         self._launcher = self._daemon = None
         processes.untrack(self)
+
+
+def module_bus():
+    """A bus and a reader for a whole test module, both gone when the
+    module's tests are done: the reader stays connected to this one bus."""
+    bus = AccessibilityBus().start()
+    unittest.addModuleCleanup(bus.stop)
+    reader = bus.reader()
+    unittest.addModuleCleanup(reader.close)
+    return bus, reader
 
 
 class ScreenReader:

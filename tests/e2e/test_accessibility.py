@@ -11,7 +11,7 @@ import re
 import unittest
 
 import main_window as mw
-from accessibility_bus import AccessibilityBus
+from accessibility_bus import module_bus
 from harness import E2ETestCase, artifacts_root, pages
 
 CATCHER = (763, 265, 97, 73)        # w2 inside Panel1, in client coordinates
@@ -23,12 +23,8 @@ READER = None
 
 
 def setUpModule():
-    # One bus for the module: the reader stays connected to the first one.
     global BUS, READER
-    BUS = AccessibilityBus().start()
-    unittest.addModuleCleanup(BUS.stop)
-    READER = BUS.reader()
-    unittest.addModuleCleanup(READER.close)
+    BUS, READER = module_bus()
 
 
 class AccessibleFrameCase(E2ETestCase):

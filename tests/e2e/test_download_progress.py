@@ -23,7 +23,7 @@ from pathlib import Path
 
 import main_pane
 import main_window as mw
-from accessibility_bus import AccessibilityBus
+from accessibility_bus import module_bus
 from close_request import request_close
 from harness import REPO, E2ETestCase, pages
 from message_boxes import Windows
@@ -45,12 +45,8 @@ READER = None
 
 
 def setUpModule():
-    # One accessibility bus for the module: the reader stays connected to it.
     global BUS, READER
-    BUS = AccessibilityBus().start()
-    unittest.addModuleCleanup(BUS.stop)
-    READER = BUS.reader()
-    unittest.addModuleCleanup(READER.close)
+    BUS, READER = module_bus()
 
 
 def downloads_windows(windows):
