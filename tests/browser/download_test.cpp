@@ -762,10 +762,17 @@ TEST(DownloadRowTexts, AmountSpeedAndStateReadAsTheUserExpects) {
       {2'000, 1'000, 10, "2.0 kB / 1.0 kB（100%）", "速度：10 字节/秒"},  // more than announced
   };
   // GLib puts a no-break space between a size and its unit.
-  const auto plain = [](std::string text) {
-    for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;)
-      text.replace(at, 2, " ");
-    return text;
+  const auto plain = [](const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      if (text.compare(at, 2, "\xC2\xA0") == 0) {
+        out += ' ';
+        at += 2;
+      } else {
+        out += text[at++];
+      }
+    }
+    return out;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.received);
