@@ -12,7 +12,6 @@
 #include "browser/downloads/downloads.h"
 #include "browser/navigation/navigation_placement.h"
 #include "browser/navigation/request_order.h"
-#include "browser/navigation/user_activation.h"
 #include "browser/overlays/find_bar.h"
 #include "browser/overlays/pane_note.h"
 #include "browser/overlays/pane_notice.h"
@@ -25,6 +24,7 @@
 #include "browser/prompts/external_launch.h"
 #include "browser/prompts/notices.h"
 #include "browser/prompts/view_prompts.h"
+#include "browser/user_input/user_activation.h"
 #include "browser/web_engine.h"
 #include "browser/window_of.h"
 

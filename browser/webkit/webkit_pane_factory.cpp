@@ -17,10 +17,10 @@ namespace browser {
 // short of file descriptors ends the program (GLib aborts).
 WebKitPaneFactory::WebKitPaneFactory(Prompts prompts, PaneSettings settings)
     : prompts_(std::move(prompts)), settings_(settings) {
-  SharedWebEngine();
+  const WebEngine& engine = SharedWebEngine();
   TellOfDamagedStores(prompts_.notices);
-  StartWebProcessEarly(ProcessGroup::kApart);
-  StartWebProcessEarly(ProcessGroup::kMain);
+  StartWebProcessEarly(ProcessGroup::kApart, engine.context, engine.settings, engine.content);
+  StartWebProcessEarly(ProcessGroup::kMain, engine.context, engine.settings, engine.content);
   // A program ended by a signal leaves no web process behind either, nor
   // one killed outright.
   EndEngineProcessesOnSignals();

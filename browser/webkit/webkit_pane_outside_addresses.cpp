@@ -10,10 +10,10 @@
 #include "browser/address.h"
 #include "browser/navigation/outside_addresses.h"
 #include "browser/navigation/request_order.h"
-#include "browser/navigation/user_activation.h"
 #include "browser/overlays/pane_note.h"
 #include "browser/page_scripts/frame_script.h"
 #include "browser/prompts/external_opener.h"
+#include "browser/user_input/user_activation.h"
 #include "browser/webkit_pane.h"
 
 namespace browser {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "browser/prompts/desktop_prompts.h"
+#include "browser/desktop_prompts/desktop_prompts.h"
 
 namespace browser::testing {
 

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "box_text.h"
-#include "browser/prompts/desktop_prompts.h"
+#include "browser/desktop_prompts/desktop_prompts.h"
 #include "test_support.h"
 
 namespace browser {

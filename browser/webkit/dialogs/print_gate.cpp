@@ -4,7 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/dialogs/print_dialog.h"
-#include "browser/navigation/user_activation.h"
+#include "browser/user_input/user_activation.h"
 
 namespace browser {
 

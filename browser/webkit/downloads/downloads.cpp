@@ -4,8 +4,8 @@
 
 #include "browser/downloads/download.h"
 #include "browser/downloads/partial_file_record.h"
-#include "browser/navigation/user_activation.h"
 #include "browser/prompts/view_prompts.h"
+#include "browser/user_input/user_activation.h"
 
 namespace browser {
 namespace {

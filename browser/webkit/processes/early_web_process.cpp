@@ -3,8 +3,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/web_engine.h"
-
 namespace browser {
 namespace {
 
@@ -21,17 +19,17 @@ Early& Of(ProcessGroup group) { return g_early[group == ProcessGroup::kApart ? 1
 
 }  // namespace
 
-void StartWebProcessEarly(ProcessGroup group) {
+void StartWebProcessEarly(ProcessGroup group, WebKitWebContext* context, WebKitSettings* settings,
+                          WebKitUserContentManager* content) {
   Early& early = Of(group);
   if (early.started) return;
   early.started = true;
-  const WebEngine& engine = SharedWebEngine();
   // The same settings and content manager as every pane's view, so that the
   // process is the one the panes would have started themselves. Unrelated
   // to any other view: a process of its own.
-  early.view = WEBKIT_WEB_VIEW(g_object_ref_sink(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings", engine.settings,
-                   "user-content-manager", engine.content, nullptr)));
+  early.view = WEBKIT_WEB_VIEW(
+      g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                     settings, "user-content-manager", content, nullptr)));
   webkit_web_view_load_uri(early.view, "about:blank");
 }
 

@@ -3,7 +3,8 @@
 // outside to open an address in, and how a running download is shown. The
 // program hands the answers to the pane factory (webkit_pane_factory.h);
 // the engine asks through them only. Each job's interface is in the header
-// named after it.
+// named after it under browser/prompts/, public so that a program or a test
+// can answer any of them with its own.
 #pragma once
 
 #include <functional>
@@ -12,12 +13,12 @@
 
 namespace browser {
 
-class SaveQuestions;    // save_questions.h
-class Notices;          // notices.h
-class DialogPlacement;  // dialog_placement.h
-class ExternalOpener;   // external_opener.h
-class DownloadWindows;  // download_windows.h
-class StallQuestions;   // stall_questions.h
+class SaveQuestions;    // prompts/save_questions.h
+class Notices;          // prompts/notices.h
+class DialogPlacement;  // prompts/dialog_placement.h
+class ExternalOpener;   // prompts/external_opener.h
+class DownloadWindows;  // prompts/download_windows.h
+class StallQuestions;   // prompts/stall_questions.h
 
 struct Prompts {
   std::shared_ptr<SaveQuestions> save;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "browser/prompts/desktop_prompts.h"
+#include "browser/desktop_prompts/desktop_prompts.h"
 #include "browser/prompts/launch_context.h"
 #include "support/gobject_ref.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "browser/prompts/desktop_prompts.h"
+#include "browser/desktop_prompts/desktop_prompts.h"
 #include "support/message_box.h"
 
 namespace browser {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/prompts/desktop_prompts.h"
+#include "browser/desktop_prompts/desktop_prompts.h"
 
 namespace browser {
 namespace {

@@ -1,5 +1,5 @@
+#include "browser/desktop_prompts/desktop_prompts.h"
 #include "browser/downloads/downloads_window.h"
-#include "browser/prompts/desktop_prompts.h"
 
 namespace browser {
 

@@ -1,4 +1,4 @@
-#include "browser/prompts/desktop_prompts.h"
+#include "browser/desktop_prompts/desktop_prompts.h"
 
 namespace browser {
 

@@ -6,6 +6,9 @@
 #pragma once
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace browser {
 
@@ -14,7 +17,11 @@ enum class ProcessGroup { kMain, kApart };
 
 // A hidden view of the shared engine loads an empty page, which starts a
 // web process for `group`. Once per group: later calls do nothing.
-void StartWebProcessEarly(ProcessGroup group);
+// The view has the shared engine's context, settings and content manager,
+// as every pane's view has, so that the process is the one the panes would
+// have started themselves.
+void StartWebProcessEarly(ProcessGroup group, WebKitWebContext* context, WebKitSettings* settings,
+                          WebKitUserContentManager* content);
 
 // That hidden view, for the group's first pane view to be related to (and
 // so to share its process); nullptr when there is none (any longer).

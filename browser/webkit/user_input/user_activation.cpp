@@ -1,4 +1,4 @@
-#include "browser/navigation/user_activation.h"
+#include "browser/user_input/user_activation.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "browser/desktop_prompts/desktop_prompts.h"
 #include "browser/downloads/download_files.h"
-#include "browser/prompts/desktop_prompts.h"
 #include "support/dialog_window.h"
 #include "support/gobject_ref.h"
 
