@@ -68,6 +68,9 @@ gboolean WebKitPane::OnLoadFailed(WebKitWebView*, int load_event, const char* ur
     failure->detail = "redirected to a " +
                       failure->address.substr(0, failure->address.find(':') + 1) + " address";
     failure->address = self->started_address_;
+    // The engine commits an empty page before it tells so: nothing of the
+    // page was shown, and the failure page takes the pane.
+    failure->before_commit = true;
     self->failure_ = std::move(failure);
     return TRUE;
   }

@@ -208,6 +208,39 @@ TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLea
   prompts.external->open = {};
 }
 
+TEST_F(HostilePageTest, ABlobLinkOpensThePagesOwnBlobAndTellsOfOneLeadingNowhere) {
+  const PaneNote& note = WebKitPane::Of(main_pane.get())->note();
+  struct Row {
+    const char* what;
+    int y;              // the link's 40 px block
+    const char* title;  // the pane's page after the click
+    const char* line;   // the start of the pane's line, or nothing said
+    bool failed;
+  } rows[] = {
+      // The page's own blob is its own to show, in the same pane.
+      {"the page's own blob", 28, "blob page", "", false},
+      // One it let go fails as a load does, in Chinese.
+      {"a blob let go", 68, "无法打开网页", "", true},
+      // Another site's the engine drops without a word: the pane says it.
+      {"another site's blob", 108, "blob-links", "本程序不能打开“blob:”开头的地址", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open(*main_pane, "/blob-links");
+    const int errors = main_errors;
+    testing::ClickPane(*main_pane, 20, row.y);
+    ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == row.title; }, 10))
+        << testing::PageTitle(*main_pane);
+    testing::RunFor(0.6);  // past the wait for a navigation to follow the click
+    EXPECT_EQ(note.Text().rfind(row.line, 0), 0u) << note.Text();
+    EXPECT_EQ(main_errors - errors, row.failed ? 1 : 0);
+    if (!*row.line) {
+      EXPECT_EQ(note.Text(), "");
+      EXPECT_EQ(main_pane->Location().rfind("blob:http://127.0.0.1", 0), 0u);
+    }
+  }
+}
+
 TEST_F(HostilePageTest, FramesWithHugeAddressesKeepNoHugeReports) {
   auto& reports = FrameReports::Instance();
   const std::size_t before = reports.KeptBytes();

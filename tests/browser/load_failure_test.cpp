@@ -189,6 +189,7 @@ TEST_F(LoadFailureTest, ServerErrorsAndBrokenAnswersAreToldInChineseFirst) {
       {"/huge-header", "服务器的回应无法识别", true},
       {"/redirect-loop", "网页转向的次数过多", true},
       {"/to-port?p=25", "此网址的端口不允许访问", true},
+      {"/to-data", "网页转向了不允许打开的地址", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
@@ -222,12 +223,6 @@ TEST_F(LoadFailureTest, ServerErrorsAndBrokenAnswersAreToldInChineseFirst) {
               1)
         << "one end per load";
   }
-  // A server's redirect to a data: address is a failed load, not a complete one.
-  events.clear();
-  pane->Navigate(server.Url("/to-data"));
-  ASSERT_TRUE(RunUntil([&] { return !events.empty() && events.back() == "error"; }));
-  testing::RunFor(0.5);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "complete"), 0);
 }
 
 }  // namespace

@@ -54,6 +54,19 @@ class MainPaneFailureTest(E2ETestCase):
         status_line.wait_for(s, "complete")
 
 
+class RefusedRedirectTest(E2ETestCase):
+
+    def test_a_redirect_to_a_data_address_shows_our_failure_page(self):
+        s = self.session
+        main_pane.show(s, pages.HOSTILE_ROOT + "to_data.aspx", wait_colour=False)
+        status_line.wait_for(s, "failed")
+        # Our page, not the blank one the engine leaves.
+        shot = s.wait_for_colours([(x, y, FAILURE_PAGE) for x, y in mw.MAIN_PANE_SAMPLES],
+                                  what="the failure page in the main pane")
+        self.assertTrue(has_text(shot, (150, 180, 440, 200)), "the failure page shows no text")
+        self.assertEqual(status_line.read(s.snap("after the redirect")), "failed")
+
+
 class RetryTest(E2ETestCase):
     """The program starts while the servers are down."""
 
