@@ -5,9 +5,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
+#include <utility>
+
 #include "browser/dialogs/print_gate.h"
 #include "browser/overlays/pane_note.h"
 #include "browser/page_scripts/frame_script.h"
+#include "browser/prompts/page_dialogs.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 #include "fake_prompts.h"
@@ -73,6 +77,40 @@ TEST_F(HostilePageTest, ScriptDialogsOfTheUnseenCatcherAreAnsweredAndNothingWait
   ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "dialogs"; }, 10));
   Open(*main_pane, "/page?after");
   EXPECT_EQ(testing::PageTitle(*main_pane), "page /page?after");
+}
+
+// The same kinds in a pane on screen are asked through the program's page
+// dialogs, and what the user answers is what the page gets.
+TEST_F(HostilePageTest, AShownPagesDialogsAreAskedAndTheUsersAnswersReachIt) {
+  struct Case {
+    bool accept;
+    const char* typed;
+    const char* reported;
+  };
+  const Case cases[] = {{true, "li", "GET /asked?confirm=true&prompt=li "},
+                        {false, "li", "GET /asked?confirm=false&prompt=null "}};
+  auto& dialogs = *prompts.page_dialogs;
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reported);
+    Open(*main_pane, "/asks?" + std::to_string(++round));
+    using Kind = PageDialog::Kind;
+    const std::pair<Kind, const char*> asked[] = {
+        {Kind::kAlert, "a"}, {Kind::kConfirm, "c"}, {Kind::kPrompt, "p"}};
+    for (const auto& [kind, text] : asked) {
+      ASSERT_TRUE(RunUntil([&] { return !dialogs.open.empty(); }));
+      EXPECT_EQ(dialogs.open.back()->dialog.kind, kind);
+      EXPECT_EQ(dialogs.open.back()->dialog.text, text);
+      if (kind == Kind::kPrompt) {
+        EXPECT_EQ(dialogs.open.back()->dialog.default_text, "x");
+      }
+      ASSERT_TRUE(dialogs.AnswerNewest(c.accept, false, c.typed));
+    }
+    ASSERT_TRUE(
+        RunUntil([&] { return server.LogStartingWith("GET /asked").size() == size_t(round); }));
+    const std::string report = server.LogStartingWith("GET /asked").back();
+    EXPECT_EQ(report.substr(0, std::string(c.reported).size()), c.reported);
+  }
 }
 
 TEST_F(HostilePageTest, PagesPrintOnlyAfterTheUsersInputOneDialogAtATime) {
