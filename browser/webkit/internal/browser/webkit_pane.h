@@ -155,6 +155,9 @@ class WebKitPane : public Pane {
   // The request's navigation was let go: the page left runs its handlers.
   void OwnRequestDecided();
   void ForgetOwnRequest();
+  // The program's own request, if it waits, was refused or handed off: its
+  // turn is given up, and nothing is on its way to be watched.
+  void ReleaseOwnRequest();
   void CheckOwnRequest();
   void CheckOwnRequestIn(unsigned ms);  // on a timer that stall_timer_ holds
   // Ends the process, or first asks the user when a page would lose what
