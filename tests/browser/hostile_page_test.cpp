@@ -18,6 +18,12 @@
 #include "test_support.h"
 
 namespace browser {
+
+// What the kept reports take, in bytes (text and records, roughly).
+struct FrameReportsPeer {
+  static std::size_t KeptBytes(const FrameReports& reports) { return reports.kept_bytes_; }
+};
+
 namespace {
 
 using testing::RunUntil;
@@ -248,14 +254,14 @@ TEST_F(HostilePageTest, OutsideAddressesKeepThePageAndOnlyClickedMailAndPhoneLea
 
 TEST_F(HostilePageTest, FramesWithHugeAddressesKeepNoHugeReports) {
   auto& reports = FrameReports::Instance();
-  const std::size_t before = reports.KeptBytes();
+  const std::size_t before = FrameReportsPeer::KeptBytes(reports);
   Open(*main_pane, "/big-frames");
   // The ordinary frame after them is still reported as before.
   ASSERT_TRUE(RunUntil([&] { return reports.FrameFor(server.Url("/page?last")).has_value(); }, 20));
   EXPECT_EQ(*reports.FrameFor(server.Url("/page?last")), "last");
   testing::RunFor(1.0);
-  EXPECT_LT(reports.KeptBytes() - before, std::size_t(256 * 1024))
-      << "kept " << reports.KeptBytes() << " bytes for 60 frames";
+  EXPECT_LT(FrameReportsPeer::KeptBytes(reports) - before, std::size_t(256 * 1024))
+      << "kept " << FrameReportsPeer::KeptBytes(reports) << " bytes for 60 frames";
 }
 
 TEST(FrameReportBounds, ReportsStayUnderTheirBoundHoweverManyArrive) {
@@ -273,7 +279,7 @@ TEST(FrameReportBounds, ReportsStayUnderTheirBoundHoweverManyArrive) {
     reports.AddFrame(url, "ok");
     reports.AddDocument(url, false);
   }
-  EXPECT_LE(reports.KeptBytes(), FrameReports::kMaxKeptBytes);
+  EXPECT_LE(FrameReportsPeer::KeptBytes(reports), FrameReports::kMaxKeptBytes);
   const std::string newest = "http://h/ok519?" + std::string(3000, 'y');
   EXPECT_EQ(reports.FrameFor(newest), std::optional<std::string>("ok"));
   EXPECT_TRUE(reports.IsFrameDocument(newest));

@@ -65,7 +65,6 @@ class WebKitPane : public Pane {
   Pane* EnsureEngineImpl() override;
   void FocusImpl() override;
   void SetEngineVisibleImpl(bool visible) override;
-  bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override;
   void SetDropsPlainDownloadsImpl(bool drops) override;
   GtkWidget* HostImpl() const override { return host_.get(); }
