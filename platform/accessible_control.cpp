@@ -304,9 +304,4 @@ void AnnounceFocus(AtkObject* accessible, bool focused) {
   atk_object_notify_state_change(accessible, ATK_STATE_FOCUSED, focused);
 }
 
-void AnnounceShowing(AtkObject* accessible, bool showing) {
-  atk_object_notify_state_change(accessible, ATK_STATE_SHOWING, showing);
-  atk_object_notify_state_change(accessible, ATK_STATE_VISIBLE, showing);
-}
-
 }  // namespace platform

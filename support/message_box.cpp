@@ -9,6 +9,9 @@
 namespace support {
 namespace {
 
+constexpr const char* kEntry = "velmaro-box-entry";
+constexpr const char* kCheck = "velmaro-box-check";
+
 // Long paths and addresses have no spaces to break at: they break anywhere
 // rather than let the box grow past the screen.
 void WrapLongText(GtkLabel* label) {
@@ -63,15 +66,93 @@ GtkWidget* NewNoticeBox(const MessageBox& box, GtkWindow* owner) {
   return dialog;
 }
 
+// A box that is not modal but made as part of its owner (Wayland) gets no
+// keys of its own: they reach the owner's surface, and those typed with the
+// pointer over the box are handed on to it (as the downloads window does).
+struct KeysHandedOn {
+  GtkWidget* box;
+  GtkWindow* owner;  // weak
+  gulong pressed = 0, released = 0;
+  bool pointer_inside = false;
+};
+
+void HandKeysOn(GtkWidget* box, GtkWindow* owner) {
+  auto* keys = new KeysHandedOn{box, owner};
+  g_object_add_weak_pointer(G_OBJECT(owner), reinterpret_cast<gpointer*>(&keys->owner));
+  auto hand_on = +[](GtkWidget*, GdkEvent* event, gpointer data) {
+    auto* keys = static_cast<KeysHandedOn*>(data);
+    if (!keys->pointer_inside || !gtk_widget_get_mapped(keys->box)) return gboolean(FALSE);
+    gtk_widget_event(keys->box, event);
+    return gboolean(TRUE);
+  };
+  keys->pressed = g_signal_connect(owner, "key-press-event", G_CALLBACK(hand_on), keys);
+  keys->released = g_signal_connect(owner, "key-release-event", G_CALLBACK(hand_on), keys);
+  gtk_widget_add_events(box, GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+  auto crossed = +[](GtkWidget*, GdkEventCrossing* crossing, gpointer data) {
+    if (crossing->detail != GDK_NOTIFY_INFERIOR)
+      static_cast<KeysHandedOn*>(data)->pointer_inside = crossing->type == GDK_ENTER_NOTIFY;
+    return gboolean(FALSE);
+  };
+  g_signal_connect(box, "enter-notify-event", G_CALLBACK(crossed), keys);
+  g_signal_connect(box, "leave-notify-event", G_CALLBACK(crossed), keys);
+  g_signal_connect(box, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     auto* keys = static_cast<KeysHandedOn*>(data);
+                     if (keys->owner) {
+                       g_signal_handler_disconnect(keys->owner, keys->pressed);
+                       g_signal_handler_disconnect(keys->owner, keys->released);
+                       g_object_remove_weak_pointer(G_OBJECT(keys->owner),
+                                                    reinterpret_cast<gpointer*>(&keys->owner));
+                     }
+                     delete keys;
+                   }),
+                   keys);
+}
+
+GtkWidget* NewPageBox(const MessageBox& box, GtkWindow* owner) {
+  GtkWidget* dialog = NewProgramBox(box, owner);
+  gtk_widget_set_name(dialog, "page-box");
+  gtk_window_set_modal(GTK_WINDOW(dialog), FALSE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  GtkWidget* below = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_container_set_border_width(GTK_CONTAINER(below), 12);
+  if (box.entry) {
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), box.entry->c_str());
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+    gtk_box_pack_start(GTK_BOX(below), entry, FALSE, FALSE, 0);
+    g_object_set_data(G_OBJECT(dialog), kEntry, entry);
+  }
+  if (box.check) {
+    GtkWidget* check = gtk_check_button_new_with_label(box.check->c_str());
+    gtk_box_pack_start(GTK_BOX(below), check, FALSE, FALSE, 0);
+    g_object_set_data(G_OBJECT(dialog), kCheck, check);
+  }
+  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), below, FALSE, FALSE,
+                     0);
+  gtk_widget_show_all(below);
+  if (owner && gtk_window_get_window_type(GTK_WINDOW(dialog)) == GTK_WINDOW_POPUP)
+    HandKeysOn(dialog, owner);
+  return dialog;
+}
+
 }  // namespace
+
+GtkWidget* MessageBoxEntry(GtkWidget* box) {
+  return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(box), kEntry));
+}
+
+GtkWidget* MessageBoxCheck(GtkWidget* box) {
+  return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(box), kCheck));
+}
 
 GtkWidget* BuildMessageBox(const MessageBox& box) {
   // A box owned by a window that is no longer shown (the main window closed
   // while a download ran) stands on its own, in the middle of the screen.
   GtkWindow* owner =
       box.owner && gtk_widget_get_visible(GTK_WIDGET(box.owner)) ? box.owner : nullptr;
-  GtkWidget* dialog =
-      box.look == MessageBoxLook::kProgram ? NewProgramBox(box, owner) : NewNoticeBox(box, owner);
+  GtkWidget* dialog = box.look == MessageBoxLook::kProgram ? NewProgramBox(box, owner)
+                      : box.look == MessageBoxLook::kPage  ? NewPageBox(box, owner)
+                                                           : NewNoticeBox(box, owner);
   if (box.title) gtk_window_set_title(GTK_WINDOW(dialog), box.title->c_str());
   if (!owner) gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   // One button, the default; Esc and the window's close button answer as it

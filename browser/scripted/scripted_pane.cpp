@@ -104,7 +104,6 @@ void ScriptedPane::FocusImpl() { gtk_widget_grab_focus(page_); }
 
 void ScriptedPane::SetEngineVisibleImpl(bool visible) {
   Record(visible ? "SetEngineVisible 1" : "SetEngineVisible 0");
-  engine_visible_ = visible;
   gtk_widget_set_visible(page_, visible);
 }
 

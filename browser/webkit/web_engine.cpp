@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* kFolderName = "velmaro";
 
-std::string Folder(const gchar* base) {
+// Our own folder under `base`, made if missing.
+std::string MakeOwnFolderIn(const gchar* base) {
   support::GChars path(g_build_filename(base, kFolderName, nullptr));
   g_mkdir_with_parents(path.get(), 0700);
   return path.get();
@@ -83,8 +84,8 @@ WebEngine Make() {
 
 }  // namespace
 
-std::string EngineDataFolder() { return Folder(g_get_user_data_dir()); }
-std::string EngineCacheFolder() { return Folder(g_get_user_cache_dir()); }
+std::string EngineDataFolder() { return MakeOwnFolderIn(g_get_user_data_dir()); }
+std::string EngineCacheFolder() { return MakeOwnFolderIn(g_get_user_cache_dir()); }
 
 const WebEngine& SharedWebEngine() {
   // Deliberately never destroyed: web views may outlive static destruction

@@ -545,17 +545,20 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
   return TRUE;
 }
 
+void WebKitPane::ReleaseOwnRequest() {
+  if (!own_request_pending_) return;
+  own_request_pending_ = false;
+  RequestOrder::Instance().Released(this);
+  ForgetOwnRequest();
+}
+
 void WebKitPane::RefuseFileAddress(WebKitPolicyDecision* decision) {
   // A file of this computer is never opened in a pane: not by the program,
   // a pop-up or a frame. (Links and scripts of web pages to such addresses
   // the engine refuses before asking; a server's redirect there ends the
   // web process before it asks, see OnWebProcessTerminated.)
   webkit_policy_decision_ignore(decision);
-  if (own_request_pending_) {
-    own_request_pending_ = false;
-    RequestOrder::Instance().Released(this);
-    ForgetOwnRequest();  // refused: nothing is on its way to be watched
-  }
+  ReleaseOwnRequest();
 }
 
 void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed) {

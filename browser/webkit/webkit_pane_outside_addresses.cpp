@@ -27,11 +27,7 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
   webkit_policy_decision_ignore(decision);
   // What the page's script saw of the click leads nowhere now.
   FrameReports::Instance().TakeIntent(uri);
-  if (own_request_pending_) {
-    own_request_pending_ = false;
-    RequestOrder::Instance().Released(this);
-    ForgetOwnRequest();  // refused or handed off: nothing is on its way to be watched
-  }
+  ReleaseOwnRequest();
   // A server's redirect of the top page there: that load has failed,
   // though the page before it stays.
   if (webkit_navigation_action_is_redirect(action) && top_provisional_) refused_redirect_ = true;
@@ -56,11 +52,7 @@ bool WebKitPane::RefuseClickedLocalData(WebKitPolicyDecision* decision, const st
   // (The engine writes the address its own way: the scheme is what counts.)
   if (!HasScheme(unopened_click_, "data:") || !HasScheme(uri, "data:")) return false;
   webkit_policy_decision_ignore(decision);
-  if (own_request_pending_) {
-    own_request_pending_ = false;
-    RequestOrder::Instance().Released(this);
-    ForgetOwnRequest();
-  }
+  ReleaseOwnRequest();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits>
 
+#include "browser/downloads/partial_file_record.h"
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/process_stat.h"
 #include "browser/prompts.h"
@@ -87,7 +88,8 @@ TEST_F(EngineTest, DataFoldersAreTheProgramsOwn) {
 
 std::string RunProbe(const std::string& address, const std::string& data_home) {
   const std::string command = "XDG_DATA_HOME='" + data_home + "/data' XDG_CACHE_HOME='" +
-                              data_home + "/cache' NO_AT_BRIDGE=1 '" PANE_PROBE "' '" + address +
+                              data_home + "/cache' XDG_STATE_HOME='" + data_home +
+                              "/state' NO_AT_BRIDGE=1 '" PANE_PROBE "' '" + address +
                               "' 2>/dev/null";
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -116,6 +118,26 @@ void Write(const std::string& path, const std::string& bytes) {
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A run that ended without cleaning up left a partial file and its record:
+// the engine's start (a fresh program making its factory) removes that
+// file and the record, and not the file beside it that no record names.
+TEST_F(EngineTest, TheEnginesStartRemovesThePartialFilesOfARunThatEnded) {
+  const std::string home = testing::TestHome() + "/leftover-start";
+  const std::string left = home + "/Downloads/report.pdf.Ab12Cd.part";
+  const std::string users = home + "/Downloads/notes.txt.Zz99Yy.part";
+  Write(left, "partial");
+  Write(users, "the user's");
+  const auto line = PartialFileRecordLine(left);
+  ASSERT_TRUE(line);
+  // No process has this number (above the kernel's highest).
+  const std::string record = home + "/state/velmaro/partial-downloads/999999999-4242";
+  Write(record, *line + "\n");
+  EXPECT_EQ(RunProbe(server.Url("/page?started"), home), "page /page?started");
+  EXPECT_FALSE(g_file_test(left.c_str(), G_FILE_TEST_EXISTS)) << "the ended run's file is left";
+  EXPECT_FALSE(g_file_test(record.c_str(), G_FILE_TEST_EXISTS)) << "its record is kept";
+  EXPECT_EQ(Read(users), "the user's");
 }
 
 // The first page of an SQLite file with `page` bytes a page.

@@ -2,7 +2,7 @@
 // the test may answer the save question, read the notices, stand in for
 // the programs outside or take the running downloads by setting the
 // function of each (empty: the desktop's dialog, box, program or window
-// again).
+// again), and answer a page's dialog.
 #pragma once
 
 #include <functional>
@@ -105,6 +105,49 @@ class AnsweredStallQuestions final : public StallQuestions {
   StallBoxes desktop_;
 };
 
+// Every page dialog is the program's own box, and is kept here (newest
+// last) for the test to read and answer as the user does.
+class AnsweredPageDialogs final : public PageDialogs {
+ public:
+  struct Asked {
+    PageDialog dialog;
+    std::function<void(const PageDialogAnswer&)> answer;
+    std::function<void()> withdraw;  // the desktop box's
+  };
+  std::vector<std::shared_ptr<Asked>> open;
+
+  std::function<void()> Show(GtkWidget* pane, const PageDialog& dialog,
+                             std::function<void(const PageDialogAnswer&)> answer) override {
+    auto asked = std::make_shared<Asked>(Asked{dialog, std::move(answer), nullptr});
+    open.push_back(asked);
+    asked->withdraw = desktop_.Show(pane, dialog, [this, asked](const PageDialogAnswer& given) {
+      Forget(asked);
+      asked->answer(given);
+    });
+    return [this, asked] {
+      Forget(asked);
+      asked->withdraw();
+    };
+  }
+  // Answers the newest open dialog as its box would (`block`: with
+  // 阻止此网页显示更多对话框 ticked); false when none is open, or `block` is
+  // asked of one that does not offer it.
+  bool AnswerNewest(bool accept, bool block, const std::string& text = "") {
+    if (open.empty()) return false;
+    auto asked = open.back();
+    if (block && !asked->dialog.offers_block) return false;
+    Forget(asked);
+    asked->withdraw();
+    asked->answer({.accepted = accept, .text = text, .block = block});
+    return true;
+  }
+  bool NewestOffersBlock() const { return !open.empty() && open.back()->dialog.offers_block; }
+
+ private:
+  void Forget(const std::shared_ptr<Asked>& asked) { std::erase(open, asked); }
+  PageDialogBoxes desktop_{std::make_shared<CentredOverPane>()};
+};
+
 struct FakePrompts {
   std::shared_ptr<AnsweredSaveQuestions> save = std::make_shared<AnsweredSaveQuestions>();
   std::shared_ptr<ReadNotices> notices = std::make_shared<ReadNotices>();
@@ -114,6 +157,7 @@ struct FakePrompts {
   std::shared_ptr<std::vector<std::string>> announced =
       std::make_shared<std::vector<std::string>>();
   std::shared_ptr<AnsweredStallQuestions> stall = std::make_shared<AnsweredStallQuestions>();
+  std::shared_ptr<AnsweredPageDialogs> page_dialogs = std::make_shared<AnsweredPageDialogs>();
 
   Prompts prompts() const {
     Prompts all = DesktopPrompts();
@@ -123,6 +167,7 @@ struct FakePrompts {
     all.downloads = downloads;
     all.announce = [told = announced](const std::string& text) { told->push_back(text); };
     all.stall = stall;
+    all.page_dialogs = page_dialogs;
     return all;
   }
 };

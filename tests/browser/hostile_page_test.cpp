@@ -5,15 +5,25 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
+#include <utility>
+
 #include "browser/dialogs/print_gate.h"
 #include "browser/overlays/pane_note.h"
 #include "browser/page_scripts/frame_script.h"
+#include "browser/prompts/page_dialogs.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
 #include "fake_prompts.h"
 #include "test_support.h"
 
 namespace browser {
+
+// What the kept reports take, in bytes (text and records, roughly).
+struct FrameReportsPeer {
+  static std::size_t KeptBytes(const FrameReports& reports) { return reports.kept_bytes_; }
+};
+
 namespace {
 
 using testing::RunUntil;
@@ -73,6 +83,40 @@ TEST_F(HostilePageTest, ScriptDialogsOfTheUnseenCatcherAreAnsweredAndNothingWait
   ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "dialogs"; }, 10));
   Open(*main_pane, "/page?after");
   EXPECT_EQ(testing::PageTitle(*main_pane), "page /page?after");
+}
+
+// The same kinds in a pane on screen are asked through the program's page
+// dialogs, and what the user answers is what the page gets.
+TEST_F(HostilePageTest, AShownPagesDialogsAreAskedAndTheUsersAnswersReachIt) {
+  struct Case {
+    bool accept;
+    const char* typed;
+    const char* reported;
+  };
+  const Case cases[] = {{true, "li", "GET /asked?confirm=true&prompt=li "},
+                        {false, "li", "GET /asked?confirm=false&prompt=null "}};
+  auto& dialogs = *prompts.page_dialogs;
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reported);
+    Open(*main_pane, "/asks?" + std::to_string(++round));
+    using Kind = PageDialog::Kind;
+    const std::pair<Kind, const char*> asked[] = {
+        {Kind::kAlert, "a"}, {Kind::kConfirm, "c"}, {Kind::kPrompt, "p"}};
+    for (const auto& [kind, text] : asked) {
+      ASSERT_TRUE(RunUntil([&] { return !dialogs.open.empty(); }));
+      EXPECT_EQ(dialogs.open.back()->dialog.kind, kind);
+      EXPECT_EQ(dialogs.open.back()->dialog.text, text);
+      if (kind == Kind::kPrompt) {
+        EXPECT_EQ(dialogs.open.back()->dialog.default_text, "x");
+      }
+      ASSERT_TRUE(dialogs.AnswerNewest(c.accept, false, c.typed));
+    }
+    ASSERT_TRUE(
+        RunUntil([&] { return server.LogStartingWith("GET /asked").size() == size_t(round); }));
+    const std::string report = server.LogStartingWith("GET /asked").back();
+    EXPECT_EQ(report.substr(0, std::string(c.reported).size()), c.reported);
+  }
 }
 
 TEST_F(HostilePageTest, PagesPrintOnlyAfterTheUsersInputOneDialogAtATime) {
@@ -243,14 +287,14 @@ TEST_F(HostilePageTest, ABlobLinkOpensThePagesOwnBlobAndTellsOfOneLeadingNowhere
 
 TEST_F(HostilePageTest, FramesWithHugeAddressesKeepNoHugeReports) {
   auto& reports = FrameReports::Instance();
-  const std::size_t before = reports.KeptBytes();
+  const std::size_t before = FrameReportsPeer::KeptBytes(reports);
   Open(*main_pane, "/big-frames");
   // The ordinary frame after them is still reported as before.
   ASSERT_TRUE(RunUntil([&] { return reports.FrameFor(server.Url("/page?last")).has_value(); }, 20));
   EXPECT_EQ(*reports.FrameFor(server.Url("/page?last")), "last");
   testing::RunFor(1.0);
-  EXPECT_LT(reports.KeptBytes() - before, std::size_t(256 * 1024))
-      << "kept " << reports.KeptBytes() << " bytes for 60 frames";
+  EXPECT_LT(FrameReportsPeer::KeptBytes(reports) - before, std::size_t(256 * 1024))
+      << "kept " << FrameReportsPeer::KeptBytes(reports) << " bytes for 60 frames";
 }
 
 TEST(FrameReportBounds, ReportsStayUnderTheirBoundHoweverManyArrive) {
@@ -268,7 +312,7 @@ TEST(FrameReportBounds, ReportsStayUnderTheirBoundHoweverManyArrive) {
     reports.AddFrame(url, "ok");
     reports.AddDocument(url, false);
   }
-  EXPECT_LE(reports.KeptBytes(), FrameReports::kMaxKeptBytes);
+  EXPECT_LE(FrameReportsPeer::KeptBytes(reports), FrameReports::kMaxKeptBytes);
   const std::string newest = "http://h/ok519?" + std::string(3000, 'y');
   EXPECT_EQ(reports.FrameFor(newest), std::optional<std::string>("ok"));
   EXPECT_TRUE(reports.IsFrameDocument(newest));

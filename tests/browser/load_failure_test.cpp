@@ -26,18 +26,6 @@ TEST(LoadRetryTest, WaitsFiveSecondsThenDoublesUpToFiveMinutes) {
   EXPECT_EQ(RetryDelaySeconds(1000), 300u);
 }
 
-TEST(ZoomStepsTest, StepsLikeABrowserAndStopsAtTheEnds) {
-  struct Row {
-    double from;
-    int direction;
-    double to;
-  } rows[] = {{1.0, +1, 1.1}, {1.0, -1, 0.9},  {2.5, +1, 3.0}, {3.0, +1, 3.0},
-              {0.5, -1, 0.5}, {0.67, -1, 0.5}, {1.3, +1, 1.5}, {1.3, -1, 1.25}};
-  for (const auto& row : rows)
-    EXPECT_DOUBLE_EQ(NextZoomStep(row.from, row.direction), row.to)
-        << row.from << " " << row.direction;
-}
-
 TEST(LoadRetryTest, TriesAtOnceWhenTheNetworkComesBackAndOnlyWhileWaiting) {
   int attempts = 0;
   LoadRetry retry([&] { ++attempts; }, {});

@@ -150,17 +150,17 @@ TYPED_TEST(PaneContract, ANewWindowIsHostedInThePaneHandedBack) {
   EXPECT_EQ(opener.Location(), page);
 }
 
+// Set before the engine is made, it holds for the engine made later.
 TYPED_TEST(PaneContract, TheEngineVisiblePropertyIsTheEnginesOwn) {
   Pane& pane = *this->pane;
-  EXPECT_TRUE(pane.EngineVisible());
-  ASSERT_EQ(pane.EnsureEngine(), &pane);
   pane.SetEngineVisible(false);
-  EXPECT_FALSE(pane.EngineVisible());
+  ASSERT_EQ(pane.EnsureEngine(), &pane);
   EXPECT_FALSE(gtk_widget_get_visible(this->engine.EngineWidget(pane)));
   EXPECT_TRUE(gtk_widget_get_visible(pane.Host())) << "the pane itself stays shown";
   pane.SetEngineVisible(true);
-  EXPECT_TRUE(pane.EngineVisible());
   EXPECT_TRUE(gtk_widget_get_visible(this->engine.EngineWidget(pane)));
+  pane.SetEngineVisible(false);
+  EXPECT_FALSE(gtk_widget_get_visible(this->engine.EngineWidget(pane)));
 }
 
 TYPED_TEST(PaneContract, MutingReachesTheEngineMadeLater) {

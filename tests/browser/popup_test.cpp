@@ -73,7 +73,7 @@ TEST_F(PopupTest, WindowOpenIsHandedToTheCatcherWithItsAddress) {
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(gtk_widget_is_ancestor(GTK_WIDGET(popup), catcher->Host()));
   ASSERT_TRUE(RunUntil([&] { return catcher->Location() == url; }));
-  EXPECT_FALSE(catcher->EngineVisible());
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(popup)));
 }
 
 TEST_F(PopupTest, PostFormWithBlankTargetCarriesMethodAndBody) {

@@ -157,7 +157,7 @@ TEST_F(StalledProcessTest, AGuardedPageThatAnswersAgainIsNotStopped) {
   ASSERT_TRUE(RunUntil([&] { return prompts.stall->asked == 1; }, 30));
   ASSERT_TRUE(RunUntil([&] { return prompts.stall->withdrawn == 1; }, 30));
   ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
-  ASSERT_TRUE(AnswerNewestScriptDialog(true, false));
+  ASSERT_TRUE(prompts.page_dialogs->AnswerNewest(true, false));
   ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page /page?guarded"; }));
   EXPECT_EQ(testing::WebProcesses(), processes);
   EXPECT_EQ(Gets("/page?side"), 1u);
@@ -212,18 +212,18 @@ TEST_F(StalledProcessTest, APageCanBeStoppedFromPuttingUpMoreDialogs) {
   main_pane->Navigate(server.Url("/dialog-run"));
   ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
   // The first dialog of a page offers no such choice; the second does.
-  EXPECT_FALSE(NewestScriptDialogOffersBlock());
-  ASSERT_TRUE(AnswerNewestScriptDialog(true, false));
+  EXPECT_FALSE(prompts.page_dialogs->NewestOffersBlock());
+  ASSERT_TRUE(prompts.page_dialogs->AnswerNewest(true, false));
   ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
-  EXPECT_TRUE(NewestScriptDialogOffersBlock());
-  ASSERT_TRUE(AnswerNewestScriptDialog(true, true));
+  EXPECT_TRUE(prompts.page_dialogs->NewestOffersBlock());
+  ASSERT_TRUE(prompts.page_dialogs->AnswerNewest(true, true));
   // The four dialogs left are answered at once; the page goes on.
   ASSERT_TRUE(RunUntil([&] { return Gets("/dialogs-done") == 1; }));
   EXPECT_FALSE(ScriptDialogOpen());
   // The page loaded again may ask again.
   main_pane->Navigate(server.Url("/dialog-run"));
   ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
-  EXPECT_FALSE(NewestScriptDialogOffersBlock());
+  EXPECT_FALSE(prompts.page_dialogs->NewestOffersBlock());
 }
 
 TEST_F(StalledProcessTest, APageTakingMemoryWithoutEndIsStoppedNearTheLimitAndNotLoadedAgain) {

@@ -54,7 +54,8 @@ TEST_P(MessageBoxTest, LongWordsBreakAndTheOneAnswerIsAChineseDefault) {
   ASSERT_NE(answer, nullptr);
   EXPECT_TRUE(gtk_widget_has_default(answer));
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "标题");
-  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(box)));
+  // A page's dialog leaves the main window usable while the page waits.
+  EXPECT_EQ(gtk_window_get_modal(GTK_WINDOW(box)), GetParam() != MessageBoxLook::kPage);
   gtk_widget_destroy(box);
 }
 
@@ -89,10 +90,15 @@ TEST_P(MessageBoxTest, AnAnsweredBoxIsGoneAndSaysSoOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MessageBoxTest,
-                         ::testing::Values(MessageBoxLook::kProgram, MessageBoxLook::kNotice),
+                         ::testing::Values(MessageBoxLook::kProgram, MessageBoxLook::kNotice,
+                                           MessageBoxLook::kPage),
                          [](const auto& info) {
-                           return info.param == MessageBoxLook::kProgram ? std::string("Program")
-                                                                         : std::string("Notice");
+                           switch (info.param) {
+                             case MessageBoxLook::kProgram: return std::string("Program");
+                             case MessageBoxLook::kNotice: return std::string("Notice");
+                             case MessageBoxLook::kPage: break;
+                           }
+                           return std::string("Page");
                          });
 
 // What each look keeps of its own.
@@ -112,6 +118,41 @@ TEST(MessageBoxLooks, TheProgramsBoxIsFixedAndTheEnginesNoticeCopyable) {
   EXPECT_TRUE(gtk_label_get_selectable(labels[0]));
   EXPECT_TRUE(gtk_window_get_destroy_with_parent(GTK_WINDOW(notice)));
   gtk_widget_destroy(notice);
+}
+
+// A page's box: its own buttons in order, an entry and a check button only
+// when asked, each given back to the one who answers it.
+TEST(MessageBoxLooks, APagesBoxHasItsEntryAndCheckOnlyWhenAsked) {
+  GtkWidget* owner = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_show(owner);
+  GtkWidget* asked = support::BuildMessageBox(
+      {.look = MessageBoxLook::kPage,
+       .owner = GTK_WINDOW(owner),
+       .text = "您的名字？",
+       .buttons = {{"取消", GTK_RESPONSE_CANCEL}, {"确定", GTK_RESPONSE_OK}},
+       .entry = std::string("张三"),
+       .check = std::string("阻止此网页显示更多对话框")});
+  EXPECT_EQ(box_text::Of(asked), "您的名字？");
+  GtkWidget* entry = support::MessageBoxEntry(asked);
+  ASSERT_TRUE(GTK_IS_ENTRY(entry));
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "张三");
+  EXPECT_TRUE(gtk_entry_get_activates_default(GTK_ENTRY(entry)));
+  GtkWidget* check = support::MessageBoxCheck(asked);
+  ASSERT_TRUE(GTK_IS_CHECK_BUTTON(check));
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(check)), "阻止此网页显示更多对话框");
+  EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)));
+  EXPECT_EQ(gtk_widget_get_toplevel(check), asked);
+  EXPECT_EQ(box_text::Buttons(asked),
+            (std::vector<std::string>{"阻止此网页显示更多对话框", "取消", "确定"}));
+  EXPECT_TRUE(gtk_window_get_destroy_with_parent(GTK_WINDOW(asked)));
+  gtk_widget_destroy(asked);
+
+  GtkWidget* plain = support::BuildMessageBox(
+      {.look = MessageBoxLook::kPage, .owner = GTK_WINDOW(owner), .text = "提示"});
+  EXPECT_EQ(support::MessageBoxEntry(plain), nullptr);
+  EXPECT_EQ(support::MessageBoxCheck(plain), nullptr);
+  gtk_widget_destroy(plain);
+  gtk_widget_destroy(owner);
 }
 
 }  // namespace

@@ -109,7 +109,6 @@ class Pane {
 
   // The engine's own visibility (not the pane's visibility on screen).
   void SetEngineVisible(bool visible) { SetEngineVisibleImpl(visible); }
-  bool EngineVisible() const { return EngineVisibleImpl(); }
 
   // Silences every page the pane shows from now on (and those it shows later).
   void SetMuted(bool muted) { SetMutedImpl(muted); }
@@ -182,7 +181,6 @@ class Pane {
   virtual Pane* EnsureEngineImpl() = 0;
   virtual void FocusImpl() = 0;
   virtual void SetEngineVisibleImpl(bool visible) = 0;
-  virtual bool EngineVisibleImpl() const = 0;
   virtual void SetMutedImpl(bool muted) = 0;
   virtual void SetDropsPlainDownloadsImpl(bool drops) = 0;
   virtual GtkWidget* HostImpl() const = 0;

@@ -9,7 +9,8 @@ Prompts DesktopPrompts() {
           placement,
           std::make_shared<DesktopPrograms>(),
           std::make_shared<ProgressWindows>(),
-          std::make_shared<StallBoxes>()};
+          std::make_shared<StallBoxes>(),
+          std::make_shared<PageDialogBoxes>(placement)};
 }
 
 }  // namespace browser

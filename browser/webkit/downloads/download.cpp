@@ -45,16 +45,11 @@ std::uint64_t AnnouncedLength(WebKitURIResponse* response) {
   return length;
 }
 
-std::string Folder(const std::string& path) {
-  support::GChars dir(g_path_get_dirname(path.c_str()));
-  return dir.get();
-}
-
 // What the user reads when the file cannot be written: the cause, or the
 // general words when it is none that we can name.
 std::string WriteFailure(const std::string& general, const std::string& path, int error_number,
                          const std::string& error) {
-  const std::string cause = DiskProblem(Folder(path), error_number);
+  const std::string cause = DiskProblem(FolderOf(path), error_number);
   return (cause.empty() ? general + path : cause) + DetailLine(error);
 }
 
@@ -163,7 +158,7 @@ void Download::Answered(std::optional<std::string> path) {
   }
   destination_ = *path;
   may_replace_ = g_file_test(destination_.c_str(), G_FILE_TEST_EXISTS);
-  g_mkdir_with_parents(Folder(destination_).c_str(), 0755);
+  g_mkdir_with_parents(FolderOf(destination_).c_str(), 0755);
   std::string error;
   int error_number = 0;
   auto partial = CreatePartialFile(destination_, &error, &error_number);
@@ -220,7 +215,7 @@ void Download::NoteEngineTemporaryFile() {
   // of its own beside it: recorded, so that a start after a crash removes
   // it too.
   if (!engine_temporary_.empty()) return;
-  engine_temporary_ = OpenFileOf(network_processes_, Folder(partial_), kEngineTemporaryPrefix);
+  engine_temporary_ = OpenFileOf(network_processes_, FolderOf(partial_), kEngineTemporaryPrefix);
   if (!engine_temporary_.empty()) RecordPartialFile(engine_temporary_);
 }
 
@@ -232,7 +227,7 @@ std::string Download::EngineFailure() const {
   std::string cause;
   if (state_ == State::kRunning) {
     const std::uint64_t expected = expected_bytes(), received = received_bytes();
-    cause = DiskProblemOfEngine(Folder(destination_), engine_error_, engine_write_failed_,
+    cause = DiskProblemOfEngine(FolderOf(destination_), engine_error_, engine_write_failed_,
                                 expected > received ? expected - received : 0);
   }
   // The engine's reason is English: ours comes first.

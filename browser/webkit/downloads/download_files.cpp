@@ -39,10 +39,6 @@ std::pair<std::string, std::string> SplitExtension(const std::string& name) {
   return {name.substr(0, dot), name.substr(dot)};
 }
 
-std::string Dirname(const std::string& path) {
-  support::GChars dir(g_path_get_dirname(path.c_str()));
-  return dir.get();
-}
 std::string Basename(const std::string& path) {
   support::GChars base(g_path_get_basename(path.c_str()));
   return base.get();
@@ -120,7 +116,7 @@ std::optional<std::string> CreatePartialFile(const std::string& destination, std
                                              int* error_number) {
   const std::string base =
       ShortenFileName(Basename(destination), kMaxFileNameBytes - kPartialSuffixBytes);
-  std::string path = Dirname(destination) + "/" + base + ".XXXXXX.part";
+  std::string path = FolderOf(destination) + "/" + base + ".XXXXXX.part";
   const int fd = g_mkstemp_full(path.data(), O_RDWR | O_CLOEXEC, 0644);
   if (fd < 0) {
     Failed(error, error_number);
@@ -140,7 +136,7 @@ std::optional<std::string> MoveIntoPlace(const std::string& partial, const std::
     Failed(error, error_number);
     return std::nullopt;
   }
-  const std::string dir = Dirname(destination);
+  const std::string dir = FolderOf(destination);
   auto [stem, extension] = SplitExtension(Basename(destination));
   std::string target = destination;
   for (int n = 2; n <= 1000; ++n) {
@@ -191,7 +187,7 @@ bool OpenByAnyProcess(const std::string& path) {
 
 void RemoveEngineLeftovers(const std::string& partial, std::int64_t since) {
   if (partial.empty()) return;
-  const std::string folder = Dirname(partial);
+  const std::string folder = FolderOf(partial);
   GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
   if (!dir) return;
   std::vector<std::string> orphans;
@@ -213,6 +209,11 @@ void RemovePartialFile(const std::string& partial) {
   g_unlink(partial.c_str());
   g_unlink((partial + ".wkdownload").c_str());
   ForgetPartialFile(partial);
+}
+
+std::string FolderOf(const std::string& path) {
+  support::GChars folder(g_path_get_dirname(path.c_str()));
+  return folder.get();
 }
 
 }  // namespace browser

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "browser/downloads/download_files.h"
 #include "browser/prompts/external_launch.h"
 #include "support/gobject_ref.h"
 
@@ -43,11 +44,6 @@ GtkWidget* Label(const char* css_class) {
 std::string FileUri(const std::string& path) {
   support::GChars uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
   return uri ? uri.get() : "";
-}
-
-std::string Folder(const std::string& path) {
-  support::GChars folder(g_path_get_dirname(path.c_str()));
-  return folder.get();
 }
 
 }  // namespace
@@ -206,7 +202,7 @@ void DownloadProgress::Completed(const std::string& path) {
   GStatBuf info;
   const std::uint64_t size = g_stat(path.c_str(), &info) == 0 ? std::uint64_t(info.st_size) : 0;
   gtk_label_set_text(GTK_LABEL(amount_), ("共 " + Size(size)).c_str());
-  gtk_label_set_text(GTK_LABEL(detail_), ("保存在：" + Folder(path)).c_str());
+  gtk_label_set_text(GTK_LABEL(detail_), ("保存在：" + FolderOf(path)).c_str());
   gtk_widget_set_tooltip_text(detail_, path.c_str());
   gtk_widget_show(detail_);
   SetButtons({{"打开文件", G_CALLBACK(+[](DownloadProgress* self) {
@@ -214,7 +210,7 @@ void DownloadProgress::Completed(const std::string& path) {
                                             "无法打开文件：\n" + self->path_);
                })},
               {"打开文件夹", G_CALLBACK(+[](DownloadProgress* self) {
-                 const std::string folder = Folder(self->path_);
+                 const std::string folder = FolderOf(self->path_);
                  OpenWithDefaultApplication(self->prompts_, self->Window(), FileUri(folder),
                                             "无法打开文件夹：\n" + folder);
                })}});

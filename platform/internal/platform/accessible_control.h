@@ -21,6 +21,5 @@ void DetachControlAccessible(AtkObject* accessible);
 void AnnounceTextChanged(AtkObject* accessible, const std::string& old_text,
                          const std::string& new_text);
 void AnnounceFocus(AtkObject* accessible, bool focused);
-void AnnounceShowing(AtkObject* accessible, bool showing);
 
 }  // namespace platform

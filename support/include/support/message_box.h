@@ -23,6 +23,10 @@ enum class MessageBoxLook {
   // A notice from the web engine: the toolkit's error message dialog, gone
   // with its owner, its text selectable to copy (a path or an address).
   kNotice,
+  // A web page's own dialog: the program's box, not modal (the main window
+  // stays usable while the page waits), with the page's buttons and, when
+  // asked, an entry and a check button below the text.
+  kPage,
 };
 
 struct MessageBox {
@@ -34,11 +38,19 @@ struct MessageBox {
   // The buttons, left to right, with the response each gives; the first is
   // the default and Esc's. None: one 确定.
   std::vector<std::pair<std::string, int>> buttons = {};
+  // kPage only: an entry holding this text to begin with, and a check
+  // button with this label (none: not there).
+  std::optional<std::string> entry = std::nullopt;
+  std::optional<std::string> check = std::nullopt;
 };
 
 // Builds the box, not yet shown. The caller shows it in one of the two
 // forms below.
 GtkWidget* BuildMessageBox(const MessageBox& box);
+
+// The entry and the check button of a kPage box, or null when it has none.
+GtkWidget* MessageBoxEntry(GtkWidget* box);
+GtkWidget* MessageBoxCheck(GtkWidget* box);
 
 // Blocking: shows `box` and runs a main loop of its own until the user
 // answers, then destroys it.

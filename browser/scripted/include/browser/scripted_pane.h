@@ -73,7 +73,6 @@ class ScriptedPane : public Pane {
   Pane* EnsureEngineImpl() override;
   void FocusImpl() override;
   void SetEngineVisibleImpl(bool visible) override;
-  bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override { muted_ = muted; }
   void SetDropsPlainDownloadsImpl(bool drops) override { drops_plain_downloads_ = drops; }
   GtkWidget* HostImpl() const override { return host_.get(); }
@@ -95,7 +94,6 @@ class ScriptedPane : public Pane {
   std::size_t position_ = 0;  // index into history_ + 1; 0 = no page
   std::deque<Load> pending_;
   unsigned source_ = 0;  // the main-loop source that runs pending_
-  bool engine_visible_ = true;
   bool muted_ = false;
   bool drops_plain_downloads_ = false;
   bool retries_failed_loads_ = false;

@@ -65,7 +65,6 @@ class WebKitPane : public Pane {
   Pane* EnsureEngineImpl() override;
   void FocusImpl() override;
   void SetEngineVisibleImpl(bool visible) override;
-  bool EngineVisibleImpl() const override { return engine_visible_; }
   void SetMutedImpl(bool muted) override;
   void SetDropsPlainDownloadsImpl(bool drops) override;
   GtkWidget* HostImpl() const override { return host_.get(); }
@@ -155,6 +154,9 @@ class WebKitPane : public Pane {
   // The request's navigation was let go: the page left runs its handlers.
   void OwnRequestDecided();
   void ForgetOwnRequest();
+  // The program's own request, if it waits, was refused or handed off: its
+  // turn is given up, and nothing is on its way to be watched.
+  void ReleaseOwnRequest();
   void CheckOwnRequest();
   void CheckOwnRequestIn(unsigned ms);  // on a timer that stall_timer_ holds
   // Ends the process, or first asks the user when a page would lose what

@@ -9,6 +9,7 @@
 #include "browser/prompts/download_windows.h"
 #include "browser/prompts/external_opener.h"
 #include "browser/prompts/notices.h"
+#include "browser/prompts/page_dialogs.h"
 #include "browser/prompts/save_questions.h"
 #include "browser/prompts/stall_questions.h"
 
@@ -62,6 +63,19 @@ class ProgressWindows final : public DownloadWindows {
 class StallBoxes final : public StallQuestions {
  public:
   std::function<void()> Ask(GtkWindow* parent, std::function<void(bool stop)> answer) override;
+};
+
+// The program's box in its page look (support/message_box.h), titled
+// 网页消息, placed over the pane as every dialog of a page is.
+class PageDialogBoxes final : public PageDialogs {
+ public:
+  explicit PageDialogBoxes(std::shared_ptr<DialogPlacement> placement)
+      : placement_(std::move(placement)) {}
+  std::function<void()> Show(GtkWidget* pane, const PageDialog& dialog,
+                             std::function<void(const PageDialogAnswer&)> answer) override;
+
+ private:
+  std::shared_ptr<DialogPlacement> placement_;
 };
 
 }  // namespace browser

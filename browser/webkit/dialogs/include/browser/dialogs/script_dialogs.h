@@ -4,8 +4,9 @@
 // - a view that is not on screen answers at once, as a browser answers a
 //   dialog nobody can see: alert dismissed, confirm false, prompt null,
 //   leave: yes;
-// - a shown view's dialog is a window of the program's own, beside the
-//   main window (which stays usable); from a page's second dialog on it
+// - a shown view's dialog is asked through its pane's prompts
+//   (prompts/page_dialogs.h), beside the main window (which stays
+//   usable); from a page's second dialog on it
 //   offers "阻止此网页显示更多对话框", after which that page's dialogs are
 //   answered at once until it is left;
 // - while the user's own request (a tile, the toolbar) waits for the web
@@ -29,11 +30,5 @@ bool ScriptDialogOpen();
 // at once.
 void HoldScriptDialogs();
 void ReleaseScriptDialogs();
-
-// For tests: the title and text of the newest open dialog's window, and
-// answering it as the user does (`block`: with "阻止此网页显示更多对话框" ticked;
-// false if it offers no such choice).
-bool AnswerNewestScriptDialog(bool accept, bool block);
-bool NewestScriptDialogOffersBlock();
 
 }  // namespace browser

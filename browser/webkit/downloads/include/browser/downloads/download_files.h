@@ -22,6 +22,9 @@ std::string DownloadsFolder();
 // and the home folder.
 std::string DownloadsFolder(const char* special, const std::string& home);
 
+// The folder `path` is in ("." for a bare name).
+std::string FolderOf(const std::string& path);
+
 // Whether `name` is that of a temporary file a download is written to
 // ("<name>.XXXXXX.part", and the engine's "….wkdownload" beside it): never
 // a name to offer the user.

@@ -40,10 +40,9 @@ class FindBar {
   void FitWidth(int pane_width);
   bool narrow() const { return narrow_; }
 
-  // What the count label says now (for tests and diagnostics).
-  std::string CountText() const;
-
  private:
+  // What the count label says now.
+  std::string CountText() const;
   static constexpr int kMarginEnd = 16;  // from the pane's right edge, in one row
   static constexpr int kChrome = 16;     // the box's padding and border
   static constexpr int kFieldChars = 16;

@@ -72,10 +72,9 @@ class FrameReports {
   // Told of every intent as it is reported (null: nobody listens).
   std::function<void(const NavigationIntent&)> on_intent;
 
-  // The bytes the kept reports take, roughly (their text and records).
-  std::size_t KeptBytes() const { return kept_bytes_; }
-
  private:
+  friend struct FrameReportsPeer;  // tests read kept_bytes_
+
   struct Frame {
     std::string url, name;
     std::chrono::steady_clock::time_point when;
@@ -87,7 +86,7 @@ class FrameReports {
   std::deque<NavigationIntent> intents_;
   std::deque<Frame> frames_;
   std::deque<Frame> frame_documents_;
-  std::size_t kept_bytes_ = 0;
+  std::size_t kept_bytes_ = 0;  // what the kept reports take, roughly
 };
 
 }  // namespace browser
