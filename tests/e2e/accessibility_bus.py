@@ -8,12 +8,17 @@ accessible objects the way a screen reader does.
     reader = bus.reader()                  # pyatspi, on the same bus
     app = reader.application(pid)
     reader.find(app, role="push button", name="云盘资源")
+
+    AccessibilityBus().start(display_env)  # the launcher also names its bus
+                                           # on that X display's root window
+    SessionBusWithoutAccessibility()       # a session bus that cannot start one
 """
 
 import contextlib
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 import processes
@@ -32,7 +37,7 @@ class AccessibilityBus:
         # The display's environment turns the bridge off for the other tests.
         return {"DBUS_SESSION_BUS_ADDRESS": self.address, "NO_AT_BRIDGE": "0"}
 
-    def start(self, timeout=10.0):
+    def start(self, display_env=None, timeout=10.0):
         processes.exit_on_sigterm()
         processes.track(self)
         self._daemon = subprocess.Popen(
@@ -47,7 +52,7 @@ class AccessibilityBus:
         if not os.access(LAUNCHER, os.X_OK):
             self.stop()
             raise RuntimeError(f"the accessibility tests need {LAUNCHER} (at-spi2-core)")
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+        env = dict(os.environ, **(display_env or {}), DBUS_SESSION_BUS_ADDRESS=self.address)
         self._launcher = subprocess.Popen(
             processes.dies_with_us([LAUNCHER, "--launch-immediately"]), env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -80,6 +85,51 @@ class AccessibilityBus:
                 with contextlib.suppress(Exception):
                     processes.end_process(proc, group=True)
         self._launcher = self._daemon = None
+        processes.untrack(self)
+
+
+class SessionBusWithoutAccessibility:
+    """A private D-Bus session that knows no services, so no accessibility
+    bus: `address`; `stop()`."""
+
+    CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+    def __init__(self):
+        processes.exit_on_sigterm()
+        processes.track(self)
+        self._dir = tempfile.mkdtemp(prefix="velmaro-bare-bus-")
+        config = os.path.join(self._dir, "session.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(self.CONFIG.format(dir=self._dir))
+        self._daemon = subprocess.Popen(
+            processes.dies_with_us([processes.require("dbus-daemon"), f"--config-file={config}",
+                                    "--nofork", "--print-address=1"]),
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.address = self._daemon.stdout.readline().decode().strip()
+        if not self.address:
+            self.stop()
+            raise RuntimeError("the bare D-Bus session did not start")
+
+    def stop(self):
+        if self._daemon is not None:
+            with contextlib.suppress(Exception):
+                processes.end_process(self._daemon, group=True)
+            self._daemon.stdout.close()
+        self._daemon = None
+        shutil.rmtree(self._dir, ignore_errors=True)
         processes.untrack(self)
 
 
