@@ -31,6 +31,7 @@ class AccessibilityBus:
     def __init__(self):
         self.address = None
         self._daemon = self._launcher = None
+        self._runtime = None
 
     @property
     def program_env(self):
@@ -52,7 +53,14 @@ class AccessibilityBus:
         if not os.access(LAUNCHER, os.X_OK):
             self.stop()
             raise RuntimeError(f"the accessibility tests need {LAUNCHER} (at-spi2-core)")
-        env = dict(os.environ, **(display_env or {}), DBUS_SESSION_BUS_ADDRESS=self.address)
+        # The launcher's socket is named after the runtime folder and the
+        # display, and it names its bus on that display's root window: a
+        # folder of its own, and no display but one asked for, so that the
+        # buses of modules run side by side never meet.
+        self._runtime = tempfile.mkdtemp(prefix="velmaro-a11y-bus-")
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(display_env or {}, DBUS_SESSION_BUS_ADDRESS=self.address,
+                   XDG_RUNTIME_DIR=self._runtime)
         self._launcher = subprocess.Popen(
             processes.dies_with_us([LAUNCHER, "--launch-immediately"]), env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -85,6 +93,9 @@ class AccessibilityBus:
                 with contextlib.suppress(Exception):
                     processes.end_process(proc, group=True)
         self._launcher = self._daemon = None
+        if self._runtime:
+            shutil.rmtree(self._runtime, ignore_errors=True)
+        self._runtime = None
         processes.untrack(self)
 
 
