@@ -1,6 +1,7 @@
 #include "browser/webkit_pane_factory.h"
 
 #include "browser/engine_processes_on_exit.h"
+#include "browser/processes/accessibility_bus.h"
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/early_web_process.h"
 #include "browser/processes/web_process_watch.h"
@@ -19,6 +20,8 @@ WebKitPaneFactory::WebKitPaneFactory(Prompts prompts, PaneSettings settings)
     : prompts_(std::move(prompts)), settings_(settings) {
   const WebEngine& engine = SharedWebEngine();
   TellOfDamagedStores(prompts_.notices);
+  // The web processes' one chance to learn the accessibility bus.
+  ShareTheWindowsAccessibilityBus();
   StartWebProcessEarly(ProcessGroup::kApart, engine.context, engine.settings, engine.content);
   StartWebProcessEarly(ProcessGroup::kMain, engine.context, engine.settings, engine.content);
   // A program ended by a signal leaves no web process behind either, nor

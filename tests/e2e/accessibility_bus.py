@@ -8,12 +8,17 @@ accessible objects the way a screen reader does.
     reader = bus.reader()                  # pyatspi, on the same bus
     app = reader.application(pid)
     reader.find(app, role="push button", name="云盘资源")
+
+    AccessibilityBus().start(display_env)  # the launcher also names its bus
+                                           # on that X display's root window
+    SessionBusWithoutAccessibility()       # a session bus that cannot start one
 """
 
 import contextlib
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -27,13 +32,14 @@ class AccessibilityBus:
     def __init__(self):
         self.address = None
         self._daemon = self._launcher = None
+        self._runtime = None
 
     @property
     def program_env(self):
         # The display's environment turns the bridge off for the other tests.
         return {"DBUS_SESSION_BUS_ADDRESS": self.address, "NO_AT_BRIDGE": "0"}
 
-    def start(self, timeout=10.0):
+    def start(self, display_env=None, timeout=10.0):
         processes.exit_on_sigterm()
         processes.track(self)
         self._daemon = subprocess.Popen(
@@ -48,7 +54,14 @@ class AccessibilityBus:
         if not os.access(LAUNCHER, os.X_OK):
             self.stop()
             raise RuntimeError(f"the accessibility tests need {LAUNCHER} (at-spi2-core)")
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+        # The launcher's socket is named after the runtime folder and the
+        # display, and it names its bus on that display's root window: a
+        # folder of its own, and no display but one asked for, so that the
+        # buses of modules run side by side never meet.
+        self._runtime = tempfile.mkdtemp(prefix="velmaro-a11y-bus-")
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(display_env or {}, DBUS_SESSION_BUS_ADDRESS=self.address,
+                   XDG_RUNTIME_DIR=self._runtime)
         self._launcher = subprocess.Popen(
             processes.dies_with_us([LAUNCHER, "--launch-immediately"]), env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -81,6 +94,54 @@ class AccessibilityBus:
                 with contextlib.suppress(Exception):
                     processes.end_process(proc, group=True)
         self._launcher = self._daemon = None
+        if self._runtime:
+            shutil.rmtree(self._runtime, ignore_errors=True)
+        self._runtime = None
+        processes.untrack(self)
+
+
+class SessionBusWithoutAccessibility:
+    """A private D-Bus session that knows no services, so no accessibility
+    bus: `address`; `stop()`."""
+
+    CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+    def __init__(self):
+        processes.exit_on_sigterm()
+        processes.track(self)
+        self._dir = tempfile.mkdtemp(prefix="velmaro-bare-bus-")
+        config = os.path.join(self._dir, "session.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(self.CONFIG.format(dir=self._dir))
+        self._daemon = subprocess.Popen(
+            processes.dies_with_us([processes.require("dbus-daemon"), f"--config-file={config}",
+                                    "--nofork", "--print-address=1"]),
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.address = self._daemon.stdout.readline().decode().strip()
+        if not self.address:
+            self.stop()
+            raise RuntimeError("the bare D-Bus session did not start")
+
+    def stop(self):
+        if self._daemon is not None:
+            with contextlib.suppress(Exception):
+                processes.end_process(self._daemon, group=True)
+            self._daemon.stdout.close()
+        self._daemon = None
+        shutil.rmtree(self._dir, ignore_errors=True)
         processes.untrack(self)
 
 

@@ -158,9 +158,12 @@ class Session:
             raise
         return self
 
-    def start_program(self):
-        """A new run of the program (stopping a previous one), fresh HOME."""
+    def start_program(self, program_env=None):
+        """A new run of the program (stopping a previous one), fresh HOME;
+        `program_env` in place of the session's from now on."""
         self.stop_program()
+        if program_env is not None:
+            self._program_env = program_env
         self.program = Program(self.display, self._binary, self._program_env).start()
         return self.program
 

@@ -74,7 +74,13 @@ class MemoryLimitTest(E2ETestCase):
                                what="the side panel shows its page")
         self.assertEqual(s.demo.requests(re.escape(SIDE_PAGE), server="site", since=mark), [],
                          "the side panel was loaded again")
-        self.assertIn("beyond its limit", s.program.output(), "the program did not end the process")
+        output = s.program.output()
+        self.assertIn("beyond its limit", output, "the program did not end the process")
+        # On its way there the process passed 1 GB, where the engine is told
+        # to free its caches (its own check of the memory is rare).
+        freed = output.find("freeing the engine's caches")
+        self.assertTrue(0 <= freed < output.find("beyond its limit"),
+                        "the engine was not told to free its caches before the end")
         peak = sampler.peak()[1]
         self.assertLessEqual(peak, MOST_RESIDENT, "a web process held %d MiB" % (peak // MIB))
         # A tile still works, and the bomb was asked for once only.

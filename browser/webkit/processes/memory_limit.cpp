@@ -12,9 +12,12 @@ WebKitMemoryPressureSettings* MakeWebProcessMemorySettings() {
   webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.4);
   webkit_memory_pressure_settings_set_strict_threshold(settings, 0.5);
   webkit_memory_pressure_settings_set_kill_threshold(settings, 1.0);
-  // The engine checks at its own pace (every 30 s): each check reads the
-  // whole of the process's smaps. The program's own watch (memory_watch.h)
-  // ends a process beyond the limit long before.
+  // Each of the engine's checks reads the whole of the process's smaps (some
+  // 15-27 ms of CPU), at its default of every 30 s the most of what an idle
+  // program costs. The program's own watch (memory_watch.h) ends a process
+  // beyond the limit long before, and has the engine free its caches from
+  // half the limit on: the engine's check is only a late backstop.
+  webkit_memory_pressure_settings_set_poll_interval(settings, kEngineMemoryCheckSeconds);
   return settings;
 }
 

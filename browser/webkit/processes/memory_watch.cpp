@@ -48,14 +48,20 @@ struct Look {
   gint64 at_us;
 };
 
+// From this on the engine's caches are freed; again once a process that
+// passed it has come back a tenth below.
+constexpr std::uint64_t kFreeCachesBytes = kLimitBytes / 2;
+
 struct Watch {
-  std::vector<pid_t> pids;      // the web processes as last found
-  gint64 scanned_at_us = 0;     // when they were
-  gint64 launch_at_us = 0;      // when the engine last announced a new one
-  std::map<pid_t, Look> last;   // each web process's last look
-  std::set<pid_t> ended;        // sent SIGKILL, not gone yet
-  gint64 ended_at_us = 0;       // monotonic time of the latest end not yet reported
-  bool report_pending = false;  // the engine is reporting it now
+  WebKitWebContext* context = nullptr;  // the first watched (the engine's, for good)
+  std::vector<pid_t> pids;              // the web processes as last found
+  gint64 scanned_at_us = 0;             // when they were
+  gint64 launch_at_us = 0;              // when the engine last announced a new one
+  std::map<pid_t, Look> last;           // each web process's last look
+  std::set<pid_t> ended;                // sent SIGKILL, not gone yet
+  gint64 ended_at_us = 0;               // monotonic time of the latest end not yet reported
+  bool report_pending = false;          // the engine is reporting it now
+  std::set<pid_t> caches_freed;         // past kFreeCachesBytes, caches freed since
 };
 
 Watch& TheWatch() {
@@ -81,6 +87,28 @@ void End(Watch& watch, pid_t pid, std::uint64_t resident) {
   }
   watch.ended.insert(pid);
   watch.ended_at_us = g_get_monotonic_time();
+}
+
+// The engine's own check of the memory in each web process is rare (it
+// reads the whole smaps, memory_limit.cpp): the watch has the engine free
+// what it holds in cache as a process passes half its limit. The memory
+// cache is the one of those caches the engine lets the program clear.
+void FreeCaches(const Watch& watch, std::uint64_t resident) {
+  if (!watch.context) return;
+  g_message("a web process holds %" G_GUINT64_FORMAT " MiB: freeing the engine's caches",
+            resident / kMiB);
+  webkit_website_data_manager_clear(
+      webkit_web_context_get_website_data_manager(watch.context), WEBKIT_WEBSITE_DATA_MEMORY_CACHE,
+      0, nullptr,
+      +[](GObject* manager, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result,
+                                                      &error)) {
+          g_warning("the engine's caches could not be freed: %s", error->message);
+          g_error_free(error);
+        }
+      },
+      nullptr);
 }
 
 // One look at every web process; the delay until the next.
@@ -119,6 +147,11 @@ unsigned LookAtAll() {
       End(watch, pid, bytes);
       continue;
     }
+    if (bytes > kFreeCachesBytes) {
+      if (watch.caches_freed.insert(pid).second) FreeCaches(watch, bytes);
+    } else if (bytes < kFreeCachesBytes / 10 * 9) {
+      watch.caches_freed.erase(pid);
+    }
     double growth = 0;
     if (auto before = watch.last.find(pid);
         before != watch.last.end() && now > before->second.at_us)
@@ -127,6 +160,7 @@ unsigned LookAtAll() {
     delay = std::min(delay, MemoryCheckDelayMs(bytes, growth, kLimitBytes));
   }
   std::erase_if(watch.ended, [&](pid_t pid) { return !seen.count(pid); });
+  std::erase_if(watch.caches_freed, [&](pid_t pid) { return !seen.count(pid); });
   watch.last = std::move(seen);
   return delay;
 }
@@ -171,6 +205,7 @@ unsigned MemoryCheckDelayMs(std::uint64_t resident, double growth, std::uint64_t
 }
 
 void WatchWebProcessMemory(WebKitWebContext* context) {
+  if (!TheWatch().context) TheWatch().context = context;
   // Every new web process of the context is announced just before it
   // starts: the watch finds it within moments.
   g_signal_connect(context, "initialize-web-extensions",

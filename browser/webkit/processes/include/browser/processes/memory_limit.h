@@ -2,8 +2,8 @@
 // process's use (memory_watch.h) and ends the process that goes beyond the
 // limit, so that a page taking memory without end cannot take the computer
 // with it; the pane whose page it was then shows its stopped page
-// (stopped_page.h). The engine is held to the same limit: it frees its
-// caches from half of it on, and ends a process beyond it at its own, slower
+// (stopped_page.h). The watch also has the engine free its caches from
+// half the limit on. The engine is held to the same limit at its own, rare
 // check.
 #pragma once
 
@@ -14,6 +14,9 @@ namespace browser {
 // 2 GB: the portal's pages, or the company site's two, use a few hundred
 // megabytes in their web process.
 constexpr unsigned kWebProcessMemoryLimitMb = 2048;
+
+// How often the engine checks a web process's memory itself.
+constexpr double kEngineMemoryCheckSeconds = 30 * 60;
 
 // New settings with that limit (free with webkit_memory_pressure_settings_free).
 WebKitMemoryPressureSettings* MakeWebProcessMemorySettings();
