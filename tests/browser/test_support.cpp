@@ -10,6 +10,7 @@
 #include <webkit2/webkit2.h>
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "browser/processes/process_stat.h"
@@ -144,11 +145,15 @@ struct ScriptResult {
 static std::string Evaluate(Pane& pane, const std::string& script) {
   WebKitWebView* view = ViewOf(pane);
   if (!view) return {};
-  ScriptResult result;
+  // Shared with the engine's answer, which may come after the wait below
+  // gave up (a page that does not answer), when this frame is gone.
+  auto result = std::make_shared<ScriptResult>();
   webkit_web_view_evaluate_javascript(
       view, script.c_str(), -1, nullptr, nullptr, nullptr,
       +[](GObject* source, GAsyncResult* async, gpointer data) {
-        auto* result = static_cast<ScriptResult*>(data);
+        std::unique_ptr<std::shared_ptr<ScriptResult>> kept(
+            static_cast<std::shared_ptr<ScriptResult>*>(data));
+        ScriptResult* result = kept->get();
         GError* error = nullptr;
         JSCValue* value =
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, &error);
@@ -164,9 +169,9 @@ static std::string Evaluate(Pane& pane, const std::string& script) {
         }
         result->done = true;
       },
-      &result);
-  RunUntil([&] { return result.done; }, 20);
-  return result.text;
+      new std::shared_ptr<ScriptResult>(result));
+  RunUntil([&] { return result->done; }, 20);
+  return result->text;
 }
 
 std::string PageTitle(Pane& pane) { return Evaluate(pane, "document.title"); }
