@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
+#include <webkit2/webkit2.h>
 
 #include <fstream>
 #include <iterator>
@@ -89,7 +90,12 @@ TEST(PrintToFile, TheDialogPrintsThePageThere) {
   pane->Navigate(server.Url("/page?print"));
   ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*pane) == "page /page?print"; }));
   testing::RunScript(*pane, "document.title = '第一章 习题'");
-  ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*pane) == "第一章 习题"; }));
+  // The file is named after the title the view has been told, which reaches
+  // it a moment after the page's own (on a slow machine, long after).
+  ASSERT_TRUE(RunUntil([&] {
+    const gchar* told = webkit_web_view_get_title(testing::ViewOf(*pane));
+    return told && std::string(told) == "第一章 习题";
+  }));
   const std::string expected =
       PrintFilePath("第一章 习题", g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS));
   g_unlink(expected.c_str());
