@@ -28,6 +28,23 @@ from settings import scaled
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
+# A private session bus that starts no service on demand: only what a test
+# starts itself answers on it.
+SESSION_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 class AccessibilityBus:
     def __init__(self):
         self.address = None
@@ -104,27 +121,13 @@ class SessionBusWithoutAccessibility:
     """A private D-Bus session that knows no services, so no accessibility
     bus: `address`; `stop()`."""
 
-    CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={dir}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
     def __init__(self):
         processes.exit_on_sigterm()
         processes.track(self)
         self._dir = tempfile.mkdtemp(prefix="velmaro-bare-bus-")
         config = os.path.join(self._dir, "session.conf")
         with open(config, "w", encoding="utf-8") as f:
-            f.write(self.CONFIG.format(dir=self._dir))
+            f.write(SESSION_CONFIG.format(dir=self._dir))
         self._daemon = subprocess.Popen(
             processes.dies_with_us([processes.require("dbus-daemon"), f"--config-file={config}",
                                     "--nofork", "--print-address=1"]),

@@ -20,26 +20,11 @@ import tempfile
 import time
 
 import processes
-from accessibility_bus import LAUNCHER, ScreenReader
+from accessibility_bus import LAUNCHER, SESSION_CONFIG, ScreenReader
 from settings import scaled
 
 KEYRING_PASSWORD = "keyring-test-Qv7m"   # unlocks the test's keyring
 SCHEMA = "cn.velmaro.Client.PortalPassword"
-
-_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%s</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
 
 class KeyringBus:
     def __init__(self, keyring=True):
@@ -70,7 +55,7 @@ class KeyringBus:
         os.makedirs(os.path.join(self.folder, "run"), mode=0o700)
         config = os.path.join(self.folder, "bus.conf")
         with open(config, "w", encoding="utf-8") as f:
-            f.write(_CONFIG % self.folder)
+            f.write(SESSION_CONFIG.format(dir=self.folder))
         daemon = self._start([processes.require("dbus-daemon"), "--config-file=" + config,
                               "--nofork", "--print-address=1"],
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
