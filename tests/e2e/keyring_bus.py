@@ -64,7 +64,10 @@ class KeyringBus:
         if not self.address:
             self.stop()
             raise RuntimeError("the private D-Bus session did not start")
-        self._start([LAUNCHER, "--launch-immediately"], env=self._env,
+        # No display: the launcher would name its bus on that display's root
+        # window, where the accessibility tests run beside this one look first.
+        launcher_env = {k: v for k, v in self._env.items() if k != "DISPLAY"}
+        self._start([LAUNCHER, "--launch-immediately"], env=launcher_env,
                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._wait_for_name("org.a11y.Bus", timeout)
         if self.keyring:
