@@ -23,14 +23,14 @@ int main(int argc, char** argv) {
   browser::ChooseSoftwareRendering();
   g_set_prgname("velmaro-floor");
   gtk_init(&argc, &argv);
-  const browser::WebEngine& engine = browser::SharedWebEngine();
+  const browser::WebEngine engine = browser::MakeWebEngine();
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 719, 476);  // the showcase pane's size
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  GtkWidget* view =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
-                              engine.settings, "user-content-manager", engine.content, nullptr));
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                            engine.context.get(), "settings", engine.settings.get(),
+                                            "user-content-manager", engine.content.get(), nullptr));
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   gtk_widget_show_all(window);

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   }
   const bool shared = std::strcmp(argv[1], "shared") == 0;
   const double idle = std::atof(argv[2]);
-  const browser::WebEngine& engine = browser::SharedWebEngine();
+  const browser::WebEngine engine = browser::MakeWebEngine();
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 930, 500);
@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
                                     : (first_of_site.count(site) ? first_of_site[site] : nullptr);
     GtkWidget* view =
         related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                          engine.settings, nullptr))
-                : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context,
-                                          "settings", engine.settings, nullptr));
+                                          engine.settings.get(), nullptr))
+                : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context.get(),
+                                          "settings", engine.settings.get(), nullptr));
     gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
     views.push_back(WEBKIT_WEB_VIEW(view));
     if (!first_of_site.count(site)) first_of_site[site] = WEBKIT_WEB_VIEW(view);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "browser/web_engine.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -22,10 +21,9 @@ constexpr const char* kHandover = "VELMARO_SANDBOX_FAILURE";
 constexpr const char* kLaunchFailure = "readPIDFromPeer";
 constexpr const char* kBubblewrap = "/usr/bin/bwrap";
 
-bool SandboxInUse() {
-  return webkit_web_context_get_sandbox_enabled(SharedWebEngine().context) &&
-         !g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
-}
+// Every engine of the program sandboxes its web processes (web_engine.cpp)
+// unless the user switched WebKit's sandbox off for the run.
+bool SandboxInUse() { return !g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"); }
 
 // Bubblewrap's own words when asked for the namespaces the engine asks
 // for; empty when it can make them.

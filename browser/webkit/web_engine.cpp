@@ -24,9 +24,9 @@ std::string MakeOwnFolderIn(const gchar* base) {
   return path.get();
 }
 
-WebKitSettings* MakeSettings() {
-  WebKitSettings* settings = webkit_settings_new();
-  g_object_set(settings, "enable-developer-extras", FALSE, "allow-file-access-from-file-urls",
+support::GRef<WebKitSettings> MakeSettings() {
+  auto settings = support::GRef<WebKitSettings>::Adopt(webkit_settings_new());
+  g_object_set(settings.get(), "enable-developer-extras", FALSE, "allow-file-access-from-file-urls",
                FALSE, "allow-universal-access-from-file-urls", FALSE,
                // No GPU on the machines we run on: compositing in software
                // costs far more memory and CPU than it saves.
@@ -38,7 +38,9 @@ WebKitSettings* MakeSettings() {
   return settings;
 }
 
-WebEngine Make() {
+}  // namespace
+
+WebEngine MakeWebEngine() {
   WebEngine engine;
   engine.data_folder = EngineDataFolder();
   engine.cache_folder = EngineCacheFolder();
@@ -55,15 +57,15 @@ WebEngine Make() {
 
   // Every web process is held to the program's memory limit.
   WebKitMemoryPressureSettings* memory = MakeWebProcessMemorySettings();
-  engine.context =
+  engine.context = support::GRef<WebKitWebContext>::Adopt(
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
-                                      "memory-pressure-settings", memory, nullptr));
+                                      "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
-  WatchWebProcessMemory(engine.context);
+  WatchWebProcessMemory(engine.context.get());
   // Must come before the first web process starts; WebKit wraps each web
   // process in bubblewrap (and D-Bus access in xdg-dbus-proxy when a
   // session bus exists).
-  webkit_web_context_set_sandbox_enabled(engine.context, TRUE);
+  webkit_web_context_set_sandbox_enabled(engine.context.get(), TRUE);
 
   // WebKit keeps cookies in memory unless it is given a store.
   WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data.get());
@@ -74,24 +76,16 @@ WebEngine Make() {
   webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
 
   engine.settings = MakeSettings();
-  engine.content = webkit_user_content_manager_new();
-  InstallFrameScript(engine.content);
-  InstallTypedTextScript(engine.content);
-  InstallHistoryKeys(engine.content);
-  ConnectDownloads(engine.context);
+  engine.content =
+      support::GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+  InstallFrameScript(engine.content.get());
+  InstallTypedTextScript(engine.content.get());
+  InstallHistoryKeys(engine.content.get());
+  ConnectDownloads(engine.context.get());
   return engine;
 }
 
-}  // namespace
-
 std::string EngineDataFolder() { return MakeOwnFolderIn(g_get_user_data_dir()); }
 std::string EngineCacheFolder() { return MakeOwnFolderIn(g_get_user_cache_dir()); }
-
-const WebEngine& SharedWebEngine() {
-  // Deliberately never destroyed: web views may outlive static destruction
-  // order, and the web processes end with the program.
-  static const WebEngine* engine = new WebEngine(Make());
-  return *engine;
-}
 
 }  // namespace browser

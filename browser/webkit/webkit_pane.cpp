@@ -10,6 +10,7 @@
 #include "browser/dialogs/print_gate.h"
 #include "browser/dialogs/script_dialogs.h"
 #include "browser/downloads/downloads.h"
+#include "browser/engine.h"
 #include "browser/navigation/navigation_placement.h"
 #include "browser/navigation/request_order.h"
 #include "browser/overlays/find_bar.h"
@@ -25,7 +26,6 @@
 #include "browser/prompts/notices.h"
 #include "browser/prompts/view_prompts.h"
 #include "browser/user_input/user_activation.h"
-#include "browser/web_engine.h"
 #include "browser/window_of.h"
 
 namespace browser {
@@ -115,8 +115,10 @@ std::vector<WebKitPane*>& WebKitPane::Live() {
   return panes;
 }
 
-WebKitPane::WebKitPane(std::string name, Prompts prompts, PaneSettings settings)
+WebKitPane::WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts prompts,
+                       PaneSettings settings)
     : name_(std::move(name)),
+      engine_(std::move(engine)),
       prompts_(std::move(prompts)),
       settings_(settings),
       self_(std::make_shared<WebKitPane*>(this)) {
@@ -178,7 +180,7 @@ WebKitPane::~WebKitPane() {
 }
 
 GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
-  const WebEngine& engine = SharedWebEngine();
+  const WebEngine& engine = engine_->web();
   const ProcessGroup own = kept_apart_ ? ProcessGroup::kApart : ProcessGroup::kMain;
   // A new window's view shares the process of the view that asked for it.
   made_group_ = related ? GroupOf(related, own) : own;
@@ -188,13 +190,13 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   // Every view gets the shared content manager, the frame script's home: a
   // related view does not take it over from the view it is related to.
   if (related)
-    made =
-        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                engine.settings, "user-content-manager", engine.content, nullptr));
+    made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                   engine.settings.get(), "user-content-manager",
+                                   engine.content.get(), nullptr));
   else
-    made =
-        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
-                                engine.settings, "user-content-manager", engine.content, nullptr));
+    made = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context.get(),
+                                   "settings", engine.settings.get(), "user-content-manager",
+                                   engine.content.get(), nullptr));
   AttachFromPane(WEBKIT_WEB_VIEW(made), prompts_, settings_);
   return GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(made));
 }

@@ -33,6 +33,8 @@ namespace {
 
 using testing::RunUntil;
 
+std::string Text(const char* text) { return text ? text : ""; }
+
 class EngineTest : public ::testing::Test {
  protected:
   bool Load(Pane& pane, const std::string& path) {
@@ -68,7 +70,7 @@ TEST_F(EngineTest, ThePanesOfEachSiteShareOneSandboxedWebProcess) {
     EXPECT_NE(std::find(chain.begin(), chain.end(), "bwrap"), chain.end())
         << "web process " << pid << " does not run inside bubblewrap";
   }
-  EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(SharedWebEngine().context));
+  EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(webkit_web_view_get_context(ViewOf(*a))));
 }
 
 TEST_F(EngineTest, PermissionRequestsAreRefused) {
@@ -81,9 +83,16 @@ TEST_F(EngineTest, PermissionRequestsAreRefused) {
 }
 
 TEST_F(EngineTest, DataFoldersAreTheProgramsOwn) {
-  const std::string data = g_get_user_data_dir(), cache = g_get_user_cache_dir();
-  EXPECT_EQ(SharedWebEngine().data_folder, data + "/velmaro");
-  EXPECT_EQ(SharedWebEngine().cache_folder, cache + "/velmaro");
+  auto pane = factory.Create("w");
+  window.Put(*pane, 0, 0, 400, 300);
+  ASSERT_TRUE(Load(*pane, "/page"));
+  WebKitWebsiteDataManager* data =
+      webkit_web_context_get_website_data_manager(webkit_web_view_get_context(ViewOf(*pane)));
+  const std::string user_data = g_get_user_data_dir(), user_cache = g_get_user_cache_dir();
+  EXPECT_EQ(Text(webkit_website_data_manager_get_base_data_directory(data)),
+            user_data + "/velmaro");
+  EXPECT_EQ(Text(webkit_website_data_manager_get_base_cache_directory(data)),
+            user_cache + "/velmaro");
 }
 
 std::string RunProbe(const std::string& address, const std::string& data_home) {

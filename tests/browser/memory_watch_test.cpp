@@ -103,14 +103,15 @@ TEST(MemoryWatchTest, FindsEveryWebProcessInsideItsSandboxAndReadsItsMemory) {
 // once the watch looks for new processes again.
 TEST(MemoryWatchTest, AWebProcessStartedLaterIsWatchedFromItsStart) {
   testing::TestServer server;
-  const WebEngine& engine = SharedWebEngine();
+  const WebEngine engine = MakeWebEngine();
   testing::RunFor(1.5);  // the watch has looked, and found none
   ASSERT_TRUE(testing::WebProcesses().empty());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 400, 300);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context,
-                                            "settings", engine.settings, nullptr));
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context.get(),
+                                   "settings", engine.settings.get(), nullptr));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
   int ended = 0;

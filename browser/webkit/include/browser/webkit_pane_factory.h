@@ -1,4 +1,5 @@
-// Makes WebKitGTK panes; all of them share one web engine (web_engine.h).
+// Makes WebKitGTK panes; all of them share the one engine the factory
+// makes (engine.h): its web context, processes, downloads and the rest.
 #pragma once
 
 #include <memory>
@@ -10,17 +11,21 @@
 
 namespace browser {
 
+class Engine;
+
 class WebKitPaneFactory : public PaneFactory {
  public:
   // Its panes ask the user through `prompts` (DesktopPrompts() for the
   // desktop's own dialogs) and behave as `settings` say.
   explicit WebKitPaneFactory(Prompts prompts, PaneSettings settings = {});
+  ~WebKitPaneFactory() override;
   // Returns a WebKitPane (browser/webkit_pane.h).
   std::unique_ptr<Pane> Create(const std::string& name) override;
 
  private:
   Prompts prompts_;
   PaneSettings settings_;
+  std::shared_ptr<Engine> engine_;  // held by every pane made, too
 };
 
 }  // namespace browser

@@ -1,9 +1,11 @@
-// The one web engine all panes share: a web context with persistent website
-// data, one settings object and one content manager. Made on first use and
-// kept for the life of the process.
+// The web engine of one pane factory: a web context with persistent website
+// data, one settings object and one content manager, shared by every view
+// the factory's panes make. Owned by the factory's Engine (engine.h).
 #pragma once
 
 #include <string>
+
+#include "support/gobject_ref.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitSettings WebKitSettings;
@@ -12,15 +14,16 @@ typedef struct _WebKitUserContentManager WebKitUserContentManager;
 namespace browser {
 
 struct WebEngine {
-  WebKitWebContext* context;
-  WebKitSettings* settings;
-  WebKitUserContentManager* content;
+  support::GRef<WebKitWebContext> context;
+  support::GRef<WebKitSettings> settings;
+  support::GRef<WebKitUserContentManager> content;
   std::string data_folder;   // cookies, local storage, ...
   std::string cache_folder;  // the HTTP cache
 };
 
-// Creates the engine on first call (before any web process starts).
-const WebEngine& SharedWebEngine();
+// Makes a web engine on the program's folders; before any of its web
+// processes starts (the sandbox is set on the context).
+WebEngine MakeWebEngine();
 
 // The folders the engine keeps its data in, named after the program under
 // the user's data and cache directories.

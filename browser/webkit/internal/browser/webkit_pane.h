@@ -29,6 +29,7 @@ typedef struct _GdkEventButton GdkEventButton;
 
 namespace browser {
 
+class Engine;
 class FindBar;
 class ZoomIndicator;
 class LoadRetry;
@@ -38,8 +39,9 @@ class PanePasswords;
 
 class WebKitPane : public Pane {
  public:
-  // Its pages ask the user through `prompts`.
-  WebKitPane(std::string name, Prompts prompts, PaneSettings settings);
+  // Its views are `engine`'s; its pages ask the user through `prompts`.
+  WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts prompts,
+             PaneSettings settings);
   ~WebKitPane() override;
 
   // The WebKit pane behind `pane`, or null when another engine made it.
@@ -177,6 +179,7 @@ class WebKitPane : public Pane {
   void TellUnresponsive();
 
   std::string name_;
+  std::shared_ptr<Engine> engine_;
   Prompts prompts_;
   PaneSettings settings_;
   support::GRef<GtkWidget> host_;                  // GtkEventBox with its own GdkWindow

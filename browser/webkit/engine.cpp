@@ -1,0 +1,38 @@
+#include "browser/engine.h"
+
+#include <gtk/gtk.h>
+
+#include "browser/engine_processes_on_exit.h"
+#include "browser/processes/accessibility_bus.h"
+#include "browser/processes/damaged_stores.h"
+#include "browser/processes/early_web_process.h"
+#include "browser/processes/web_process_watch.h"
+
+namespace browser {
+
+// The engine is made before any pane (and so any web process) exists, which
+// the web-process sandbox requires; its web processes start now, while the
+// window is built: first the process of the panes kept apart (the
+// company's pages, which the window shows first), then the others'. Both
+// now rather than the second later: a process started while the program is
+// short of file descriptors ends the program (GLib aborts).
+Engine::Engine(const Prompts& prompts) : web_(MakeWebEngine()) {
+  TellOfDamagedStores(prompts.notices);
+  // The web processes' one chance to learn the accessibility bus.
+  ShareTheWindowsAccessibilityBus();
+  StartWebProcessEarly(ProcessGroup::kApart, web_.context.get(), web_.settings.get(),
+                       web_.content.get());
+  StartWebProcessEarly(ProcessGroup::kMain, web_.context.get(), web_.settings.get(),
+                       web_.content.get());
+  // A program ended by a signal leaves no web process behind either, nor
+  // one killed outright.
+  EndEngineProcessesOnSignals();
+  HandWebProcessesToTheWatch();
+}
+
+Engine::~Engine() {
+  EndEarlyWebProcessView(ProcessGroup::kApart);
+  EndEarlyWebProcessView(ProcessGroup::kMain);
+}
+
+}  // namespace browser
