@@ -33,39 +33,12 @@ namespace {
 
 using support::GRef;
 
-// The views now hosted by panes, each with the group whose web process it
-// shares; a new pane view is made related to one of its group so that the
-// group's panes share one web process.
-struct LiveView {
-  WebKitWebView* view;
-  ProcessGroup group;
-};
-std::vector<LiveView>& LiveViews() {
-  static std::vector<LiveView> views;
-  return views;
-}
-void Forget(WebKitWebView* view) {
-  auto& views = LiveViews();
-  views.erase(std::remove_if(views.begin(), views.end(),
-                             [view](const LiveView& live) { return live.view == view; }),
-              views.end());
-}
-WebKitWebView* LiveViewOf(ProcessGroup group) {
-  for (const LiveView& live : LiveViews())
-    if (live.group == group) return live.view;
-  return nullptr;
-}
-// The group of a live view; `fallback` for any other.
-ProcessGroup GroupOf(WebKitWebView* view, ProcessGroup fallback) {
-  for (const LiveView& live : LiveViews())
-    if (live.view == view) return live.group;
-  return fallback;
-}
-
 // Inside a "create" signal WebKit takes the next view constructed related to
 // the requesting one as the new window's; making any other view there first
 // aborts the program. So while a new-window handler runs, a pane asked for
-// its engine makes it only once the signal is over.
+// its engine makes it only once the signal is over. The process's: the
+// handler may ask a pane of any engine, and WebKit's rule holds for every
+// view made meanwhile, whatever its web context.
 int g_create_depth = 0;
 std::vector<std::weak_ptr<WebKitPane*>>& DeferredEngines() {
   static std::vector<std::weak_ptr<WebKitPane*>> panes;
@@ -109,11 +82,6 @@ struct WebKitPane::PendingDecision {
   NavigationFacts facts;
   BeforeNavigateArgs args;
 };
-
-std::vector<WebKitPane*>& WebKitPane::Live() {
-  static std::vector<WebKitPane*> panes;
-  return panes;
-}
 
 WebKitPane::WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts prompts,
                        PaneSettings settings)
@@ -162,20 +130,20 @@ WebKitPane::WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts
   // Keys and wheel turns the page did not take come up to the host.
   g_signal_connect(host_.get(), "key-press-event", G_CALLBACK(OnHostKey), this);
   g_signal_connect(host_.get(), "scroll-event", G_CALLBACK(OnHostScroll), this);
-  Live().push_back(this);
+  engine_->panes().AddPane(this);
   ListenToHistoryKeys();
   ListenToUnopenableClicks();
   cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
 }
 
 WebKitPane::~WebKitPane() {
-  Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
+  engine_->panes().RemovePane(this);
   *self_ = nullptr;
   RequestOrder::Instance().Forget(this);
   g_cancellable_cancel(cancellable_.get());
   ForgetOwnRequest();
   view_signals_.clear();
-  if (view_) Forget(view_.get());
+  if (view_) engine_->panes().ForgetView(view_.get());
   gtk_widget_destroy(host_.get());
 }
 
@@ -183,8 +151,8 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   const WebEngine& engine = engine_->web();
   const ProcessGroup own = kept_apart_ ? ProcessGroup::kApart : ProcessGroup::kMain;
   // A new window's view shares the process of the view that asked for it.
-  made_group_ = related ? GroupOf(related, own) : own;
-  if (!related) related = LiveViewOf(own);
+  made_group_ = related ? engine_->panes().GroupOf(related, own) : own;
+  if (!related) related = engine_->panes().ViewOf(own);
   if (!related) related = EarlyWebProcessView(own);  // the process started for the group
   GtkWidget* made;
   // Every view gets the shared content manager, the frame script's home: a
@@ -211,7 +179,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   view_ = std::move(fresh);
   WebKitWebView* view = view_.get();
   view_group_ = made_group_;
-  LiveViews().push_back({view, view_group_});
+  engine_->panes().AddView(view, view_group_);
   navigated_ = top_provisional_ = own_request_pending_ = restoring_ = engine_deferred_ = false;
   own_request_uri_.clear();
   last_address_.clear();
@@ -273,7 +241,7 @@ void WebKitPane::RetireView(WebKitWebView* requesting) {
   if (!view_) return;
   GRef<WebKitWebView> old = std::move(view_);
   view_signals_.clear();
-  Forget(old.get());
+  engine_->panes().ForgetView(old.get());
   g_cancellable_cancel(cancellable_.get());
   cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
   if (old.get() != requesting) {
@@ -600,7 +568,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       RequestOrder::Instance().Sent(self);
-      NoteProcessAnswers();  // the request is watched on until its page commits
+      self->NoteProcessAnswers();  // the request is watched on until its page commits
       EndEarlyWebProcessView(self->view_group_);  // this page holds the process now
       self->top_provisional_ = true;
       self->own_request_pending_ = false;

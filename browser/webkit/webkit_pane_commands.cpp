@@ -3,7 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <utility>
+
 #include "browser/dialogs/print_gate.h"
+#include "browser/engine.h"
 #include "browser/navigation/history_keys.h"
 #include "browser/overlays/find_bar.h"
 #include "browser/overlays/zoom_indicator.h"
@@ -24,13 +27,13 @@ gboolean WebKitPane::OnHostKey(GtkWidget*, GdkEventKey* event, gpointer self_ptr
 }
 
 void WebKitPane::ListenToHistoryKeys() {
-  static bool listening = false;
-  if (listening) return;
-  listening = true;
+  if (std::exchange(engine_->panes().listens_to_history_keys, true)) return;
   // The report does not say which view sent it: the key went to the page
   // that has the keyboard.
-  SetHistoryKeyListener([](int step) {
-    for (WebKitPane* pane : Live()) {
+  SetHistoryKeyListener([weak = std::weak_ptr<Engine>(engine_)](int step) {
+    auto engine = weak.lock();
+    if (!engine) return;
+    for (WebKitPane* pane : engine->panes().panes()) {
       if (!pane->view_ || !gtk_widget_is_focus(GTK_WIDGET(pane->view_.get()))) continue;
       pane->RunCommand(step < 0 ? PaneCommand::Back : PaneCommand::Forward);
       return;

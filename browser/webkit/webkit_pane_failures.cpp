@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "browser/address.h"
+#include "browser/engine.h"
 #include "browser/navigation/request_order.h"
 #include "browser/pages/failure_page.h"
 #include "browser/pages/load_retry.h"
@@ -20,13 +21,6 @@ namespace {
 // A pane whose page crashed loads it again at once, but not again within
 // this time.
 constexpr gint64 kRecoveryIntervalUs = 60 * G_USEC_PER_SEC;
-
-// The panes told in this turn of the main loop that their web process
-// ended: the engine tells each view of a process in a row.
-std::vector<std::weak_ptr<WebKitPane*>>& EndedTogether() {
-  static std::vector<std::weak_ptr<WebKitPane*>> panes;
-  return panes;
-}
 
 // An error status's body, asked for once the load has finished.
 struct BodyQuestion {
@@ -175,8 +169,8 @@ void WebKitPane::RetryFailedLoad() {
 void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
   // A request of ours waiting to start never will.
   RequestOrder::Instance().Released(self);
-  NoteProcessEnded();
   auto* pane = static_cast<WebKitPane*>(self);
+  pane->NoteProcessEnded();
   switch (reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
       // Ended through the API for any reason but a stall: not a failure
@@ -205,21 +199,23 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
   pane->ended_while_loading_ = pane->stop_cause_ == StopCause::kEnded && pane->top_provisional_;
   // Reloading from inside the engine's notification is not safe; do it
   // once every pane of the process has been told and the signal returned.
-  auto& ended = EndedTogether();
+  auto& ended = pane->engine_->panes().ended_together();
   ended.push_back(pane->self_);
   if (ended.size() > 1) return;
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
-      +[](gpointer) {
-        RecoverEndedTogether();
+      +[](gpointer data) {
+        if (auto engine = static_cast<std::weak_ptr<Engine>*>(data)->lock())
+          RecoverEndedTogether(*engine);
         return gboolean(G_SOURCE_REMOVE);
       },
-      nullptr, nullptr);
+      new std::weak_ptr<Engine>(pane->engine_),
+      +[](gpointer data) { delete static_cast<std::weak_ptr<Engine>*>(data); });
 }
 
-void WebKitPane::RecoverEndedTogether() {
+void WebKitPane::RecoverEndedTogether(Engine& engine) {
   std::vector<WebKitPane*> panes;
-  for (auto& weak : std::exchange(EndedTogether(), {}))
+  for (auto& weak : std::exchange(engine.panes().ended_together(), {}))
     if (auto pane = weak.lock(); pane && *pane) panes.push_back(*pane);
   // The engine does not say whose page used up the memory of the process
   // or kept it busy: of the panes that shared it, the page opened last is
@@ -241,7 +237,7 @@ void WebKitPane::RecoverEndedTogether() {
   // of the other process were not in it, and that end is over.
   if (std::any_of(panes.begin(), panes.end(),
                   [](auto* p) { return p->stop_cause_ == StopCause::kStalled; }))
-    for (WebKitPane* pane : Live()) pane->ended_for_stall_ = false;
+    for (WebKitPane* pane : engine.panes().panes()) pane->ended_for_stall_ = false;
   for (WebKitPane* pane : panes) pane->RecoverFromCrash(load_ended_it);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "browser/address.h"
+#include "browser/engine.h"
 #include "browser/navigation/outside_addresses.h"
 #include "browser/navigation/request_order.h"
 #include "browser/overlays/pane_note.h"
@@ -71,13 +72,14 @@ WebKitPane* ClickedPane(const std::vector<WebKitPane*>& panes) {
 }  // namespace
 
 void WebKitPane::ListenToUnopenableClicks() {
+  if (std::exchange(engine_->panes().listens_to_unopenable_clicks, true)) return;
   auto& reports = FrameReports::Instance();
-  if (reports.on_intent) return;
-  reports.on_intent = [](const NavigationIntent& intent) {
+  reports.on_intent = [weak = std::weak_ptr<Engine>(engine_)](const NavigationIntent& intent) {
     if (!intent.top_level && !intent.new_window) return;
     const std::string& uri = intent.url;
     if (!HasScheme(uri, "file:") && !HasScheme(uri, "data:") && !HasScheme(uri, "blob:")) return;
-    WebKitPane* pane = ClickedPane(Live());
+    auto engine = weak.lock();
+    WebKitPane* pane = engine ? ClickedPane(engine->panes().panes()) : nullptr;
     if (!pane) return;
     pane->unopened_click_ = uri;
     // The engine drops a file: or data: link's click before it asks, or the

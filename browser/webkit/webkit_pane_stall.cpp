@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "browser/dialogs/script_dialogs.h"
+#include "browser/engine.h"
 #include "browser/overlays/pane_notice.h"
 #include "browser/page_scripts/frame_script.h"
 #include "browser/page_scripts/typed_text.h"
@@ -27,53 +28,18 @@
 namespace browser {
 namespace {
 
-// A web process that answers takes up a request within milliseconds; the
-// engine itself calls a process unresponsive after 3 s. On a machine that
-// is slow just now (all cores busy, a small computer) the same work takes
-// longer, so the wait grows with how long the page took to answer the
-// pane's recent asks, up to a limit.
-constexpr gint64 kStallUs = 4 * G_USEC_PER_SEC;
-constexpr gint64 kLongestStallUs = 16 * G_USEC_PER_SEC;
-constexpr gint64 kSlownessFactor = 10;
-
-// The round trips of the latest asks answered, in microseconds.
-std::array<gint64, 8> g_round_trips{};
-std::size_t g_next_round_trip = 0;
-
-void NoteRoundTrip(gint64 us) {
-  g_round_trips[g_next_round_trip] = us;
-  g_next_round_trip = (g_next_round_trip + 1) % g_round_trips.size();
-}
-
-// Whether the shared web process has shown a page since it (re)started: one
-// that is still starting is not stalled.
-bool g_process_answered = false;
-
-// Each pane's page at the last stall, to tell the page that holds the
-// process again after it was loaded again.
-struct StallRecord {
-  gint64 when_us = 0;
-  std::vector<std::pair<const void*, std::string>> pages;
-};
-StallRecord g_last_stall;
-
 constexpr gint64 kRepeatStallUs = 60 * G_USEC_PER_SEC;
 
 // While the question is up, how often the pane looks whether the page
 // answers again (a long script that ends by itself).
 constexpr unsigned kQuestionLookMs = 250;
 
-gint64 StallWaitUs() {
-  const gint64 slowest = *std::max_element(g_round_trips.begin(), g_round_trips.end());
-  return std::min(kLongestStallUs, kStallUs + kSlownessFactor * slowest);
-}
-
 }  // namespace
 
 void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
   // An open dialog holds the web process; the user has chosen to go on.
   DismissScriptDialogs();
-  if (!g_process_answered || !view_) return;
+  if (!engine_->stall_figures().process_answered || !view_) return;
   own_request_replay_ = std::move(replay);
   request_decided_ = false;
   if (!holds_dialogs_) {
@@ -84,13 +50,13 @@ void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
   // Whether the process still answers at all, besides taking up the request.
   check_ping_ = check_ping_answered_ = false;
   PingPage();
-  CheckOwnRequestIn(StallWaitUs() / 1000);
+  CheckOwnRequestIn(engine_->stall_figures().WaitUs() / 1000);
 }
 
-void WebKitPane::NoteProcessAnswers() { g_process_answered = true; }
+void WebKitPane::NoteProcessAnswers() { engine_->stall_figures().process_answered = true; }
 
 void WebKitPane::OwnRequestReachedEngine() {
-  g_process_answered = true;
+  NoteProcessAnswers();
   ForgetOwnRequest();
 }
 
@@ -128,7 +94,7 @@ void WebKitPane::CheckOwnRequestIn(unsigned ms) {
 
 void WebKitPane::CheckOwnRequest() {
   if (!own_request_replay_ || !view_) return;
-  const gint64 wait = StallWaitUs();
+  const gint64 wait = engine_->stall_figures().WaitUs();
   if (withdraw_stall_question_) {
     // (A newer ask may be out: the page went on at once to leave.)
     if (ping_sent_us_ && ping_sent_us_ == asked_on_ping_us_) {
@@ -170,9 +136,9 @@ void WebKitPane::CheckOwnRequest() {
   CheckOwnRequestIn(grace / 1000);
 }
 
-bool WebKitPane::AnyPageHoldsTypedText() {
+bool WebKitPane::AnyPageHoldsTypedText() const {
   // Ending the process ends every page in it.
-  for (const WebKitPane* pane : Live()) {
+  for (const WebKitPane* pane : engine_->panes().panes()) {
     if (!pane->view_) continue;
     const std::string shown =
         pane->last_address_.empty() ? pane->LocationImpl() : pane->last_address_;
@@ -184,7 +150,7 @@ bool WebKitPane::AnyPageHoldsTypedText() {
 void WebKitPane::OwnRequestStalled() {
   if (!AnyPageHoldsTypedText() || !prompts_.stall) {
     g_message("a page stopped answering: ending the web process");
-    EndStalledProcess(this);
+    EndStalledProcess();
     return;
   }
   if (!withdraw_stall_question_) {
@@ -200,41 +166,42 @@ void WebKitPane::OwnRequestStalled() {
           self->stall_timer_ = 0;
           if (stop) {
             g_message("the user stopped a page that did not answer: ending the web process");
-            EndStalledProcess(self);
+            self->EndStalledProcess();
           } else {
             // Asked again should it still not answer after another wait.
-            self->CheckOwnRequestIn(StallWaitUs() / 1000);
+            self->CheckOwnRequestIn(self->engine_->stall_figures().WaitUs() / 1000);
           }
         });
   }
   CheckOwnRequestIn(kQuestionLookMs);
 }
 
-void WebKitPane::NoteProcessEnded() { g_process_answered = false; }
+void WebKitPane::NoteProcessEnded() { engine_->stall_figures().process_answered = false; }
 
-WebKitPane* WebKitPane::BlameForStall(WebKitPane* asking) {
+WebKitPane* WebKitPane::BlameForStall() {
   // The request's own page had let it go and is being left: its leave
   // handlers are what runs.
-  if (asking && asking->request_decided_ && asking->view_) return asking;
+  if (request_decided_ && view_) return this;
+  StallFigures::Record& last_stall = engine_->stall_figures().last_stall;
   const gint64 now = g_get_monotonic_time();
-  const bool recent = g_last_stall.when_us && now - g_last_stall.when_us < kRepeatStallUs;
-  StallRecord record{now, {}};
+  const bool recent = last_stall.when_us && now - last_stall.when_us < kRepeatStallUs;
+  StallFigures::Record record{now, {}};
   std::vector<WebKitPane*> candidates, repeated;
-  for (WebKitPane* pane : Live()) {
+  for (WebKitPane* pane : engine_->panes().panes()) {
     // Only a page of the process that does not answer can hold it.
-    if (asking && pane->view_group_ != asking->view_group_) continue;
+    if (pane->view_group_ != view_group_) continue;
     if (!pane->view_ || pane->committed_us_ == 0 || pane->shows_stopped_page_) continue;
     const std::string address = pane->LocationImpl();
     record.pages.emplace_back(pane, address);
     candidates.push_back(pane);
     // Loaded again after the last stall, the same page holds the process
     // again; a page the user's request put there since was not there then.
-    if (recent && std::find(g_last_stall.pages.begin(), g_last_stall.pages.end(),
+    if (recent && std::find(last_stall.pages.begin(), last_stall.pages.end(),
                             std::make_pair(static_cast<const void*>(pane), address)) !=
-                      g_last_stall.pages.end())
+                      last_stall.pages.end())
       repeated.push_back(pane);
   }
-  g_last_stall = std::move(record);
+  last_stall = std::move(record);
   const auto& pick = repeated.empty() ? candidates : repeated;
   // Otherwise the page opened last (such a page mostly starts on its opening).
   WebKitPane* latest = nullptr;
@@ -243,15 +210,15 @@ WebKitPane* WebKitPane::BlameForStall(WebKitPane* asking) {
   return latest;
 }
 
-void WebKitPane::EndStalledProcess(WebKitPane* asking) {
-  WebKitWebView* view = asking->view_.get();
-  WebKitPane* blamed = BlameForStall(asking);
-  for (WebKitPane* pane : Live()) {
-    if (!pane->view_ || pane->view_group_ != asking->view_group_) continue;
+void WebKitPane::EndStalledProcess() {
+  WebKitWebView* view = view_.get();
+  WebKitPane* blamed = BlameForStall();
+  for (WebKitPane* pane : engine_->panes().panes()) {
+    if (!pane->view_ || pane->view_group_ != view_group_) continue;
     pane->ended_for_stall_ = true;
     pane->blamed_for_stall_ = pane == blamed;
   }
-  g_process_answered = false;
+  NoteProcessEnded();
   webkit_web_view_terminate_web_process(view);
 }
 
@@ -307,7 +274,7 @@ void WebKitPane::PingPage() {
   if (ping_timer_ || !view_) return;
   ping_sent_us_ = g_get_monotonic_time();
   ping_timer_ = g_timeout_add(
-      StallWaitUs() / 1000,
+      engine_->stall_figures().WaitUs() / 1000,
       +[](gpointer data) {
         auto* self = static_cast<WebKitPane*>(data);
         self->ping_timer_ = 0;
@@ -334,7 +301,7 @@ void WebKitPane::PingPage() {
         self->ping_timer_ = 0;
         const gint64 sent = std::exchange(self->ping_sent_us_, 0);
         if (cancelled) return;
-        if (sent) NoteRoundTrip(g_get_monotonic_time() - sent);
+        if (sent) self->engine_->stall_figures().NoteRoundTrip(g_get_monotonic_time() - sent);
         if (std::exchange(self->check_ping_, false)) self->check_ping_answered_ = true;
         if (std::exchange(self->tells_unresponsive_, false)) self->notice_->Hide();
       },
@@ -343,7 +310,7 @@ void WebKitPane::PingPage() {
 
 bool WebKitPane::LatestToCommit() const {
   if (committed_us_ == 0) return false;
-  for (const WebKitPane* pane : Live())
+  for (const WebKitPane* pane : engine_->panes().panes())
     if (pane != this && pane->committed_us_ > committed_us_) return false;
   return true;
 }

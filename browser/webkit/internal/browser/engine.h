@@ -7,7 +7,9 @@
 
 #include <memory>
 
+#include "browser/pane_registry.h"
 #include "browser/prompts.h"
+#include "browser/stall_figures.h"
 #include "browser/web_engine.h"
 
 namespace browser {
@@ -23,8 +25,15 @@ class Engine {
 
   const WebEngine& web() const { return web_; }
 
+  // What its panes keep across one another.
+  PaneRegistry& panes() { return panes_; }
+  StallFigures& stall_figures() { return stall_figures_; }
+
  private:
   WebEngine web_;
+
+  PaneRegistry panes_;
+  StallFigures stall_figures_;
 };
 
 }  // namespace browser

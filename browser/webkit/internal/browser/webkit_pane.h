@@ -104,9 +104,7 @@ class WebKitPane : public Pane {
   static gboolean OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
                                gpointer self);
   static gboolean OnHostKey(GtkWidget*, GdkEventKey* key, gpointer self);
-  static void ListenToHistoryKeys();
-  // Every pane now in existence.
-  static std::vector<WebKitPane*>& Live();
+  void ListenToHistoryKeys();
   static gboolean OnHostScroll(GtkWidget*, GdkEventScroll* scroll, gpointer self);
 
   bool DecideNavigation(WebKitPolicyDecision* decision);
@@ -120,13 +118,13 @@ class WebKitPane : public Pane {
   bool RefuseClickedLocalData(WebKitPolicyDecision* decision, const std::string& uri);
   // Clicks on links to file:, data: and blob: addresses, which the engine
   // mostly drops before asking, are told at the foot of the pane clicked.
-  static void ListenToUnopenableClicks();
+  void ListenToUnopenableClicks();
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
   // `load_ended_it`: another pane's load ended the process.
   void RecoverFromCrash(bool load_ended_it);
   // The panes whose web process ended together, once the engine has told
   // each of them: which page is taken to have ended it, and each's recovery.
-  static void RecoverEndedTogether();
+  static void RecoverEndedTogether(Engine& engine);
   // Loads again the page the ended process showed, as it was.
   void Restore(const std::string& address);
   // After a crash, the pane loads `address` again later (if it retries).
@@ -152,7 +150,7 @@ class WebKitPane : public Pane {
   std::function<void()> WhileAlive(std::function<void(WebKitPane&)> call) const;
   void OwnRequestReachedEngine();
   // The web process answered, the request goes on being watched.
-  static void NoteProcessAnswers();
+  void NoteProcessAnswers();
   // The request's navigation was let go: the page left runs its handlers.
   void OwnRequestDecided();
   void ForgetOwnRequest();
@@ -164,18 +162,18 @@ class WebKitPane : public Pane {
   // Ends the process, or first asks the user when a page would lose what
   // the user typed.
   void OwnRequestStalled();
-  static bool AnyPageHoldsTypedText();
-  // The pane whose page is taken to hold the process, `asking` being the
-  // pane whose request found it so.
-  static WebKitPane* BlameForStall(WebKitPane* asking);
-  static void EndStalledProcess(WebKitPane* asking);
+  bool AnyPageHoldsTypedText() const;
+  // The pane whose page is taken to hold the process, this pane's request
+  // having found it so.
+  WebKitPane* BlameForStall();
+  void EndStalledProcess();
   bool ReplayOwnRequest();
   bool LatestToCommit() const;
   void ShowStoppedPage(const std::string& address);
   static void OnResponsiveness(WebKitWebView*, void* pspec, gpointer self);
   static gboolean OnViewPressed(GtkWidget*, GdkEventButton*, gpointer self);
   void PingPage();
-  static void NoteProcessEnded();
+  void NoteProcessEnded();
   void TellUnresponsive();
 
   std::string name_;
