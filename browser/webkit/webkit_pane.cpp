@@ -18,8 +18,6 @@
 #include "browser/overlays/pane_notice.h"
 #include "browser/overlays/zoom_indicator.h"
 #include "browser/page_scripts/frame_script.h"
-#include "browser/pages/load_retry.h"
-#include "browser/pages/stopped_page.h"
 #include "browser/passwords/pane_passwords.h"
 #include "browser/processes/early_web_process.h"
 #include "browser/prompts/external_launch.h"
@@ -89,7 +87,9 @@ WebKitPane::WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts
       engine_(std::move(engine)),
       prompts_(std::move(prompts)),
       settings_(settings),
-      self_(std::make_shared<WebKitPane*>(this)) {
+      self_(std::make_shared<WebKitPane*>(this)),
+      stall_(*this, engine_.get()),
+      failures_(*this, engine_.get()) {
   host_ = GRef<GtkWidget>::Sink(gtk_event_box_new());
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(host_.get()), TRUE);
   gtk_widget_set_name(host_.get(), (name_ + "-host").c_str());
@@ -106,25 +106,27 @@ WebKitPane::WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts
   // The find box lies over the page, inside the pane.
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), slot_);
-  find_bar_ = std::make_unique<FindBar>(prompts_.announce);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
-  note_ = std::make_unique<PaneNote>();
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), note_->widget());
-  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), note_->widget(), TRUE);
-  notice_ = std::make_unique<PaneNotice>();
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), notice_->widget());
-  zoom_indicator_ = std::make_unique<ZoomIndicator>();
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), zoom_indicator_->widget());
-  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), zoom_indicator_->widget(), TRUE);
-  passwords_ = PanePasswords::For(name_, settings_);
-  if (passwords_) gtk_overlay_add_overlay(GTK_OVERLAY(overlay), passwords_->widget());
+  overlays_.find_bar = std::make_unique<FindBar>(prompts_.announce);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), overlays_.find_bar->widget());
+  overlays_.note = std::make_unique<PaneNote>();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), overlays_.note->widget());
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), overlays_.note->widget(), TRUE);
+  overlays_.notice = std::make_unique<PaneNotice>();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), overlays_.notice->widget());
+  overlays_.zoom_indicator = std::make_unique<ZoomIndicator>();
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), overlays_.zoom_indicator->widget());
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), overlays_.zoom_indicator->widget(),
+                                       TRUE);
+  overlays_.passwords = PanePasswords::For(name_, settings_);
+  if (overlays_.passwords)
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), overlays_.passwords->widget());
   gtk_container_add(GTK_CONTAINER(host_.get()), overlay);
   // The find box stays inside the pane, the narrow side panel's included.
   g_signal_connect(overlay, "size-allocate",
                    G_CALLBACK(+[](GtkWidget*, GdkRectangle* allocation, gpointer bar) {
                      static_cast<FindBar*>(bar)->FitWidth(allocation->width);
                    }),
-                   find_bar_.get());
+                   overlays_.find_bar.get());
   gtk_widget_show(slot_);
   gtk_widget_show(overlay);
   // Keys and wheel turns the page did not take come up to the host.
@@ -141,7 +143,7 @@ WebKitPane::~WebKitPane() {
   *self_ = nullptr;
   RequestOrder::Instance().Forget(this);
   g_cancellable_cancel(cancellable_.get());
-  ForgetOwnRequest();
+  stall_.Forget();
   view_signals_.clear();
   if (view_) engine_->panes().ForgetView(view_.get());
   gtk_widget_destroy(host_.get());
@@ -149,7 +151,7 @@ WebKitPane::~WebKitPane() {
 
 GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   const WebEngine& engine = engine_->web();
-  const ProcessGroup own = kept_apart_ ? ProcessGroup::kApart : ProcessGroup::kMain;
+  const ProcessGroup own = choices_.kept_apart ? ProcessGroup::kApart : ProcessGroup::kMain;
   // A new window's view shares the process of the view that asked for it.
   made_group_ = related ? engine_->panes().GroupOf(related, own) : own;
   if (!related) related = engine_->panes().ViewOf(own);
@@ -178,17 +180,9 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   RetireView(requesting);
   view_ = std::move(fresh);
   WebKitWebView* view = view_.get();
-  view_group_ = made_group_;
-  engine_->panes().AddView(view, view_group_);
-  navigated_ = top_provisional_ = own_request_pending_ = restoring_ = engine_deferred_ = false;
-  own_request_uri_.clear();
-  last_address_.clear();
-  failure_.reset();
-  failed_address_.clear();
-  ended_address_.clear();
-  provisional_address_.clear();
-  failure_page_loading_ = stopped_page_loading_ = shows_stopped_page_ = false;
-  if (retry_) retry_->Stop();
+  hosted_ = HostedView(made_group_);
+  failures_.ViewHosted();
+  engine_->panes().AddView(view, hosted_.group);
 
   auto connect = [&](const char* signal, GCallback callback) {
     view_signals_.emplace_back(view, g_signal_connect(view, signal, callback, this));
@@ -196,10 +190,16 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   connect("decide-policy", G_CALLBACK(OnDecidePolicy));
   connect("load-changed", G_CALLBACK(OnLoadChanged));
   connect("create", G_CALLBACK(OnCreate));
-  connect("web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
-  connect("load-failed", G_CALLBACK(OnLoadFailed));
-  connect("notify::is-web-process-responsive", G_CALLBACK(OnResponsiveness));
-  connect("button-press-event", G_CALLBACK(OnViewPressed));
+  auto watch = [&](const char* signal, GCallback callback) {
+    view_signals_.emplace_back(view, g_signal_connect(view, signal, callback, &stall_));
+  };
+  watch("notify::is-web-process-responsive", G_CALLBACK(StallWatch::OnResponsiveness));
+  watch("button-press-event", G_CALLBACK(StallWatch::OnViewPressed));
+  auto fail = [&](const char* signal, GCallback callback) {
+    view_signals_.emplace_back(view, g_signal_connect(view, signal, callback, &failures_));
+  };
+  fail("web-process-terminated", G_CALLBACK(LoadFailures::OnWebProcessTerminated));
+  fail("load-failed", G_CALLBACK(LoadFailures::OnLoadFailed));
   connect("notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer self) {
             const std::string title = Text(webkit_web_view_get_title(view));
             Raise(static_cast<WebKitPane*>(self)->OnTitleChange, title);
@@ -228,13 +228,13 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
   WatchUserInput(view);
   HandleScriptDialogs(view);
 
-  webkit_web_view_set_is_muted(view, muted_);
-  webkit_web_view_set_zoom_level(view, zoom_);
-  find_bar_->SetView(view);
-  if (passwords_) passwords_->SetView(view);
-  MarkPlainDownloadsDropped(view, drops_plain_downloads_);
+  webkit_web_view_set_is_muted(view, choices_.muted);
+  webkit_web_view_set_zoom_level(view, choices_.zoom);
+  overlays_.find_bar->SetView(view);
+  if (overlays_.passwords) overlays_.passwords->SetView(view);
+  MarkPlainDownloadsDropped(view, choices_.drops_plain_downloads);
   gtk_box_pack_start(GTK_BOX(slot_), GTK_WIDGET(view), TRUE, TRUE, 0);
-  gtk_widget_set_visible(GTK_WIDGET(view), engine_visible_);
+  gtk_widget_set_visible(GTK_WIDGET(view), choices_.engine_visible);
 }
 
 void WebKitPane::RetireView(WebKitWebView* requesting) {
@@ -264,9 +264,9 @@ void WebKitPane::RetireView(WebKitWebView* requesting) {
 }
 
 void WebKitPane::ExpectOwnRequest(std::string uri) {
-  own_request_pending_ = true;
-  own_request_uri_ = std::move(uri);
-  stopped_page_loading_ = false;  // the user's load replaces our page
+  hosted_.own_request_pending = true;
+  hosted_.own_request_uri = std::move(uri);
+  failures_.OwnLoadAsked();  // the user's load replaces our page
 }
 
 std::function<void()> WebKitPane::WhileAlive(std::function<void(WebKitPane&)> call) const {
@@ -278,7 +278,7 @@ std::function<void()> WebKitPane::WhileAlive(std::function<void(WebKitPane&)> ca
 
 void WebKitPane::IssueOwnRequest(std::function<void(WebKitPane&)> request) {
   std::function<void()> issue = WhileAlive(std::move(request));
-  WatchOwnRequest(issue);
+  stall_.Watch(issue);
   issue();
 }
 
@@ -327,8 +327,9 @@ void WebKitPane::GoForwardImpl() {
 void WebKitPane::RefreshImpl() {
   // Issued again after a stall as a load of the address shown now: the
   // ended process took the page with it.
-  const std::string address = failed_address_.empty() ? LocationImpl() : failed_address_;
-  WatchOwnRequest(WhileAlive([address](WebKitPane& pane) {
+  const std::string& failed = failures_.failed_address();
+  const std::string address = failed.empty() ? LocationImpl() : failed;
+  stall_.Watch(WhileAlive([address](WebKitPane& pane) {
     if (!pane.view_ || address.empty()) return;
     pane.ExpectOwnRequest(address);
     webkit_web_view_load_uri(pane.view_.get(), address.c_str());
@@ -338,11 +339,11 @@ void WebKitPane::RefreshImpl() {
 
 void WebKitPane::Reload(bool bypass_cache) {
   WebKitWebView* view = view_.get();
-  if (!failed_address_.empty()) {
+  if (const std::string failed = failures_.failed_address(); !failed.empty()) {
     // Our failure page stands in for the page: reloading means trying the
     // failed address again.
-    ExpectOwnRequest(failed_address_);
-    webkit_web_view_load_uri(view, failed_address_.c_str());
+    ExpectOwnRequest(failed);
+    webkit_web_view_load_uri(view, failed.c_str());
     return;
   }
   ExpectOwnRequest(Text(webkit_web_view_get_uri(view)));
@@ -353,11 +354,11 @@ void WebKitPane::Reload(bool bypass_cache) {
 }
 
 Pane* WebKitPane::EnsureEngineImpl() {
-  if (view_ || engine_deferred_) return this;
+  if (view_ || hosted_.engine_deferred) return this;
   if (g_create_depth == 0) {
     EnsureView();
   } else {
-    engine_deferred_ = true;
+    hosted_.engine_deferred = true;
     DeferredEngines().push_back(self_);
   }
   return this;
@@ -375,11 +376,12 @@ void WebKitPane::MakeDeferredEngines() {
   auto panes = std::move(DeferredEngines());
   DeferredEngines().clear();
   for (auto& weak : panes)
-    if (auto pane = weak.lock(); pane && *pane && (*pane)->engine_deferred_) (*pane)->EnsureView();
+    if (auto pane = weak.lock(); pane && *pane && (*pane)->hosted_.engine_deferred)
+      (*pane)->EnsureView();
 }
 
 void WebKitPane::SetEngineVisibleImpl(bool visible) {
-  engine_visible_ = visible;
+  choices_.engine_visible = visible;
   if (view_) gtk_widget_set_visible(GTK_WIDGET(view_.get()), visible);
 }
 
@@ -392,12 +394,14 @@ std::string WebKitPane::TitleImpl() const {
 }
 
 void WebKitPane::SetDropsPlainDownloadsImpl(bool drops) {
-  drops_plain_downloads_ = drops;
+  choices_.drops_plain_downloads = drops;
   if (view_) MarkPlainDownloadsDropped(view_.get(), drops);
 }
 
+void WebKitPane::SetRetriesFailedLoadsImpl(bool retries) { failures_.SetRetries(retries); }
+
 void WebKitPane::SetMutedImpl(bool muted) {
-  muted_ = muted;
+  choices_.muted = muted;
   if (view_) webkit_web_view_set_is_muted(view_.get(), muted);
 }
 
@@ -434,23 +438,16 @@ gboolean WebKitPane::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
 }
 
 bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
-  NoteProcessAnswers();  // the request is watched on until its page commits
+  stall_.NoteProcessAnswers();  // the request is watched on until its page commits
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const std::string uri = Text(webkit_uri_request_get_uri(request));
   const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
 
-  if (restoring_ && uri == last_address_) {
-    // Our own reload after a crash puts back what was shown: no new
-    // navigation for the handlers.
-    restoring_ = false;
+  // The pane's own reload after a crash, or its failure page.
+  if (failures_.TakesNavigation(uri, type == WEBKIT_NAVIGATION_TYPE_OTHER, hosted_.last_address))
     return FALSE;
-  }
-  if (failure_page_loading_ && uri == failed_address_ && type == WEBKIT_NAVIGATION_TYPE_OTHER) {
-    // Our failure page for that address: not a navigation of the page's.
-    return FALSE;
-  }
   if (HasScheme(uri, "file:")) {
     RefuseFileAddress(decision);
     return TRUE;
@@ -471,16 +468,16 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
   args.headers = HeaderLines(request, &referer);
 
   NavigationFacts& facts = pending->facts;
-  if (own_request_pending_ &&
-      (own_request_uri_.empty() || own_request_uri_ == uri ||
+  if (hosted_.own_request_pending &&
+      (hosted_.own_request_uri.empty() || hosted_.own_request_uri == uri ||
        type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || type == WEBKIT_NAVIGATION_TYPE_RELOAD)) {
     facts.our_request = true;
-    own_request_pending_ = false;
+    hosted_.own_request_pending = false;
   }
-  facts.first_of_view = !navigated_;
-  navigated_ = true;
+  facts.first_of_view = !hosted_.navigated;
+  hosted_.navigated = true;
   facts.redirect = webkit_navigation_action_is_redirect(action);
-  facts.top_load_provisional = top_provisional_;
+  facts.top_load_provisional = hosted_.top_provisional;
   auto& reports = FrameReports::Instance();
   facts.intent = reports.TakeIntent(uri, args.method);
   facts.frame_element = reports.FrameFor(uri);
@@ -516,10 +513,10 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
 }
 
 void WebKitPane::ReleaseOwnRequest() {
-  if (!own_request_pending_) return;
-  own_request_pending_ = false;
+  if (!hosted_.own_request_pending) return;
+  hosted_.own_request_pending = false;
   RequestOrder::Instance().Released(this);
-  ForgetOwnRequest();
+  stall_.Forget();
 }
 
 void WebKitPane::RefuseFileAddress(WebKitPolicyDecision* decision) {
@@ -545,18 +542,18 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) {
       RequestOrder::Instance().Released(this);
-      ForgetOwnRequest();
+      stall_.Forget();
     }
   } else {
     webkit_policy_decision_use(pending.decision.get());
     // The address asked for: the view's own forgets it when the process
     // ends during the load, and a page's link is not in it at first.
-    if (place.top_level) provisional_address_ = pending.args.url;
+    if (place.top_level) hosted_.provisional_address = pending.args.url;
     if (pending.args.url == unopened_click_) unopened_click_.clear();  // it opens after all
     // Our request is on its way; the next pane's goes at the server's answer.
     if (facts.our_request) {
       RequestOrder::Instance().Sent(this);
-      OwnRequestDecided();
+      stall_.RequestDecided();
     }
   }
 }
@@ -568,17 +565,12 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       RequestOrder::Instance().Sent(self);
-      self->NoteProcessAnswers();  // the request is watched on until its page commits
-      EndEarlyWebProcessView(self->view_group_);  // this page holds the process now
-      self->top_provisional_ = true;
-      self->own_request_pending_ = false;
-      self->failure_.reset();
-      self->refused_redirect_ = false;
-      self->shows_stopped_page_ = self->stopped_page_loading_;
-      self->started_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
-      ++self->load_serial_;
-      if (self->failure_page_loading_ || self->stopped_page_loading_) break;
-      if (self->passwords_) self->passwords_->LoadStarted();
+      self->stall_.NoteProcessAnswers();  // the request is watched on until its page commits
+      EndEarlyWebProcessView(self->hosted_.group);  // this page holds the process now
+      self->hosted_.top_provisional = true;
+      self->hosted_.own_request_pending = false;
+      if (self->failures_.LoadStarted(Text(webkit_web_view_get_uri(self->view_.get())))) break;
+      if (self->overlays_.passwords) self->overlays_.passwords->LoadStarted();
       Raise(self->OnLoadBegin);
       break;
     case WEBKIT_LOAD_REDIRECTED:
@@ -586,35 +578,16 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       break;
     case WEBKIT_LOAD_COMMITTED:
       RequestOrder::Instance().Released(self);
-      self->top_provisional_ = false;
+      self->hosted_.top_provisional = false;
       self->committed_us_ = g_get_monotonic_time();
-      self->OwnRequestReachedEngine();
-      self->last_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
+      self->stall_.RequestReachedEngine();
+      self->hosted_.last_address = Text(webkit_web_view_get_uri(self->view_.get()));
       break;
     case WEBKIT_LOAD_FINISHED:
       RequestOrder::Instance().Released(self);
-      self->OwnRequestReachedEngine();  // ended before its page committed
-      self->top_provisional_ = false;
-      self->restoring_ = false;
-      if (self->failure_page_loading_) {
-        self->failure_page_loading_ = false;
-        // An end of the web process is tried again on a schedule of its own.
-        if (self->retry_ && !self->failure_ended_engine_) self->retry_->Failed();
-        break;
-      }
-      if (std::exchange(self->stopped_page_loading_, false)) break;
-      if (self->failure_) {
-        if (self->passwords_) self->passwords_->LoadFailed();
-        Raise(self->OnLoadError);
-        self->ShowFailurePage();
-        break;
-      }
-      if (std::exchange(self->refused_redirect_, false)) {
-        if (self->passwords_) self->passwords_->LoadFailed();
-        Raise(self->OnLoadError);  // the pane's line says why
-        break;
-      }
-      self->FinishLoad();
+      self->stall_.RequestReachedEngine();  // ended before its page committed
+      self->hosted_.top_provisional = false;
+      self->failures_.LoadFinished();
       break;
     default: break;
   }

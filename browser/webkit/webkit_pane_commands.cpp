@@ -57,8 +57,8 @@ gboolean WebKitPane::OnHostScroll(GtkWidget*, GdkEventScroll* event, gpointer se
 }
 
 void WebKitPane::SetZoom(double level) {
-  if (level != zoom_) zoom_indicator_->Show(level);
-  zoom_ = level;
+  if (level != choices_.zoom) overlays_.zoom_indicator->Show(level);
+  choices_.zoom = level;
   if (view_) webkit_web_view_set_zoom_level(view_.get(), level);
 }
 
@@ -79,17 +79,17 @@ void WebKitPane::RunCommandImpl(PaneCommand command) {
       if (view) webkit_web_view_stop_loading(view);
       break;
     case PaneCommand::Find:
-      if (view) find_bar_->Open();
+      if (view) overlays_.find_bar->Open();
       break;
     case PaneCommand::FindNext:
     case PaneCommand::FindPrevious:
-      if (view) find_bar_->Step(command == PaneCommand::FindNext);
+      if (view) overlays_.find_bar->Step(command == PaneCommand::FindNext);
       break;
     case PaneCommand::Print:
       if (view && webkit_web_view_get_uri(view)) PrintIfAllowed(view, PrintCause::kPrintKey);
       break;
-    case PaneCommand::ZoomIn: SetZoom(NextZoomStep(zoom_, +1)); break;
-    case PaneCommand::ZoomOut: SetZoom(NextZoomStep(zoom_, -1)); break;
+    case PaneCommand::ZoomIn: SetZoom(NextZoomStep(choices_.zoom, +1)); break;
+    case PaneCommand::ZoomOut: SetZoom(NextZoomStep(choices_.zoom, -1)); break;
     case PaneCommand::ZoomReset: SetZoom(1.0); break;
   }
 }

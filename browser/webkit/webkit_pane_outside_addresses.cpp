@@ -31,20 +31,21 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
   ReleaseOwnRequest();
   // A server's redirect of the top page there: that load has failed,
   // though the page before it stays.
-  if (webkit_navigation_action_is_redirect(action) && top_provisional_) refused_redirect_ = true;
+  if (webkit_navigation_action_is_redirect(action) && hosted_.top_provisional)
+    failures_.RefusedRedirect();
   // As browsers do: only what the user clicked (a page or a server's
   // redirect opens no mail program by itself), once per click.
   const bool clicked = kind == OutsideKind::kDesktop &&
                        !webkit_navigation_action_is_redirect(action) &&
                        ConsumeUserActivation(view_.get(), Activated::kHandOff);
   if (!clicked) {
-    note_->Show(OutsideAddressLine(uri, false, false));
+    overlays_.note->Show(OutsideAddressLine(uri, false, false));
     return true;
   }
   prompts_.external->OpenWithHandler(uri, [weak = std::weak_ptr<WebKitPane*>(self_), uri](
                                               bool launched, const std::string& error) {
     if (auto pane = weak.lock(); pane && *pane)
-      (*pane)->note_->Show(OutsideAddressLine(uri, true, launched, error));
+      (*pane)->overlays_.note->Show(OutsideAddressLine(uri, true, launched, error));
   });
   return true;
 }
@@ -86,7 +87,7 @@ void WebKitPane::ListenToUnopenableClicks() {
     // pane refuses it; a blob: of the page's own it may open, so that line
     // comes only if the pane has not let a navigation there go meanwhile.
     if (!HasScheme(uri, "blob:")) {
-      pane->note_->Show(OutsideAddressLine(uri, true, false));
+      pane->overlays_.note->Show(OutsideAddressLine(uri, true, false));
       return;
     }
     g_timeout_add_full(
@@ -94,7 +95,7 @@ void WebKitPane::ListenToUnopenableClicks() {
         +[](gpointer data) {
           auto* weak = static_cast<std::weak_ptr<WebKitPane*>*>(data);
           if (auto pane = weak->lock(); pane && *pane && !(*pane)->unopened_click_.empty())
-            (*pane)->note_->Show(
+            (*pane)->overlays_.note->Show(
                 OutsideAddressLine(std::exchange((*pane)->unopened_click_, {}), true, false));
           return gboolean(G_SOURCE_REMOVE);
         },

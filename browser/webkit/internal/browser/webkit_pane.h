@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "browser/pages/failure_page.h"
-#include "browser/pages/stopped_page.h"
+#include "browser/load_failures.h"
 #include "browser/pane.h"
 #include "browser/pane_settings.h"
 #include "browser/processes/early_web_process.h"
 #include "browser/prompts.h"
+#include "browser/stall_watch.h"
 #include "support/gobject_ref.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -32,7 +32,6 @@ namespace browser {
 class Engine;
 class FindBar;
 class ZoomIndicator;
-class LoadRetry;
 class PaneNote;
 class PaneNotice;
 class PanePasswords;
@@ -49,13 +48,15 @@ class WebKitPane : public Pane {
 
   const std::string& name() const { return name_; }
   // The line at the foot of the page, for tests.
-  const PaneNote& note() const { return *note_; }
+  const PaneNote& note() const { return *overlays_.note; }
   // True while the pane shows its own page for a failed load.
-  bool shows_failure() const { return !failed_address_.empty(); }
+  bool shows_failure() const { return !failures_.failed_address().empty(); }
   // The view now hosted, or null before the engine is created.
   WebKitWebView* view() const { return view_.get(); }
 
  private:
+  friend class StallWatch;
+  friend class LoadFailures;
   struct PendingDecision;
 
   void NavigateImpl(const std::string& address) override;
@@ -74,7 +75,7 @@ class WebKitPane : public Pane {
   std::string TitleImpl() const override;
   void RunCommandImpl(PaneCommand command) override;
   void SetRetriesFailedLoadsImpl(bool retries) override;
-  void SetKeptApartImpl(bool apart) override { kept_apart_ = apart; }
+  void SetKeptApartImpl(bool apart) override { choices_.kept_apart = apart; }
 
   WebKitWebView* EnsureView();
   support::GRef<WebKitWebView> MakeView(WebKitWebView* related);
@@ -96,13 +97,6 @@ class WebKitPane : public Pane {
   static void OnLoadChanged(WebKitWebView*, int event, gpointer self);
   // "create": OnNewWindow.
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
-  static void OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self);
-  // "load-failed" of the top page (not for a load that was stopped, replaced
-  // or turned into a download): noted, and told as OnLoadError at its
-  // WEBKIT_LOAD_FINISHED; the pane then shows its own failure page, which
-  // raises no events.
-  static gboolean OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
-                               gpointer self);
   static gboolean OnHostKey(GtkWidget*, GdkEventKey* key, gpointer self);
   void ListenToHistoryKeys();
   static gboolean OnHostScroll(GtkWidget*, GdkEventScroll* scroll, gpointer self);
@@ -120,132 +114,67 @@ class WebKitPane : public Pane {
   // mostly drops before asking, are told at the foot of the pane clicked.
   void ListenToUnopenableClicks();
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
-  // `load_ended_it`: another pane's load ended the process.
-  void RecoverFromCrash(bool load_ended_it);
-  // The panes whose web process ended together, once the engine has told
-  // each of them: which page is taken to have ended it, and each's recovery.
-  static void RecoverEndedTogether(Engine& engine);
-  // Loads again the page the ended process showed, as it was.
-  void Restore(const std::string& address);
-  // After a crash, the pane loads `address` again later (if it retries).
-  void RetryAfterEnd(const std::string& address);
   void Reload(bool bypass_cache);
   void SetZoom(double level);
-  void ShowFailurePage();
-  // The end of a top page's load that the engine did not fail: complete, or
-  // a failure when the server sent an error status with nothing to show.
-  void FinishLoad();
-  void CompleteLoad();
-  void FinishErrorStatus(const std::string& address, unsigned status, bool empty);
-  void RetryFailedLoad();
 
-  // A web process that stops answering (webkit_pane_stall.cpp). The
-  // program's own requests (tiles, toolbar) are watched until they reach
-  // the engine; `replay` issues the request again after the process ended.
-  void WatchOwnRequest(std::function<void()> replay);
-  // Issues `request` now and watches it, to issue it again if need be.
+  // Issues `request` now and has the stall watch watch it, to issue it
+  // again if need be.
   void IssueOwnRequest(std::function<void(WebKitPane&)> request);
   // `call` on this pane, made into a call that does nothing once the pane
   // is gone (for a request issued or replayed later).
   std::function<void()> WhileAlive(std::function<void(WebKitPane&)> call) const;
-  void OwnRequestReachedEngine();
-  // The web process answered, the request goes on being watched.
-  void NoteProcessAnswers();
-  // The request's navigation was let go: the page left runs its handlers.
-  void OwnRequestDecided();
-  void ForgetOwnRequest();
   // The program's own request, if it waits, was refused or handed off: its
   // turn is given up, and nothing is on its way to be watched.
   void ReleaseOwnRequest();
-  void CheckOwnRequest();
-  void CheckOwnRequestIn(unsigned ms);  // on a timer that stall_timer_ holds
-  // Ends the process, or first asks the user when a page would lose what
-  // the user typed.
-  void OwnRequestStalled();
-  bool AnyPageHoldsTypedText() const;
-  // The pane whose page is taken to hold the process, this pane's request
-  // having found it so.
-  WebKitPane* BlameForStall();
-  void EndStalledProcess();
-  bool ReplayOwnRequest();
-  bool LatestToCommit() const;
-  void ShowStoppedPage(const std::string& address);
-  static void OnResponsiveness(WebKitWebView*, void* pspec, gpointer self);
-  static gboolean OnViewPressed(GtkWidget*, GdkEventButton*, gpointer self);
-  void PingPage();
-  void NoteProcessEnded();
-  void TellUnresponsive();
+
+  // What the pane's host chose, kept for every page and view it shows.
+  struct Choices {
+    double zoom = 1.0;
+    bool engine_visible = true;
+    bool muted = false;
+    bool drops_plain_downloads = false;
+    bool kept_apart = false;  // its views run apart from the other panes'
+  };
+  // What lies over the page, inside slot_.
+  struct Overlays {
+    std::unique_ptr<FindBar> find_bar;
+    std::unique_ptr<PaneNote> note;  // at its foot
+    std::unique_ptr<ZoomIndicator> zoom_indicator;
+    std::unique_ptr<PaneNotice> notice;
+    std::unique_ptr<PanePasswords> passwords;  // the portal log-in's, at its foot; or null
+  };
+  // What the pane knows of the view it hosts now; hosting another view
+  // starts it afresh.
+  struct HostedView {
+    explicit HostedView(ProcessGroup group = ProcessGroup::kMain) : group(group) {}
+    ProcessGroup group;            // whose web process it shares
+    bool engine_deferred = false;  // asked for inside a "create" signal
+    bool navigated = false;        // it has had its first navigation
+    bool top_provisional = false;  // its top page's load has started, not committed
+    bool own_request_pending = false;
+    std::string own_request_uri;      // empty: any address (back, forward)
+    std::string last_address;         // the top page last committed
+    std::string provisional_address;  // the top page asked for last
+  };
 
   std::string name_;
   std::shared_ptr<Engine> engine_;
   Prompts prompts_;
   PaneSettings settings_;
-  support::GRef<GtkWidget> host_;                  // GtkEventBox with its own GdkWindow
-  GtkWidget* slot_ = nullptr;                      // a box inside host_ holding the view(s)
-  std::unique_ptr<FindBar> find_bar_;              // laid over slot_
-  std::unique_ptr<PaneNote> note_;                 // laid over slot_, at its foot
-  std::unique_ptr<ZoomIndicator> zoom_indicator_;  // laid over slot_
-  double zoom_ = 1.0;                              // kept for every page and view the pane shows
-  std::unique_ptr<LoadRetry> retry_;               // for panes that retry failed loads
+  support::GRef<GtkWidget> host_;  // GtkEventBox with its own GdkWindow
+  GtkWidget* slot_ = nullptr;      // a box inside host_ holding the view(s)
+  Overlays overlays_;
+  Choices choices_;
   support::GRef<WebKitWebView> view_;
   std::vector<support::SignalConnection> view_signals_;
-  support::GRef<GCancellable> cancellable_;  // for asks made of the page
-  bool engine_visible_ = true;
-  bool muted_ = false;
-  bool drops_plain_downloads_ = false;
-  bool kept_apart_ = false;                        // its views run apart from the other panes'
+  support::GRef<GCancellable> cancellable_;        // for asks made of the page
   ProcessGroup made_group_ = ProcessGroup::kMain;  // of the view MakeView made last
-  bool engine_deferred_ = false;                   // asked for inside a "create" signal
-
-  // State of the hosted view, reset when a new view is hosted.
-  bool navigated_ = false;        // it has had its first navigation
-  bool top_provisional_ = false;  // its top page's load has started, not committed
-  bool own_request_pending_ = false;
-  std::string own_request_uri_;        // empty: any address (back, forward)
-  bool restoring_ = false;             // our crash recovery load is on its way
-  bool stopped_page_loading_ = false;  // our page for a stopped web process is on its way
-  ProcessGroup view_group_ = ProcessGroup::kMain;  // whose web process it shares
-  std::string last_address_;                       // the top page last committed
-  std::string provisional_address_;                // the top page asked for last
-  struct Failure {
-    LoadFailure kind = LoadFailure::Other;
-    std::string address, detail;
-    bool before_commit = false;  // nothing of the page was shown
-    unsigned http_status = 0;    // for an error status without a page
-  };
-  std::unique_ptr<Failure> failure_;  // the top load now ending failed
-  std::string failed_address_;        // while our failure page shows (or loads)
-  bool failure_page_loading_ = false;
-  bool failure_ended_engine_ = false;  // the failure shown is the end of the web process
-  std::string ended_address_;          // the stopped page's, to load again after an end
-  unsigned load_serial_ = 0;           // counts top page loads, for late answers
-  bool refused_redirect_ = false;      // the top load now ending led to an address refused
+  HostedView hosted_;
   std::string unopened_click_;         // a click on a file:, data: or blob: link, not yet let go
-  std::string started_address_;        // the address the top load now on its way began with
-
-  bool ended_while_loading_ = false;   // the web process ended during a top page load
-  gint64 last_recovery_us_ = 0;        // monotonic time of the last automatic reload
+  gint64 committed_us_ = 0;            // monotonic time its top page last committed
   std::shared_ptr<WebKitPane*> self_;  // cleared on destruction, for late callbacks
-
-  std::unique_ptr<PaneNotice> notice_;        // laid over slot_
-  std::unique_ptr<PanePasswords> passwords_;  // the portal log-in's, at slot_'s foot; or null
-  std::function<void()> own_request_replay_;  // the program's request not yet seen by the engine
-  unsigned stall_timer_ = 0;
-  unsigned ping_timer_ = 0;                        // the page has not answered the pane's ask yet
-  gint64 ping_sent_us_ = 0;                        // when that ask went out (0: none is out)
-  bool check_ping_ = false;                        // the ask out is the watch's own
-  bool check_ping_answered_ = false;               // and the page answered it
-  bool request_decided_ = false;                   // the watched request's navigation was let go
-  std::function<void()> withdraw_stall_question_;  // takes back the question now up
-  gint64 asked_on_ping_us_ = 0;                    // the ask unanswered when the question went up
-  bool holds_dialogs_ = false;                     // holds dialogs while that request waits
-  bool tells_unresponsive_ = false;                // notice_ says the page does not answer
-  bool ended_for_stall_ = false;              // the program is ending the web process for a stall
-  StopCause stop_cause_ = StopCause::kEnded;  // why the web process last ended
-  bool suspect_ = false;             // its page is taken to have used up or held the process
-  bool blamed_for_stall_ = false;    // its page is taken to hold the process being ended
-  bool shows_stopped_page_ = false;  // the program's stopped page is in it
-  gint64 committed_us_ = 0;          // monotonic time its top page last committed
+  StallWatch stall_;
+  LoadFailures failures_;
 };
 
 // The view a WebKit pane hosts now; null before its engine exists or for a

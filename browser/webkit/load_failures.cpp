@@ -1,14 +1,14 @@
-// The WebKit pane's failed loads: its own failure page in place of the
-// engine's, what a pane does after its web process ended, and the retries
-// of panes whose page the user cannot reopen.
+#include "browser/load_failures.h"
+
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "browser/address.h"
 #include "browser/engine.h"
 #include "browser/navigation/request_order.h"
-#include "browser/pages/failure_page.h"
 #include "browser/pages/load_retry.h"
 #include "browser/passwords/pane_passwords.h"
 #include "browser/processes/memory_watch.h"
@@ -39,9 +39,62 @@ bool ShowsNothing(const guchar* data, gsize length) {
 
 }  // namespace
 
-gboolean WebKitPane::OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
-                                  gpointer self_ptr) {
-  auto* self = static_cast<WebKitPane*>(self_ptr);
+LoadFailures::LoadFailures(WebKitPane& pane, Engine* engine) : pane_(pane), engine_(engine) {}
+
+LoadFailures::~LoadFailures() = default;
+
+void LoadFailures::ViewHosted() {
+  hosted_ = {};
+  if (retry_) retry_->Stop();
+}
+
+bool LoadFailures::TakesNavigation(const std::string& uri, bool of_other_type,
+                                   const std::string& shown) {
+  if (hosted_.restoring && uri == shown) {
+    // Our own reload after a crash puts back what was shown: no new
+    // navigation for the handlers.
+    hosted_.restoring = false;
+    return true;
+  }
+  // Our failure page for that address: not a navigation of the page's.
+  return hosted_.failure_page_loading && uri == hosted_.failed_address && of_other_type;
+}
+
+bool LoadFailures::LoadStarted(const std::string& address) {
+  hosted_.failure.reset();
+  refused_redirect_ = false;
+  hosted_.shows_stopped_page = hosted_.stopped_page_loading;
+  started_address_ = address;
+  ++load_serial_;
+  return hosted_.failure_page_loading || hosted_.stopped_page_loading;
+}
+
+void LoadFailures::LoadFinished() {
+  hosted_.restoring = false;
+  if (hosted_.failure_page_loading) {
+    hosted_.failure_page_loading = false;
+    // An end of the web process is tried again on a schedule of its own.
+    if (retry_ && !failure_ended_engine_) retry_->Failed();
+    return;
+  }
+  if (std::exchange(hosted_.stopped_page_loading, false)) return;
+  if (hosted_.failure) {
+    if (pane_.overlays_.passwords) pane_.overlays_.passwords->LoadFailed();
+    pane_.Raise(pane_.OnLoadError);
+    ShowFailurePage();
+    return;
+  }
+  if (std::exchange(refused_redirect_, false)) {
+    if (pane_.overlays_.passwords) pane_.overlays_.passwords->LoadFailed();
+    pane_.Raise(pane_.OnLoadError);  // the pane's line says why
+    return;
+  }
+  FinishLoad();
+}
+
+gboolean LoadFailures::OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
+                                    gpointer failures) {
+  auto* self = static_cast<LoadFailures*>(failures);
   // Stopped (Esc, a new navigation) or turned into a download: not a failure.
   // A port the engine refuses comes as a policy error too, and is one.
   const bool blocked_port =
@@ -50,7 +103,7 @@ gboolean WebKitPane::OnLoadFailed(WebKitWebView*, int load_event, const char* ur
       (error && error->domain == WEBKIT_POLICY_ERROR && !blocked_port) ||
       (error && error->domain == WEBKIT_DOWNLOAD_ERROR))
     return FALSE;
-  if (self->failure_page_loading_) return TRUE;  // our own page: nothing more to show
+  if (self->hosted_.failure_page_loading) return TRUE;  // our own page: nothing more to show
   auto failure = std::make_unique<Failure>();
   failure->kind = ClassifyLoadError(error);
   failure->address = uri ? uri : "";
@@ -65,30 +118,32 @@ gboolean WebKitPane::OnLoadFailed(WebKitWebView*, int load_event, const char* ur
     // The engine commits an empty page before it tells so: nothing of the
     // page was shown, and the failure page takes the pane.
     failure->before_commit = true;
-    self->failure_ = std::move(failure);
+    self->hosted_.failure = std::move(failure);
     return TRUE;
   }
   failure->detail = error && error->message ? error->message : "";
   failure->before_commit = load_event != WEBKIT_LOAD_COMMITTED;
-  self->failure_ = std::move(failure);
+  self->hosted_.failure = std::move(failure);
   return TRUE;  // the engine's own (English) page is not shown
 }
 
-void WebKitPane::ShowFailurePage() {
-  std::unique_ptr<Failure> failure = std::move(failure_);
+void LoadFailures::ShowFailurePage() {
+  std::unique_ptr<Failure> failure = std::move(hosted_.failure);
+  WebKitWebView* view = pane_.view_.get();
   // A load that failed after part of its page was shown keeps that part.
-  if (!failure || !failure->before_commit || failure->address.empty() || !view_) return;
-  failed_address_ = failure->address;
-  failure_page_loading_ = true;
+  if (!failure || !failure->before_commit || failure->address.empty() || !view) return;
+  hosted_.failed_address = failure->address;
+  hosted_.failure_page_loading = true;
   failure_ended_engine_ = failure->kind == LoadFailure::EngineEnded;
   const std::string html =
       FailurePageHtml(failure->kind, failure->address, failure->detail, failure->http_status);
-  webkit_web_view_load_alternate_html(view_.get(), html.c_str(), failed_address_.c_str(),
-                                      failed_address_.c_str());
+  webkit_web_view_load_alternate_html(view, html.c_str(), hosted_.failed_address.c_str(),
+                                      hosted_.failed_address.c_str());
 }
 
-void WebKitPane::FinishLoad() {
-  WebKitWebResource* page = view_ ? webkit_web_view_get_main_resource(view_.get()) : nullptr;
+void LoadFailures::FinishLoad() {
+  WebKitWebView* view = pane_.view_.get();
+  WebKitWebResource* page = view ? webkit_web_view_get_main_resource(view) : nullptr;
   WebKitURIResponse* response = page ? webkit_web_resource_get_response(page) : nullptr;
   const unsigned status = response ? webkit_uri_response_get_status_code(response) : 0;
   if (status < 400) {
@@ -97,11 +152,11 @@ void WebKitPane::FinishLoad() {
   }
   // A 404 or 500 with a page of its own is shown as the server sent it; one
   // with nothing to show is a failure (a blank pane would say nothing).
-  auto* question = new BodyQuestion{
-      self_, support::GRef<WebKitWebView>::Share(view_.get()), load_serial_, status,
-      webkit_web_resource_get_uri(page) ? webkit_web_resource_get_uri(page) : ""};
+  auto* question =
+      new BodyQuestion{pane_.self_, support::GRef<WebKitWebView>::Share(view), load_serial_, status,
+                       webkit_web_resource_get_uri(page) ? webkit_web_resource_get_uri(page) : ""};
   webkit_web_resource_get_data(
-      page, cancellable_.get(),
+      page, pane_.cancellable_.get(),
       +[](GObject* resource, GAsyncResult* result, gpointer data) {
         std::unique_ptr<BodyQuestion> question(static_cast<BodyQuestion*>(data));
         gsize length = 0;
@@ -113,94 +168,99 @@ void WebKitPane::FinishLoad() {
         auto pane = question->pane.lock();
         // Gone, or another page is on its way: this load's end no longer matters.
         if (!pane || !*pane || (*pane)->view_.get() != question->view.get() ||
-            (*pane)->load_serial_ != question->serial)
+            (*pane)->failures_.load_serial_ != question->serial)
           return;
-        (*pane)->FinishErrorStatus(question->address, question->status, empty);
+        (*pane)->failures_.FinishErrorStatus(question->address, question->status, empty);
       },
       question);
 }
 
-void WebKitPane::FinishErrorStatus(const std::string& address, unsigned status, bool empty) {
+void LoadFailures::FinishErrorStatus(const std::string& address, unsigned status, bool empty) {
   if (!empty || address.empty()) {
     CompleteLoad();
     return;
   }
-  failure_ = std::make_unique<Failure>();
-  failure_->kind = LoadFailure::HttpError;
-  failure_->address = address;
+  auto& failure = hosted_.failure;
+  failure = std::make_unique<Failure>();
+  failure->kind = LoadFailure::HttpError;
+  failure->address = address;
   const char* phrase = soup_status_get_phrase(status);
-  failure_->detail = "HTTP " + std::to_string(status) + (phrase ? std::string(" ") + phrase : "");
-  failure_->before_commit = true;  // an empty page: nothing of it to keep
-  failure_->http_status = status;
-  if (passwords_) passwords_->LoadFailed();
-  Raise(OnLoadError);
+  failure->detail = "HTTP " + std::to_string(status) + (phrase ? std::string(" ") + phrase : "");
+  failure->before_commit = true;  // an empty page: nothing of it to keep
+  failure->http_status = status;
+  if (pane_.overlays_.passwords) pane_.overlays_.passwords->LoadFailed();
+  pane_.Raise(pane_.OnLoadError);
   ShowFailurePage();
 }
 
-void WebKitPane::CompleteLoad() {
-  failed_address_.clear();
-  ended_address_.clear();
+void LoadFailures::CompleteLoad() {
+  hosted_.failed_address.clear();
+  hosted_.ended_address.clear();
   if (retry_) retry_->Stop();
-  if (passwords_) passwords_->LoadCompleted();
-  Raise(OnLoadComplete);
+  if (pane_.overlays_.passwords) pane_.overlays_.passwords->LoadCompleted();
+  pane_.Raise(pane_.OnLoadComplete);
 }
 
-void WebKitPane::SetRetriesFailedLoadsImpl(bool retries) {
+void LoadFailures::SetRetries(bool retries) {
   if (!retries) {
     retry_.reset();
     return;
   }
   if (retry_) return;
-  retry_ = std::make_unique<LoadRetry>([this] { RetryFailedLoad(); }, settings_.retries_after_end);
-  if (shows_failure() && !failure_page_loading_) retry_->Failed();
+  retry_ =
+      std::make_unique<LoadRetry>([this] { RetryFailedLoad(); }, pane_.settings_.retries_after_end);
+  if (!hosted_.failed_address.empty() && !hosted_.failure_page_loading) retry_->Failed();
 }
 
-void WebKitPane::RetryFailedLoad() {
+void LoadFailures::RetryFailedLoad() {
   // A load on its way (the user's own reload) ends in success or in a new
   // failure, which schedules the next attempt.
-  const std::string address = failed_address_.empty() ? ended_address_ : failed_address_;
-  if (!view_ || address.empty() || webkit_web_view_is_loading(view_.get())) return;
-  ExpectOwnRequest(address);
-  webkit_web_view_load_uri(view_.get(), address.c_str());
+  const std::string address =
+      hosted_.failed_address.empty() ? hosted_.ended_address : hosted_.failed_address;
+  WebKitWebView* view = pane_.view_.get();
+  if (!view || address.empty() || webkit_web_view_is_loading(view)) return;
+  pane_.ExpectOwnRequest(address);
+  webkit_web_view_load_uri(view, address.c_str());
 }
 
 // --- web-process-terminated -----------------------------------------------
 
-void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
+void LoadFailures::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer failures) {
+  auto* self = static_cast<LoadFailures*>(failures);
+  WebKitPane& pane = self->pane_;
   // A request of ours waiting to start never will.
-  RequestOrder::Instance().Released(self);
-  auto* pane = static_cast<WebKitPane*>(self);
-  pane->NoteProcessEnded();
+  RequestOrder::Instance().Released(&pane);
+  pane.stall_.NoteProcessEnded();
   switch (reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
       // Ended through the API for any reason but a stall: not a failure
       // of the page.
-      if (!std::exchange(pane->ended_for_stall_, false)) return;
-      pane->stop_cause_ = StopCause::kStalled;
+      if (!pane.stall_.TakeEndedForStall()) return;
+      self->stop_cause_ = StopCause::kStalled;
       break;
     case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
-      pane->stop_cause_ = StopCause::kOutOfMemory;
+      self->stop_cause_ = StopCause::kOutOfMemory;
       break;
     default:
       // The program's memory watch ends a process with a signal, which the
       // engine reports as a crash.
-      pane->stop_cause_ = EndedForMemoryJustNow() ? StopCause::kOutOfMemory : StopCause::kEnded;
+      self->stop_cause_ = EndedForMemoryJustNow() ? StopCause::kOutOfMemory : StopCause::kEnded;
       break;
   }
   // The stall watch names the busy page as it ends the process.
-  if (pane->stop_cause_ == StopCause::kStalled)
-    pane->suspect_ = std::exchange(pane->blamed_for_stall_, false);
+  if (self->stop_cause_ == StopCause::kStalled) self->suspect_ = pane.stall_.TakeBlame();
   // WebKit forgets the view's address soon after; keep it now.
-  if (pane->view_ && webkit_web_view_get_uri(pane->view_.get()))
-    pane->last_address_ = webkit_web_view_get_uri(pane->view_.get());
+  if (pane.view_ && webkit_web_view_get_uri(pane.view_.get()))
+    pane.hosted_.last_address = webkit_web_view_get_uri(pane.view_.get());
   // The process ended while this pane's page was on its way (a server's
   // redirect to a file: address ends it so, before any signal of ours is
   // asked): that load is not replayed into another end.
-  pane->ended_while_loading_ = pane->stop_cause_ == StopCause::kEnded && pane->top_provisional_;
+  self->ended_while_loading_ =
+      self->stop_cause_ == StopCause::kEnded && pane.hosted_.top_provisional;
   // Reloading from inside the engine's notification is not safe; do it
   // once every pane of the process has been told and the signal returned.
-  auto& ended = pane->engine_->panes().ended_together();
-  ended.push_back(pane->self_);
+  auto& ended = self->engine_->panes().ended_together();
+  ended.push_back(pane.self_);
   if (ended.size() > 1) return;
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
@@ -209,23 +269,23 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
           RecoverEndedTogether(*engine);
         return gboolean(G_SOURCE_REMOVE);
       },
-      new std::weak_ptr<Engine>(pane->engine_),
+      new std::weak_ptr<Engine>(pane.engine_),
       +[](gpointer data) { delete static_cast<std::weak_ptr<Engine>*>(data); });
 }
 
-void WebKitPane::RecoverEndedTogether(Engine& engine) {
-  std::vector<WebKitPane*> panes;
+void LoadFailures::RecoverEndedTogether(Engine& engine) {
+  std::vector<LoadFailures*> panes;
   for (auto& weak : std::exchange(engine.panes().ended_together(), {}))
-    if (auto pane = weak.lock(); pane && *pane) panes.push_back(*pane);
+    if (auto pane = weak.lock(); pane && *pane) panes.push_back(&(*pane)->failures_);
   // The engine does not say whose page used up the memory of the process
   // or kept it busy: of the panes that shared it, the page opened last is
   // taken to be it (such a page mostly starts on its own opening), unless
   // one was blamed before the process was ended; the others load again.
   const bool blamed = std::any_of(panes.begin(), panes.end(), [](auto* p) { return p->suspect_; });
-  WebKitPane* latest = nullptr;
-  for (WebKitPane* pane : panes)
-    if (pane->stop_cause_ != StopCause::kEnded && pane->committed_us_ != 0 &&
-        (!latest || pane->committed_us_ > latest->committed_us_))
+  LoadFailures* latest = nullptr;
+  for (LoadFailures* pane : panes)
+    if (pane->stop_cause_ != StopCause::kEnded && pane->pane_.committed_us_ != 0 &&
+        (!latest || pane->pane_.committed_us_ > latest->pane_.committed_us_))
       latest = pane;
   if (!blamed && latest) latest->suspect_ = true;
   // A crash while a page was on its way is that load's doing (a server's
@@ -237,19 +297,19 @@ void WebKitPane::RecoverEndedTogether(Engine& engine) {
   // of the other process were not in it, and that end is over.
   if (std::any_of(panes.begin(), panes.end(),
                   [](auto* p) { return p->stop_cause_ == StopCause::kStalled; }))
-    for (WebKitPane* pane : engine.panes().panes()) pane->ended_for_stall_ = false;
-  for (WebKitPane* pane : panes) pane->RecoverFromCrash(load_ended_it);
+    for (WebKitPane* pane : engine.panes().panes()) pane->stall_.ClearEndedForStall();
+  for (LoadFailures* pane : panes) pane->RecoverFromCrash(load_ended_it);
 }
 
-void WebKitPane::RecoverFromCrash(bool load_ended_it) {
-  if (!view_) return;
+void LoadFailures::RecoverFromCrash(bool load_ended_it) {
+  if (!pane_.view_) return;
   const bool blamed = std::exchange(suspect_, false);
   const bool while_loading = std::exchange(ended_while_loading_, false);
   // The program's own request that the stalled process never took up goes
   // on in place of the page shown before.
-  if (ReplayOwnRequest()) return;
-  const std::string address = last_address_;
-  top_provisional_ = false;
+  if (pane_.stall_.Replay(stop_cause_)) return;
+  const std::string address = pane_.hosted_.last_address;
+  pane_.hosted_.top_provisional = false;
   if (blamed) {
     // Its page held or filled the process: loaded again by itself, it
     // would do so again. Its reload link is the user's choice.
@@ -261,16 +321,17 @@ void WebKitPane::RecoverFromCrash(bool load_ended_it) {
     if (!address.empty()) Restore(address);
     return;
   }
-  if (while_loading && !provisional_address_.empty()) {
+  if (while_loading && !pane_.hosted_.provisional_address.empty()) {
     // The load itself ended the engine: a failed load of the address asked
     // for (not the page shown before it).
-    failure_ = std::make_unique<Failure>();
-    failure_->kind = LoadFailure::EngineEnded;
-    failure_->address = provisional_address_;
-    failure_->before_commit = true;
-    Raise(OnLoadError);
+    auto& failure = hosted_.failure;
+    failure = std::make_unique<Failure>();
+    failure->kind = LoadFailure::EngineEnded;
+    failure->address = pane_.hosted_.provisional_address;
+    failure->before_commit = true;
+    pane_.Raise(pane_.OnLoadError);
     ShowFailurePage();
-    RetryAfterEnd(failed_address_);
+    RetryAfterEnd(hosted_.failed_address);
     return;
   }
   if (address.empty()) return;  // nothing was shown yet
@@ -284,18 +345,29 @@ void WebKitPane::RecoverFromCrash(bool load_ended_it) {
   RetryAfterEnd(address);
 }
 
-void WebKitPane::Restore(const std::string& address) {
-  restoring_ = true;
+void LoadFailures::Restore(const std::string& address) {
+  hosted_.restoring = true;
   // Asked for again: should this load end the process, it is the one named.
-  provisional_address_ = address;
-  webkit_web_view_load_uri(view_.get(), address.c_str());
+  pane_.hosted_.provisional_address = address;
+  webkit_web_view_load_uri(pane_.view_.get(), address.c_str());
 }
 
-void WebKitPane::RetryAfterEnd(const std::string& address) {
+void LoadFailures::RetryAfterEnd(const std::string& address) {
   if (!retry_) return;  // the user reloads it
-  ended_address_ = address;
+  hosted_.ended_address = address;
   if (!retry_->Ended())
     g_message("a page ended its web process again: it is no longer loaded by itself");
+}
+
+void LoadFailures::ShowStoppedPage(const std::string& address) {
+  // The page did not load: the status line says so, and our page in its
+  // place is no load of the page's own.
+  pane_.Raise(pane_.OnLoadError);
+  hosted_.stopped_page_loading = true;
+  hosted_.shows_stopped_page = true;
+  const std::string html = StoppedPageHtml(address, stop_cause_);
+  webkit_web_view_load_alternate_html(pane_.view_.get(), html.c_str(), address.c_str(),
+                                      address.c_str());
 }
 
 }  // namespace browser

@@ -1,17 +1,9 @@
-// The WebKit pane's watch over a web process that stops answering (a
-// script that never returns, dialog after dialog, a page spinning in its
-// leave handlers). The panes of one site share that process, so one such
-// page holds each of them. A request of the program's own (a tile, the
-// toolbar) is watched until its page commits or its load ends: should the
-// page stop answering on the way, the process is ended (after asking, when
-// the page holds what the user typed), its other panes then load again what
-// they showed, the request is issued again, and a line over the pane says
-// what happened.
+#include "browser/stall_watch.h"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,11 +28,13 @@ constexpr unsigned kQuestionLookMs = 250;
 
 }  // namespace
 
-void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
+StallFigures& StallWatch::figures() const { return engine_->stall_figures(); }
+
+void StallWatch::Watch(std::function<void()> replay) {
   // An open dialog holds the web process; the user has chosen to go on.
   DismissScriptDialogs();
-  if (!engine_->stall_figures().process_answered || !view_) return;
-  own_request_replay_ = std::move(replay);
+  if (!figures().process_answered || !pane_.view_) return;
+  replay_ = std::move(replay);
   request_decided_ = false;
   if (!holds_dialogs_) {
     HoldScriptDialogs();
@@ -49,148 +43,150 @@ void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
   if (stall_timer_) g_source_remove(stall_timer_);
   // Whether the process still answers at all, besides taking up the request.
   check_ping_ = check_ping_answered_ = false;
-  PingPage();
-  CheckOwnRequestIn(engine_->stall_figures().WaitUs() / 1000);
+  Ping();
+  CheckIn(figures().WaitUs() / 1000);
 }
 
-void WebKitPane::NoteProcessAnswers() { engine_->stall_figures().process_answered = true; }
+void StallWatch::NoteProcessAnswers() { figures().process_answered = true; }
 
-void WebKitPane::OwnRequestReachedEngine() {
+void StallWatch::RequestReachedEngine() {
   NoteProcessAnswers();
-  ForgetOwnRequest();
+  Forget();
 }
 
-void WebKitPane::OwnRequestDecided() {
-  if (!own_request_replay_) return;
+void StallWatch::RequestDecided() {
+  if (!replay_) return;
   // From here the page that is left runs its leave handlers (beforeunload,
   // pagehide): ask the page again, so that one spinning there is found.
   request_decided_ = true;
-  PingPage();
+  Ping();
 }
 
-void WebKitPane::ForgetOwnRequest() {
+void StallWatch::Forget() {
   if (ping_timer_) g_source_remove(ping_timer_);
   ping_timer_ = 0;
   ping_sent_us_ = 0;
-  own_request_replay_ = nullptr;
+  replay_ = nullptr;
   request_decided_ = false;
-  if (withdraw_stall_question_) std::exchange(withdraw_stall_question_, nullptr)();
+  if (withdraw_question_) std::exchange(withdraw_question_, nullptr)();
   if (stall_timer_) g_source_remove(stall_timer_);
   stall_timer_ = 0;
   if (holds_dialogs_) ReleaseScriptDialogs();
   holds_dialogs_ = false;
 }
 
-void WebKitPane::CheckOwnRequestIn(unsigned ms) {
+void StallWatch::CheckIn(unsigned ms) {
   stall_timer_ = g_timeout_add(
       ms,
-      +[](gpointer self) {
-        static_cast<WebKitPane*>(self)->stall_timer_ = 0;
-        static_cast<WebKitPane*>(self)->CheckOwnRequest();
+      +[](gpointer watch) {
+        static_cast<StallWatch*>(watch)->stall_timer_ = 0;
+        static_cast<StallWatch*>(watch)->Check();
         return gboolean(G_SOURCE_REMOVE);
       },
       this);
 }
 
-void WebKitPane::CheckOwnRequest() {
-  if (!own_request_replay_ || !view_) return;
-  const gint64 wait = engine_->stall_figures().WaitUs();
-  if (withdraw_stall_question_) {
+void StallWatch::Check() {
+  WebKitWebView* view = pane_.view_.get();
+  if (!replay_ || !view) return;
+  const gint64 wait = figures().WaitUs();
+  if (withdraw_question_) {
     // (A newer ask may be out: the page went on at once to leave.)
     if (ping_sent_us_ && ping_sent_us_ == asked_on_ping_us_) {
       // Still not answering: the question waits for the user.
-      CheckOwnRequestIn(kQuestionLookMs);
+      CheckIn(kQuestionLookMs);
       return;
     }
     // The page answers again (its script ended): nothing is to be stopped.
-    std::exchange(withdraw_stall_question_, nullptr)();
+    std::exchange(withdraw_question_, nullptr)();
   }
   if (ScriptDialogOpen()) {
     // A leave-the-page question of this very request waits for the user.
-    CheckOwnRequestIn(wait / 1000);
+    CheckIn(wait / 1000);
     return;
   }
   // Asked again after the first wait, the page has half as long to answer.
   const gint64 grace = wait / 2;
   if (ping_sent_us_) {
     const gint64 waited = g_get_monotonic_time() - ping_sent_us_;
-    const bool engine_says_so = !webkit_web_view_get_is_web_process_responsive(view_.get());
+    const bool engine_says_so = !webkit_web_view_get_is_web_process_responsive(view);
     if (waited >= grace || engine_says_so) {
-      OwnRequestStalled();
+      Stalled();
       return;
     }
-    CheckOwnRequestIn((grace - waited) / 1000 + 1);
+    CheckIn((grace - waited) / 1000 + 1);
     return;
   }
-  if (check_ping_answered_ && !own_request_pending_ && !webkit_web_view_is_loading(view_.get())) {
+  if (check_ping_answered_ && !pane_.hosted_.own_request_pending &&
+      !webkit_web_view_is_loading(view)) {
     // The process answers and nothing of the request is on its way: it
     // went elsewhere (refused, replaced, a move within the page).
-    OwnRequestReachedEngine();
+    RequestReachedEngine();
     return;
   }
   // The process answered; the request is still on its way (a slow server,
   // a page busy leaving): ask again.
   check_ping_ = true;
   check_ping_answered_ = false;
-  PingPage();
-  CheckOwnRequestIn(grace / 1000);
+  Ping();
+  CheckIn(grace / 1000);
 }
 
-bool WebKitPane::AnyPageHoldsTypedText() const {
+bool StallWatch::AnyPageHoldsTypedText() const {
   // Ending the process ends every page in it.
   for (const WebKitPane* pane : engine_->panes().panes()) {
     if (!pane->view_) continue;
     const std::string shown =
-        pane->last_address_.empty() ? pane->LocationImpl() : pane->last_address_;
+        pane->hosted_.last_address.empty() ? pane->LocationImpl() : pane->hosted_.last_address;
     if (TypedPages::Instance().Holds(shown)) return true;
   }
   return false;
 }
 
-void WebKitPane::OwnRequestStalled() {
-  if (!AnyPageHoldsTypedText() || !prompts_.stall) {
+void StallWatch::Stalled() {
+  if (!AnyPageHoldsTypedText() || !pane_.prompts_.stall) {
     g_message("a page stopped answering: ending the web process");
-    EndStalledProcess();
+    EndProcess();
     return;
   }
-  if (!withdraw_stall_question_) {
+  if (!withdraw_question_) {
     g_message("a page holding typed text stopped answering: asking the user");
     asked_on_ping_us_ = ping_sent_us_;
-    withdraw_stall_question_ = prompts_.stall->Ask(
-        WindowOf(host_.get()), [weak = std::weak_ptr<WebKitPane*>(self_)](bool stop) {
+    withdraw_question_ = pane_.prompts_.stall->Ask(
+        WindowOf(pane_.host_.get()), [weak = std::weak_ptr<WebKitPane*>(pane_.self_)](bool stop) {
           auto pane = weak.lock();
-          if (!pane || !*pane || !(*pane)->own_request_replay_) return;
-          WebKitPane* self = *pane;
-          self->withdraw_stall_question_ = nullptr;
-          if (self->stall_timer_) g_source_remove(self->stall_timer_);
-          self->stall_timer_ = 0;
+          if (!pane || !*pane || !(*pane)->stall_.replay_) return;
+          StallWatch& watch = (*pane)->stall_;
+          watch.withdraw_question_ = nullptr;
+          if (watch.stall_timer_) g_source_remove(watch.stall_timer_);
+          watch.stall_timer_ = 0;
           if (stop) {
             g_message("the user stopped a page that did not answer: ending the web process");
-            self->EndStalledProcess();
+            watch.EndProcess();
           } else {
             // Asked again should it still not answer after another wait.
-            self->CheckOwnRequestIn(self->engine_->stall_figures().WaitUs() / 1000);
+            watch.CheckIn(watch.figures().WaitUs() / 1000);
           }
         });
   }
-  CheckOwnRequestIn(kQuestionLookMs);
+  CheckIn(kQuestionLookMs);
 }
 
-void WebKitPane::NoteProcessEnded() { engine_->stall_figures().process_answered = false; }
+void StallWatch::NoteProcessEnded() { figures().process_answered = false; }
 
-WebKitPane* WebKitPane::BlameForStall() {
+WebKitPane* StallWatch::Blame() {
   // The request's own page had let it go and is being left: its leave
   // handlers are what runs.
-  if (request_decided_ && view_) return this;
-  StallFigures::Record& last_stall = engine_->stall_figures().last_stall;
+  if (request_decided_ && pane_.view_) return &pane_;
+  StallFigures::Record& last_stall = figures().last_stall;
   const gint64 now = g_get_monotonic_time();
   const bool recent = last_stall.when_us && now - last_stall.when_us < kRepeatStallUs;
   StallFigures::Record record{now, {}};
   std::vector<WebKitPane*> candidates, repeated;
   for (WebKitPane* pane : engine_->panes().panes()) {
     // Only a page of the process that does not answer can hold it.
-    if (pane->view_group_ != view_group_) continue;
-    if (!pane->view_ || pane->committed_us_ == 0 || pane->shows_stopped_page_) continue;
+    if (pane->hosted_.group != pane_.hosted_.group) continue;
+    if (!pane->view_ || pane->committed_us_ == 0 || pane->failures_.shows_stopped_page()) continue;
     const std::string address = pane->LocationImpl();
     record.pages.emplace_back(pane, address);
     candidates.push_back(pane);
@@ -210,81 +206,82 @@ WebKitPane* WebKitPane::BlameForStall() {
   return latest;
 }
 
-void WebKitPane::EndStalledProcess() {
-  WebKitWebView* view = view_.get();
-  WebKitPane* blamed = BlameForStall();
+void StallWatch::EndProcess() {
+  WebKitWebView* view = pane_.view_.get();
+  WebKitPane* blamed = Blame();
   for (WebKitPane* pane : engine_->panes().panes()) {
-    if (!pane->view_ || pane->view_group_ != view_group_) continue;
-    pane->ended_for_stall_ = true;
-    pane->blamed_for_stall_ = pane == blamed;
+    if (!pane->view_ || pane->hosted_.group != pane_.hosted_.group) continue;
+    pane->stall_.ended_for_stall_ = true;
+    pane->stall_.blamed_for_stall_ = pane == blamed;
   }
   NoteProcessEnded();
   webkit_web_view_terminate_web_process(view);
 }
 
-bool WebKitPane::ReplayOwnRequest() {
-  if (!own_request_replay_) return false;
-  if (stop_cause_ != StopCause::kStalled && request_decided_) {
+bool StallWatch::Replay(StopCause cause) {
+  if (!replay_) return false;
+  if (cause != StopCause::kStalled && request_decided_) {
     // The process ended on the request's own way (a server's redirect to a
     // file: address ends it so): issued again, it would end it again.
-    ForgetOwnRequest();
+    Forget();
     return false;
   }
-  std::function<void()> replay = std::move(own_request_replay_);
-  ForgetOwnRequest();
+  std::function<void()> replay = std::move(replay_);
+  Forget();
   tells_unresponsive_ = false;
-  if (stop_cause_ == StopCause::kStalled)
-    notice_->Show("有网页长时间没有响应，程序已将它停止，各栏网页已重新打开。");
+  if (cause == StopCause::kStalled)
+    pane_.overlays_.notice->Show("有网页长时间没有响应，程序已将它停止，各栏网页已重新打开。");
   replay();
   return true;
 }
 
-void WebKitPane::OnResponsiveness(WebKitWebView* view, void*, gpointer self_ptr) {
-  auto* self = static_cast<WebKitPane*>(self_ptr);
+void StallWatch::OnResponsiveness(WebKitWebView* view, void*, gpointer watch_ptr) {
+  auto* watch = static_cast<StallWatch*>(watch_ptr);
   if (webkit_web_view_get_is_web_process_responsive(view)) {
-    if (std::exchange(self->tells_unresponsive_, false)) self->notice_->Hide();
+    if (std::exchange(watch->tells_unresponsive_, false)) watch->pane_.overlays_.notice->Hide();
     return;
   }
-  if (self->own_request_replay_) {
+  if (watch->replay_) {
     // The engine says so itself: no need to wait any longer, should the
     // page not have answered the pane either.
-    if (self->stall_timer_) g_source_remove(self->stall_timer_);
-    self->stall_timer_ = 0;
-    self->CheckOwnRequest();
+    if (watch->stall_timer_) g_source_remove(watch->stall_timer_);
+    watch->stall_timer_ = 0;
+    watch->Check();
     return;
   }
   // The pane the user was working in says why nothing happens.
-  if (gtk_widget_has_focus(GTK_WIDGET(view))) self->TellUnresponsive();
+  if (gtk_widget_has_focus(GTK_WIDGET(view))) watch->TellUnresponsive();
 }
 
-void WebKitPane::TellUnresponsive() {
-  notice_->Show("此网页没有响应。点击栏目或工具栏按钮可以继续，程序会停止没有响应的网页。");
+void StallWatch::TellUnresponsive() {
+  pane_.overlays_.notice->Show(
+      "此网页没有响应。点击栏目或工具栏按钮可以继续，程序会停止没有响应的网页。");
   tells_unresponsive_ = true;
 }
 
-gboolean WebKitPane::OnViewPressed(GtkWidget*, GdkEventButton*, gpointer self) {
-  static_cast<WebKitPane*>(self)->PingPage();
+gboolean StallWatch::OnViewPressed(GtkWidget*, GdkEventButton*, gpointer watch) {
+  static_cast<StallWatch*>(watch)->Ping();
   return FALSE;  // the page has the press
 }
 
-void WebKitPane::PingPage() {
+void StallWatch::Ping() {
   // The engine does not always find out by itself that a process no longer
   // answers (it did not in our runs for a press into a page spinning in a
   // script), so the pane asks the page for nothing and waits for its answer.
-  if (ping_timer_ || !view_) return;
+  if (ping_timer_ || !pane_.view_) return;
   ping_sent_us_ = g_get_monotonic_time();
   ping_timer_ = g_timeout_add(
-      engine_->stall_figures().WaitUs() / 1000,
+      figures().WaitUs() / 1000,
       +[](gpointer data) {
-        auto* self = static_cast<WebKitPane*>(data);
-        self->ping_timer_ = 0;
+        auto* watch = static_cast<StallWatch*>(data);
+        watch->ping_timer_ = 0;
         // A page waiting for the answer to its dialog is not stuck.
-        if (!ScriptDialogOpen()) self->TellUnresponsive();
+        if (!ScriptDialogOpen()) watch->TellUnresponsive();
         return gboolean(G_SOURCE_REMOVE);
       },
       this);
   webkit_web_view_evaluate_javascript(
-      view_.get(), "0", -1, kFrameScriptWorld, nullptr, cancellable_.get(),
+      pane_.view_.get(), "0", -1, kFrameScriptWorld, nullptr, pane_.cancellable_.get(),
       +[](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::weak_ptr<WebKitPane*>> weak(
             static_cast<std::weak_ptr<WebKitPane*>*>(data));
@@ -296,33 +293,16 @@ void WebKitPane::PingPage() {
         auto pane = weak->lock();
         if (!pane || !*pane) return;
         // Answered, or the view was replaced (cancelled): nothing to tell.
-        WebKitPane* self = *pane;
-        if (self->ping_timer_) g_source_remove(self->ping_timer_);
-        self->ping_timer_ = 0;
-        const gint64 sent = std::exchange(self->ping_sent_us_, 0);
+        StallWatch& watch = (*pane)->stall_;
+        if (watch.ping_timer_) g_source_remove(watch.ping_timer_);
+        watch.ping_timer_ = 0;
+        const gint64 sent = std::exchange(watch.ping_sent_us_, 0);
         if (cancelled) return;
-        if (sent) self->engine_->stall_figures().NoteRoundTrip(g_get_monotonic_time() - sent);
-        if (std::exchange(self->check_ping_, false)) self->check_ping_answered_ = true;
-        if (std::exchange(self->tells_unresponsive_, false)) self->notice_->Hide();
+        if (sent) watch.figures().NoteRoundTrip(g_get_monotonic_time() - sent);
+        if (std::exchange(watch.check_ping_, false)) watch.check_ping_answered_ = true;
+        if (std::exchange(watch.tells_unresponsive_, false)) watch.pane_.overlays_.notice->Hide();
       },
-      new std::weak_ptr<WebKitPane*>(self_));
-}
-
-bool WebKitPane::LatestToCommit() const {
-  if (committed_us_ == 0) return false;
-  for (const WebKitPane* pane : engine_->panes().panes())
-    if (pane != this && pane->committed_us_ > committed_us_) return false;
-  return true;
-}
-
-void WebKitPane::ShowStoppedPage(const std::string& address) {
-  // The page did not load: the status line says so, and our page in its
-  // place is no load of the page's own.
-  Raise(OnLoadError);
-  stopped_page_loading_ = true;
-  shows_stopped_page_ = true;
-  const std::string html = StoppedPageHtml(address, stop_cause_);
-  webkit_web_view_load_alternate_html(view_.get(), html.c_str(), address.c_str(), address.c_str());
+      new std::weak_ptr<WebKitPane*>(pane_.self_));
 }
 
 }  // namespace browser
