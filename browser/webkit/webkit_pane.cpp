@@ -523,7 +523,7 @@ void WebKitPane::RefuseFileAddress(WebKitPolicyDecision* decision) {
   // A file of this computer is never opened in a pane: not by the program,
   // a pop-up or a frame. (Links and scripts of web pages to such addresses
   // the engine refuses before asking; a server's redirect there ends the
-  // web process before it asks, see OnWebProcessTerminated.)
+  // web process before it asks, see LoadFailures::OnWebProcessTerminated.)
   webkit_policy_decision_ignore(decision);
   ReleaseOwnRequest();
 }

@@ -73,6 +73,19 @@ TEST_F(EngineTest, ThePanesOfEachSiteShareOneSandboxedWebProcess) {
   EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(webkit_web_view_get_context(ViewOf(*a))));
 }
 
+TEST_F(EngineTest, APaneOfAnotherFactoryRunsInItsOwnEngine) {
+  auto a = factory.Create("w");
+  window.Put(*a, 0, 0, 300, 300);
+  ASSERT_TRUE(Load(*a, "/page?a"));
+  WebKitPaneFactory other{DesktopPrompts()};
+  auto b = other.Create("w");
+  window.Put(*b, 300, 0, 300, 300);
+  ASSERT_TRUE(Load(*b, "/page?b"));
+  EXPECT_NE(webkit_web_view_get_context(ViewOf(*b)), webkit_web_view_get_context(ViewOf(*a)))
+      << "the second engine's pane joined a view of the first engine";
+  EXPECT_EQ(a->Location(), server.Url("/page?a"));
+}
+
 TEST_F(EngineTest, PermissionRequestsAreRefused) {
   auto pane = factory.Create("w");
   window.Put(*pane, 0, 0, 400, 300);

@@ -12,7 +12,6 @@
 #include "browser/pages/stopped_page.h"
 
 typedef struct _WebKitWebView WebKitWebView;
-typedef struct _GError GError;
 
 namespace browser {
 

@@ -1,6 +1,6 @@
 // The browser pane on WebKitGTK. Which of the view's signals raises which
 // pane event (BROWSER_PANE_EVENTS, pane.h) is told at the signal's handler
-// below.
+// below and in load_failures.h.
 //
 // Keys and Ctrl+wheel reach the pane's host after the page has had them
 // (WebKit hands back what the page did not handle); see pane_keys.h.
@@ -92,7 +92,7 @@ class WebKitPane : public Pane {
   // "load-changed": OnLoadBegin at WEBKIT_LOAD_STARTED (top page only: WebKit
   // reports no load events for frames); at WEBKIT_LOAD_FINISHED,
   // OnLoadComplete for a load that did not fail, else OnLoadError
-  // ("load-failed" below). An error status (404, 500, ...) with an empty
+  // ("load-failed", load_failures.h). An error status (404, 500, ...) with an empty
   // body counts as failed.
   static void OnLoadChanged(WebKitWebView*, int event, gpointer self);
   // "create": OnNewWindow.
