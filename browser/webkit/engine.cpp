@@ -17,6 +17,12 @@ namespace browser {
 // now rather than the second later: a process started while the program is
 // short of file descriptors ends the program (GLib aborts).
 Engine::Engine(const Prompts& prompts) : web_(MakeWebEngine()) {
+  // The page scripts report to this engine's own state.
+  WebKitUserContentManager* content = web_.content.get();
+  part_signals_.push_back(InstallFrameScript(content, frame_reports_));
+  part_signals_.push_back(InstallTypedTextScript(content, typed_pages_));
+  history_keys_.Install(content);
+  downloads_.Connect(web_.context.get());
   TellOfDamagedStores(prompts.notices);
   // The web processes' one chance to learn the accessibility bus.
   ShareTheWindowsAccessibilityBus();

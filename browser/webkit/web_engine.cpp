@@ -3,10 +3,6 @@
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/downloads/downloads.h"
-#include "browser/navigation/history_keys.h"
-#include "browser/page_scripts/frame_script.h"
-#include "browser/page_scripts/typed_text.h"
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/memory_limit.h"
 #include "browser/processes/memory_watch.h"
@@ -78,10 +74,6 @@ WebEngine MakeWebEngine() {
   engine.settings = MakeSettings();
   engine.content =
       support::GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-  InstallFrameScript(engine.content.get());
-  InstallTypedTextScript(engine.content.get());
-  InstallHistoryKeys(engine.content.get());
-  ConnectDownloads(engine.context.get());
   return engine;
 }
 

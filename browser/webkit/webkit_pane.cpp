@@ -163,15 +163,15 @@ WebKitPane::WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts
   g_signal_connect(host_.get(), "key-press-event", G_CALLBACK(OnHostKey), this);
   g_signal_connect(host_.get(), "scroll-event", G_CALLBACK(OnHostScroll), this);
   Live().push_back(this);
-  ListenToHistoryKeys();
-  ListenToUnopenableClicks();
+  ListenToHistoryKeys(engine_->history_keys());
+  ListenToUnopenableClicks(engine_->frame_reports());
   cancellable_ = GRef<GCancellable>::Adopt(g_cancellable_new());
 }
 
 WebKitPane::~WebKitPane() {
   Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
   *self_ = nullptr;
-  RequestOrder::Instance().Forget(this);
+  engine_->request_order().Forget(this);
   g_cancellable_cancel(cancellable_.get());
   ForgetOwnRequest();
   view_signals_.clear();
@@ -325,7 +325,7 @@ void WebKitPane::NavigateImpl(const std::string& address) {
   EnsureView();
   AllowSaveQuestion(view_.get());
   IssueOwnRequest([address](WebKitPane& pane) {
-    RequestOrder::Instance().Issue(&pane, pane.WhileAlive([address](WebKitPane& pane) {
+    pane.engine_->request_order().Issue(&pane, pane.WhileAlive([address](WebKitPane& pane) {
       WebKitWebView* view = pane.view_.get();
       webkit_web_view_load_uri(view, address.c_str());
       // WebKit keeps the address it will ask for (normalised) as the view's URI.
@@ -513,7 +513,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
   navigated_ = true;
   facts.redirect = webkit_navigation_action_is_redirect(action);
   facts.top_load_provisional = top_provisional_;
-  auto& reports = FrameReports::Instance();
+  auto& reports = engine_->frame_reports();
   facts.intent = reports.TakeIntent(uri, args.method);
   facts.frame_element = reports.FrameFor(uri);
   facts.from_frame_document = !referer.empty() && reports.IsFrameDocument(referer);
@@ -538,7 +538,8 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
         if (!pane || !*pane || (*pane)->view_.get() != pending->view.get()) {
           // The view was replaced meanwhile; its navigation no longer matters.
           webkit_policy_decision_ignore(pending->decision.get());
-          if (pane && *pane && pending->facts.our_request) RequestOrder::Instance().Released(*pane);
+          if (pane && *pane && pending->facts.our_request)
+            (*pane)->engine_->request_order().Released(*pane);
           return;
         }
         (*pane)->FinishNavigation(*pending, true);
@@ -550,7 +551,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
 void WebKitPane::ReleaseOwnRequest() {
   if (!own_request_pending_) return;
   own_request_pending_ = false;
-  RequestOrder::Instance().Released(this);
+  engine_->request_order().Released(this);
   ForgetOwnRequest();
 }
 
@@ -567,7 +568,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   NavigationFacts& facts = pending.facts;
   facts.reports_flushed = reports_flushed;
   if (reports_flushed && !facts.frame_element)
-    facts.frame_element = FrameReports::Instance().FrameFor(pending.args.url);
+    facts.frame_element = engine_->frame_reports().FrameFor(pending.args.url);
   const Placement place = PlaceNavigation(facts);
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
@@ -576,7 +577,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) {
-      RequestOrder::Instance().Released(this);
+      engine_->request_order().Released(this);
       ForgetOwnRequest();
     }
   } else {
@@ -587,7 +588,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     if (pending.args.url == unopened_click_) unopened_click_.clear();  // it opens after all
     // Our request is on its way; the next pane's goes at the server's answer.
     if (facts.our_request) {
-      RequestOrder::Instance().Sent(this);
+      engine_->request_order().Sent(this);
       OwnRequestDecided();
     }
   }
@@ -599,7 +600,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   auto* self = static_cast<WebKitPane*>(self_ptr);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      RequestOrder::Instance().Sent(self);
+      self->engine_->request_order().Sent(self);
       NoteProcessAnswers();  // the request is watched on until its page commits
       EndEarlyWebProcessView(self->view_group_);  // this page holds the process now
       self->top_provisional_ = true;
@@ -614,17 +615,17 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       Raise(self->OnLoadBegin);
       break;
     case WEBKIT_LOAD_REDIRECTED:
-      RequestOrder::Instance().Released(self);  // the server has it
+      self->engine_->request_order().Released(self);  // the server has it
       break;
     case WEBKIT_LOAD_COMMITTED:
-      RequestOrder::Instance().Released(self);
+      self->engine_->request_order().Released(self);
       self->top_provisional_ = false;
       self->committed_us_ = g_get_monotonic_time();
       self->OwnRequestReachedEngine();
       self->last_address_ = Text(webkit_web_view_get_uri(self->view_.get()));
       break;
     case WEBKIT_LOAD_FINISHED:
-      RequestOrder::Instance().Released(self);
+      self->engine_->request_order().Released(self);
       self->OwnRequestReachedEngine();  // ended before its page committed
       self->top_provisional_ = false;
       self->restoring_ = false;
@@ -692,7 +693,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   // most one browser per input of the user: a page opening pop-ups by
   // itself or by the dozen launches nothing more.
   if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kHandOff)) {
-    OpenInUserBrowser(prompts_, WindowOf(host_.get()), args.url,
+    OpenInUserBrowser(prompts_, engine_->browser_failure_box(), WindowOf(host_.get()), args.url,
                       [weak = std::weak_ptr<WebKitPane*>(self_)](const std::string& note) {
                         if (auto pane = weak.lock(); pane && *pane)
                           (*pane)->Raise((*pane)->OnStatusNote, note);

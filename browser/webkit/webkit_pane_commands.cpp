@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/dialogs/print_gate.h"
+#include "browser/engine.h"
 #include "browser/navigation/history_keys.h"
 #include "browser/overlays/find_bar.h"
 #include "browser/overlays/zoom_indicator.h"
@@ -23,13 +24,11 @@ gboolean WebKitPane::OnHostKey(GtkWidget*, GdkEventKey* event, gpointer self_ptr
   return self->TakeKey(key);
 }
 
-void WebKitPane::ListenToHistoryKeys() {
-  static bool listening = false;
-  if (listening) return;
-  listening = true;
+void WebKitPane::ListenToHistoryKeys(HistoryKeys& keys) {
+  if (keys.listened()) return;
   // The report does not say which view sent it: the key went to the page
   // that has the keyboard.
-  SetHistoryKeyListener([](int step) {
+  keys.Listen([](int step) {
     for (WebKitPane* pane : Live()) {
       if (!pane->view_ || !gtk_widget_is_focus(GTK_WIDGET(pane->view_.get()))) continue;
       pane->RunCommand(step < 0 ? PaneCommand::Back : PaneCommand::Forward);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "browser/address.h"
+#include "browser/engine.h"
 #include "browser/navigation/request_order.h"
 #include "browser/pages/failure_page.h"
 #include "browser/pages/load_retry.h"
@@ -174,7 +175,7 @@ void WebKitPane::RetryFailedLoad() {
 
 void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer self) {
   // A request of ours waiting to start never will.
-  RequestOrder::Instance().Released(self);
+  static_cast<WebKitPane*>(self)->engine_->request_order().Released(self);
   NoteProcessEnded();
   auto* pane = static_cast<WebKitPane*>(self);
   switch (reason) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "browser/address.h"
+#include "browser/engine.h"
 #include "browser/navigation/outside_addresses.h"
 #include "browser/navigation/request_order.h"
 #include "browser/overlays/pane_note.h"
@@ -26,7 +27,7 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
   // the page the user was reading.
   webkit_policy_decision_ignore(decision);
   // What the page's script saw of the click leads nowhere now.
-  FrameReports::Instance().TakeIntent(uri);
+  engine_->frame_reports().TakeIntent(uri);
   ReleaseOwnRequest();
   // A server's redirect of the top page there: that load has failed,
   // though the page before it stays.
@@ -70,8 +71,7 @@ WebKitPane* ClickedPane(const std::vector<WebKitPane*>& panes) {
 
 }  // namespace
 
-void WebKitPane::ListenToUnopenableClicks() {
-  auto& reports = FrameReports::Instance();
+void WebKitPane::ListenToUnopenableClicks(FrameReports& reports) {
   if (reports.on_intent) return;
   reports.on_intent = [](const NavigationIntent& intent) {
     if (!intent.top_level && !intent.new_window) return;

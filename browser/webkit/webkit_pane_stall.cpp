@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "browser/dialogs/script_dialogs.h"
+#include "browser/engine.h"
 #include "browser/overlays/pane_notice.h"
 #include "browser/page_scripts/frame_script.h"
 #include "browser/page_scripts/typed_text.h"
@@ -176,7 +177,7 @@ bool WebKitPane::AnyPageHoldsTypedText() {
     if (!pane->view_) continue;
     const std::string shown =
         pane->last_address_.empty() ? pane->LocationImpl() : pane->last_address_;
-    if (TypedPages::Instance().Holds(shown)) return true;
+    if (pane->engine_->typed_pages().Holds(shown)) return true;
   }
   return false;
 }

@@ -6,9 +6,17 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "browser/downloads/downloads.h"
+#include "browser/navigation/history_keys.h"
+#include "browser/navigation/request_order.h"
+#include "browser/page_scripts/frame_script.h"
+#include "browser/page_scripts/typed_text.h"
 #include "browser/prompts.h"
+#include "browser/prompts/external_launch.h"
 #include "browser/web_engine.h"
+#include "support/gobject_ref.h"
 
 namespace browser {
 
@@ -23,7 +31,25 @@ class Engine {
 
   const WebEngine& web() const { return web_; }
 
+  // What the engine's parts keep across its panes.
+  RequestOrder& request_order() { return request_order_; }
+  FrameReports& frame_reports() { return frame_reports_; }
+  TypedPages& typed_pages() { return typed_pages_; }
+  HistoryKeys& history_keys() { return history_keys_; }
+  Downloads& downloads() { return downloads_; }
+  const BrowserFailureBox& browser_failure_box() const { return browser_failure_box_; }
+
  private:
+  // The parts' state: made before the web context and gone after it, so
+  // that no signal of the engine reaches it half made or gone.
+  RequestOrder request_order_;
+  FrameReports frame_reports_;
+  TypedPages typed_pages_;
+  HistoryKeys history_keys_;
+  Downloads downloads_;
+  BrowserFailureBox browser_failure_box_;
+  std::vector<support::SignalConnection> part_signals_;
+
   WebEngine web_;
 };
 

@@ -31,6 +31,8 @@ namespace browser {
 
 class Engine;
 class FindBar;
+class FrameReports;
+class HistoryKeys;
 class ZoomIndicator;
 class LoadRetry;
 class PaneNote;
@@ -104,7 +106,7 @@ class WebKitPane : public Pane {
   static gboolean OnLoadFailed(WebKitWebView*, int load_event, const char* uri, GError* error,
                                gpointer self);
   static gboolean OnHostKey(GtkWidget*, GdkEventKey* key, gpointer self);
-  static void ListenToHistoryKeys();
+  static void ListenToHistoryKeys(HistoryKeys& keys);
   // Every pane now in existence.
   static std::vector<WebKitPane*>& Live();
   static gboolean OnHostScroll(GtkWidget*, GdkEventScroll* scroll, gpointer self);
@@ -120,7 +122,7 @@ class WebKitPane : public Pane {
   bool RefuseClickedLocalData(WebKitPolicyDecision* decision, const std::string& uri);
   // Clicks on links to file:, data: and blob: addresses, which the engine
   // mostly drops before asking, are told at the foot of the pane clicked.
-  static void ListenToUnopenableClicks();
+  static void ListenToUnopenableClicks(FrameReports& reports);
   GtkWidget* NewWindow(WebKitWebView* requesting, WebKitNavigationAction* action);
   // `load_ended_it`: another pane's load ended the process.
   void RecoverFromCrash(bool load_ended_it);
