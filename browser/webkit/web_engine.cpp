@@ -5,7 +5,6 @@
 
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/memory_limit.h"
-#include "browser/processes/memory_watch.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -41,7 +40,7 @@ WebEngine MakeWebEngine() {
   engine.data_folder = EngineDataFolder();
   engine.cache_folder = EngineCacheFolder();
   // A store the engine cannot read is kept aside and made afresh.
-  RepairEngineStores(engine.data_folder, engine.cache_folder);
+  engine.damaged_stores_notice = RepairEngineStores(engine.data_folder, engine.cache_folder);
 
   support::GRef<WebKitWebsiteDataManager> data =
       support::GRef<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
@@ -57,7 +56,6 @@ WebEngine MakeWebEngine() {
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
                                       "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
-  WatchWebProcessMemory(engine.context.get());
   // Must come before the first web process starts; WebKit wraps each web
   // process in bubblewrap (and D-Bus access in xdg-dbus-proxy when a
   // session bus exists).

@@ -185,7 +185,8 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   // A new window's view shares the process of the view that asked for it.
   made_group_ = related ? GroupOf(related, own) : own;
   if (!related) related = LiveViewOf(own);
-  if (!related) related = EarlyWebProcessView(own);  // the process started for the group
+  if (!related)
+    related = engine_->early_web_processes().View(own);  // the process started for the group
   GtkWidget* made;
   // Every view gets the shared content manager, the frame script's home: a
   // related view does not take it over from the view it is related to.
@@ -258,7 +259,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
             return gboolean(TRUE);
           }));
   WatchUserInput(view);
-  HandleScriptDialogs(view);
+  engine_->script_dialogs().Handle(view);
 
   webkit_web_view_set_is_muted(view, muted_);
   webkit_web_view_set_zoom_level(view, zoom_);
@@ -602,7 +603,8 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
     case WEBKIT_LOAD_STARTED:
       self->engine_->request_order().Sent(self);
       NoteProcessAnswers();  // the request is watched on until its page commits
-      EndEarlyWebProcessView(self->view_group_);  // this page holds the process now
+      self->engine_->early_web_processes().End(
+          self->view_group_);  // this page holds the process now
       self->top_provisional_ = true;
       self->own_request_pending_ = false;
       self->failure_.reset();

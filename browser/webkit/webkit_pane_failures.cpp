@@ -191,7 +191,8 @@ void WebKitPane::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer sel
     default:
       // The program's memory watch ends a process with a signal, which the
       // engine reports as a crash.
-      pane->stop_cause_ = EndedForMemoryJustNow() ? StopCause::kOutOfMemory : StopCause::kEnded;
+      pane->stop_cause_ = pane->engine_->memory_watch().EndedJustNow() ? StopCause::kOutOfMemory
+                                                                       : StopCause::kEnded;
       break;
   }
   // The stall watch names the busy page as it ends the process.

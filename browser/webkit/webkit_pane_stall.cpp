@@ -73,12 +73,12 @@ gint64 StallWaitUs() {
 
 void WebKitPane::WatchOwnRequest(std::function<void()> replay) {
   // An open dialog holds the web process; the user has chosen to go on.
-  DismissScriptDialogs();
+  engine_->script_dialogs().DismissAll();
   if (!g_process_answered || !view_) return;
   own_request_replay_ = std::move(replay);
   request_decided_ = false;
   if (!holds_dialogs_) {
-    HoldScriptDialogs();
+    engine_->script_dialogs().Hold();
     holds_dialogs_ = true;
   }
   if (stall_timer_) g_source_remove(stall_timer_);
@@ -112,7 +112,7 @@ void WebKitPane::ForgetOwnRequest() {
   if (withdraw_stall_question_) std::exchange(withdraw_stall_question_, nullptr)();
   if (stall_timer_) g_source_remove(stall_timer_);
   stall_timer_ = 0;
-  if (holds_dialogs_) ReleaseScriptDialogs();
+  if (holds_dialogs_) engine_->script_dialogs().Release();
   holds_dialogs_ = false;
 }
 
@@ -140,7 +140,7 @@ void WebKitPane::CheckOwnRequest() {
     // The page answers again (its script ended): nothing is to be stopped.
     std::exchange(withdraw_stall_question_, nullptr)();
   }
-  if (ScriptDialogOpen()) {
+  if (engine_->script_dialogs().open()) {
     // A leave-the-page question of this very request waits for the user.
     CheckOwnRequestIn(wait / 1000);
     return;
@@ -313,7 +313,7 @@ void WebKitPane::PingPage() {
         auto* self = static_cast<WebKitPane*>(data);
         self->ping_timer_ = 0;
         // A page waiting for the answer to its dialog is not stuck.
-        if (!ScriptDialogOpen()) self->TellUnresponsive();
+        if (!self->engine_->script_dialogs().open()) self->TellUnresponsive();
         return gboolean(G_SOURCE_REMOVE);
       },
       this);

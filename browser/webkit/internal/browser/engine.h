@@ -8,11 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "browser/dialogs/script_dialogs.h"
 #include "browser/downloads/downloads.h"
 #include "browser/navigation/history_keys.h"
 #include "browser/navigation/request_order.h"
 #include "browser/page_scripts/frame_script.h"
 #include "browser/page_scripts/typed_text.h"
+#include "browser/processes/early_web_process.h"
+#include "browser/processes/memory_watch.h"
 #include "browser/prompts.h"
 #include "browser/prompts/external_launch.h"
 #include "browser/web_engine.h"
@@ -38,6 +41,9 @@ class Engine {
   HistoryKeys& history_keys() { return history_keys_; }
   Downloads& downloads() { return downloads_; }
   const BrowserFailureBox& browser_failure_box() const { return browser_failure_box_; }
+  ScriptDialogs& script_dialogs() { return script_dialogs_; }
+  EarlyWebProcesses& early_web_processes() { return early_web_processes_; }
+  MemoryWatch& memory_watch() { return memory_watch_; }
 
  private:
   // The parts' state: made before the web context and gone after it, so
@@ -48,6 +54,9 @@ class Engine {
   HistoryKeys history_keys_;
   Downloads downloads_;
   BrowserFailureBox browser_failure_box_;
+  ScriptDialogs script_dialogs_;
+  EarlyWebProcesses early_web_processes_;  // its views hold the context of their own
+  MemoryWatch memory_watch_;
   std::vector<support::SignalConnection> part_signals_;
 
   WebEngine web_;
