@@ -61,6 +61,8 @@ void MarkPlainDownloadsDropped(WebKitWebView* view, bool dropped) {
 Downloads::Downloads() = default;
 
 Downloads::~Downloads() {
+  // As the user's own cancel: no partial file is left behind, nor recorded.
+  for (const auto& download : live_) download->Cancel();
   if (removal_) g_source_remove(removal_);
 }
 

@@ -25,8 +25,8 @@ class Download;
 // pane fetches the same address and saves it).
 void MarkPlainDownloadsDropped(WebKitWebView* view, bool dropped);
 
-// The downloads of one engine, which owns them; running ones are stopped
-// with it, unasked (the program waits with Finish() first).
+// The downloads of one engine, which owns them; those not ended are
+// cancelled with it, as by the user (the program waits with Finish() first).
 class Downloads {
  public:
   Downloads();
