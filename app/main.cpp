@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "Unit1.h"
-#include "browser/downloads_on_exit.h"
 #include "browser/engine_processes_on_exit.h"
 #include "browser/prompts.h"
 #include "browser/sandbox_failure.h"
@@ -95,7 +94,7 @@ int main() {
   // Files still coming in are not thrown away: the program (not its
   // window) stays until each download has completed or been cancelled, or
   // its failure box has been answered.
-  browser::FinishDownloads();
+  panes->FinishDownloads();
 
   // Shutdown: the window goes with its components, then the section caption.
   form.reset();

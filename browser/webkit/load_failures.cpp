@@ -229,7 +229,7 @@ void LoadFailures::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer f
   auto* self = static_cast<LoadFailures*>(failures);
   WebKitPane& pane = self->pane_;
   // A request of ours waiting to start never will.
-  RequestOrder::Instance().Released(&pane);
+  self->engine_->request_order().Released(&pane);
   pane.stall_.NoteProcessEnded();
   switch (reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
@@ -244,7 +244,8 @@ void LoadFailures::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer f
     default:
       // The program's memory watch ends a process with a signal, which the
       // engine reports as a crash.
-      self->stop_cause_ = EndedForMemoryJustNow() ? StopCause::kOutOfMemory : StopCause::kEnded;
+      self->stop_cause_ = self->engine_->memory_watch().EndedJustNow() ? StopCause::kOutOfMemory
+                                                                       : StopCause::kEnded;
       break;
   }
   // The stall watch names the busy page as it ends the process.

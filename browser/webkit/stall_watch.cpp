@@ -32,12 +32,12 @@ StallFigures& StallWatch::figures() const { return engine_->stall_figures(); }
 
 void StallWatch::Watch(std::function<void()> replay) {
   // An open dialog holds the web process; the user has chosen to go on.
-  DismissScriptDialogs();
+  engine_->script_dialogs().DismissAll();
   if (!figures().process_answered || !pane_.view_) return;
   replay_ = std::move(replay);
   request_decided_ = false;
   if (!holds_dialogs_) {
-    HoldScriptDialogs();
+    engine_->script_dialogs().Hold();
     holds_dialogs_ = true;
   }
   if (stall_timer_) g_source_remove(stall_timer_);
@@ -71,7 +71,7 @@ void StallWatch::Forget() {
   if (withdraw_question_) std::exchange(withdraw_question_, nullptr)();
   if (stall_timer_) g_source_remove(stall_timer_);
   stall_timer_ = 0;
-  if (holds_dialogs_) ReleaseScriptDialogs();
+  if (holds_dialogs_) engine_->script_dialogs().Release();
   holds_dialogs_ = false;
 }
 
@@ -100,7 +100,7 @@ void StallWatch::Check() {
     // The page answers again (its script ended): nothing is to be stopped.
     std::exchange(withdraw_question_, nullptr)();
   }
-  if (ScriptDialogOpen()) {
+  if (engine_->script_dialogs().open()) {
     // A leave-the-page question of this very request waits for the user.
     CheckIn(wait / 1000);
     return;
@@ -138,7 +138,7 @@ bool StallWatch::AnyPageHoldsTypedText() const {
     if (!pane->view_) continue;
     const std::string shown =
         pane->hosted_.last_address.empty() ? pane->LocationImpl() : pane->hosted_.last_address;
-    if (TypedPages::Instance().Holds(shown)) return true;
+    if (engine_->typed_pages().Holds(shown)) return true;
   }
   return false;
 }
@@ -276,7 +276,7 @@ void StallWatch::Ping() {
         auto* watch = static_cast<StallWatch*>(data);
         watch->ping_timer_ = 0;
         // A page waiting for the answer to its dialog is not stuck.
-        if (!ScriptDialogOpen()) watch->TellUnresponsive();
+        if (!watch->engine_->script_dialogs().open()) watch->TellUnresponsive();
         return gboolean(G_SOURCE_REMOVE);
       },
       this);

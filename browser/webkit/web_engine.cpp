@@ -3,13 +3,8 @@
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
-#include "browser/downloads/downloads.h"
-#include "browser/navigation/history_keys.h"
-#include "browser/page_scripts/frame_script.h"
-#include "browser/page_scripts/typed_text.h"
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/memory_limit.h"
-#include "browser/processes/memory_watch.h"
 #include "support/gobject_ref.h"
 
 namespace browser {
@@ -45,7 +40,7 @@ WebEngine MakeWebEngine() {
   engine.data_folder = EngineDataFolder();
   engine.cache_folder = EngineCacheFolder();
   // A store the engine cannot read is kept aside and made afresh.
-  RepairEngineStores(engine.data_folder, engine.cache_folder);
+  engine.damaged_stores_notice = RepairEngineStores(engine.data_folder, engine.cache_folder);
 
   support::GRef<WebKitWebsiteDataManager> data =
       support::GRef<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
@@ -61,7 +56,6 @@ WebEngine MakeWebEngine() {
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
                                       "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
-  WatchWebProcessMemory(engine.context.get());
   // Must come before the first web process starts; WebKit wraps each web
   // process in bubblewrap (and D-Bus access in xdg-dbus-proxy when a
   // session bus exists).
@@ -78,10 +72,6 @@ WebEngine MakeWebEngine() {
   engine.settings = MakeSettings();
   engine.content =
       support::GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-  InstallFrameScript(engine.content.get());
-  InstallTypedTextScript(engine.content.get());
-  InstallHistoryKeys(engine.content.get());
-  ConnectDownloads(engine.context.get());
   return engine;
 }
 

@@ -107,7 +107,7 @@ WebKitPane::WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts
 WebKitPane::~WebKitPane() {
   engine_->panes().RemovePane(this);
   *self_ = nullptr;
-  RequestOrder::Instance().Forget(this);
+  engine_->request_order().Forget(this);
   g_cancellable_cancel(cancellable_.get());
   stall_.Forget();
   view_signals_.clear();
@@ -121,7 +121,8 @@ GRef<WebKitWebView> WebKitPane::MakeView(WebKitWebView* related) {
   // A new window's view shares the process of the view that asked for it.
   made_group_ = related ? engine_->panes().GroupOf(related, own) : own;
   if (!related) related = engine_->panes().ViewOf(own);
-  if (!related) related = EarlyWebProcessView(own);  // the process started for the group
+  if (!related)
+    related = engine_->early_web_processes().View(own);  // the process started for the group
   GtkWidget* made;
   // Every view gets the shared content manager, the frame script's home: a
   // related view does not take it over from the view it is related to.
@@ -192,7 +193,7 @@ void WebKitPane::HostView(GRef<WebKitWebView> fresh, WebKitWebView* requesting) 
             return gboolean(TRUE);
           }));
   WatchUserInput(view);
-  HandleScriptDialogs(view);
+  engine_->script_dialogs().Handle(view);
 
   webkit_web_view_set_is_muted(view, choices_.muted);
   webkit_web_view_set_zoom_level(view, choices_.zoom);
@@ -259,7 +260,7 @@ void WebKitPane::NavigateImpl(const std::string& address) {
   EnsureView();
   AllowSaveQuestion(view_.get());
   IssueOwnRequest([address](WebKitPane& pane) {
-    RequestOrder::Instance().Issue(&pane, pane.WhileAlive([address](WebKitPane& pane) {
+    pane.engine_->request_order().Issue(&pane, pane.WhileAlive([address](WebKitPane& pane) {
       WebKitWebView* view = pane.view_.get();
       webkit_web_view_load_uri(view, address.c_str());
       // WebKit keeps the address it will ask for (normalised) as the view's URI.
@@ -377,9 +378,10 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
   auto* self = static_cast<WebKitPane*>(self_ptr);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      RequestOrder::Instance().Sent(self);
+      self->engine_->request_order().Sent(self);
       self->stall_.NoteProcessAnswers();  // the request is watched on until its page commits
-      EndEarlyWebProcessView(self->hosted_.group);  // this page holds the process now
+      self->engine_->early_web_processes().End(
+          self->hosted_.group);  // this page holds the process now
       self->hosted_.top_provisional = true;
       self->hosted_.own_request_pending = false;
       if (self->failures_.LoadStarted(Text(webkit_web_view_get_uri(self->view_.get())))) break;
@@ -387,17 +389,17 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, int event, gpointer self_ptr) {
       Raise(self->OnLoadBegin);
       break;
     case WEBKIT_LOAD_REDIRECTED:
-      RequestOrder::Instance().Released(self);  // the server has it
+      self->engine_->request_order().Released(self);  // the server has it
       break;
     case WEBKIT_LOAD_COMMITTED:
-      RequestOrder::Instance().Released(self);
+      self->engine_->request_order().Released(self);
       self->hosted_.top_provisional = false;
       self->committed_us_ = g_get_monotonic_time();
       self->stall_.RequestReachedEngine();
       self->hosted_.last_address = Text(webkit_web_view_get_uri(self->view_.get()));
       break;
     case WEBKIT_LOAD_FINISHED:
-      RequestOrder::Instance().Released(self);
+      self->engine_->request_order().Released(self);
       self->stall_.RequestReachedEngine();  // ended before its page committed
       self->hosted_.top_provisional = false;
       self->failures_.LoadFinished();
@@ -446,7 +448,7 @@ GtkWidget* WebKitPane::NewWindow(WebKitWebView* requesting, WebKitNavigationActi
   // most one browser per input of the user: a page opening pop-ups by
   // itself or by the dozen launches nothing more.
   if (IsWebAddress(args.url) && ConsumeUserActivation(requesting, Activated::kHandOff)) {
-    OpenInUserBrowser(prompts_, WindowOf(host_.get()), args.url,
+    OpenInUserBrowser(prompts_, engine_->browser_failure_box(), WindowOf(host_.get()), args.url,
                       [weak = std::weak_ptr<WebKitPane*>(self_)](const std::string& note) {
                         if (auto pane = weak.lock(); pane && *pane)
                           (*pane)->Raise((*pane)->OnStatusNote, note);

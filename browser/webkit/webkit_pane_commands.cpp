@@ -27,10 +27,11 @@ gboolean WebKitPane::OnHostKey(GtkWidget*, GdkEventKey* event, gpointer self_ptr
 }
 
 void WebKitPane::ListenToHistoryKeys() {
-  if (std::exchange(engine_->panes().listens_to_history_keys, true)) return;
+  HistoryKeys& keys = engine_->history_keys();
+  if (keys.listened()) return;
   // The report does not say which view sent it: the key went to the page
   // that has the keyboard.
-  SetHistoryKeyListener([weak = std::weak_ptr<Engine>(engine_)](int step) {
+  keys.Listen([weak = std::weak_ptr<Engine>(engine_)](int step) {
     auto engine = weak.lock();
     if (!engine) return;
     for (WebKitPane* pane : engine->panes().panes()) {

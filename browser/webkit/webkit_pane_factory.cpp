@@ -12,6 +12,8 @@ WebKitPaneFactory::WebKitPaneFactory(Prompts prompts, PaneSettings settings)
 
 WebKitPaneFactory::~WebKitPaneFactory() = default;
 
+void WebKitPaneFactory::FinishDownloads() { engine_->downloads().Finish(); }
+
 std::unique_ptr<Pane> WebKitPaneFactory::Create(const std::string& name) {
   return std::make_unique<WebKitPane>(name, engine_, prompts_, settings_);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "browser/address.h"
+#include "browser/engine.h"
 #include "browser/navigation/navigation_placement.h"
 #include "browser/navigation/request_order.h"
 #include "browser/page_scripts/frame_script.h"
@@ -132,7 +133,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
   hosted_.navigated = true;
   facts.redirect = webkit_navigation_action_is_redirect(action);
   facts.top_load_provisional = hosted_.top_provisional;
-  auto& reports = FrameReports::Instance();
+  auto& reports = engine_->frame_reports();
   facts.intent = reports.TakeIntent(uri, args.method);
   facts.frame_element = reports.FrameFor(uri);
   facts.from_frame_document = !referer.empty() && reports.IsFrameDocument(referer);
@@ -157,7 +158,8 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
         if (!pane || !*pane || (*pane)->view_.get() != pending->view.get()) {
           // The view was replaced meanwhile; its navigation no longer matters.
           webkit_policy_decision_ignore(pending->decision.get());
-          if (pane && *pane && pending->facts.our_request) RequestOrder::Instance().Released(*pane);
+          if (pane && *pane && pending->facts.our_request)
+            (*pane)->engine_->request_order().Released(*pane);
           return;
         }
         (*pane)->FinishNavigation(*pending, true);
@@ -169,7 +171,7 @@ bool WebKitPane::DecideNavigation(WebKitPolicyDecision* decision) {
 void WebKitPane::ReleaseOwnRequest() {
   if (!hosted_.own_request_pending) return;
   hosted_.own_request_pending = false;
-  RequestOrder::Instance().Released(this);
+  engine_->request_order().Released(this);
   stall_.Forget();
 }
 
@@ -186,7 +188,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   NavigationFacts& facts = pending.facts;
   facts.reports_flushed = reports_flushed;
   if (reports_flushed && !facts.frame_element)
-    facts.frame_element = FrameReports::Instance().FrameFor(pending.args.url);
+    facts.frame_element = engine_->frame_reports().FrameFor(pending.args.url);
   const Placement place = PlaceNavigation(facts);
   pending.args.top_level = place.top_level;
   pending.args.target_frame = place.frame_name;
@@ -195,7 +197,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
   if (pending.args.cancel) {
     webkit_policy_decision_ignore(pending.decision.get());
     if (facts.our_request) {
-      RequestOrder::Instance().Released(this);
+      engine_->request_order().Released(this);
       stall_.Forget();
     }
   } else {
@@ -206,7 +208,7 @@ void WebKitPane::FinishNavigation(PendingDecision& pending, bool reports_flushed
     if (pending.args.url == unopened_click_) unopened_click_.clear();  // it opens after all
     // Our request is on its way; the next pane's goes at the server's answer.
     if (facts.our_request) {
-      RequestOrder::Instance().Sent(this);
+      engine_->request_order().Sent(this);
       stall_.RequestDecided();
     }
   }

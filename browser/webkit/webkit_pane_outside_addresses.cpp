@@ -27,7 +27,7 @@ bool WebKitPane::RefuseOutsideAddress(WebKitPolicyDecision* decision,
   // the page the user was reading.
   webkit_policy_decision_ignore(decision);
   // What the page's script saw of the click leads nowhere now.
-  FrameReports::Instance().TakeIntent(uri);
+  engine_->frame_reports().TakeIntent(uri);
   ReleaseOwnRequest();
   // A server's redirect of the top page there: that load has failed,
   // though the page before it stays.
@@ -73,8 +73,8 @@ WebKitPane* ClickedPane(const std::vector<WebKitPane*>& panes) {
 }  // namespace
 
 void WebKitPane::ListenToUnopenableClicks() {
-  if (std::exchange(engine_->panes().listens_to_unopenable_clicks, true)) return;
-  auto& reports = FrameReports::Instance();
+  FrameReports& reports = engine_->frame_reports();
+  if (reports.on_intent) return;
   reports.on_intent = [weak = std::weak_ptr<Engine>(engine_)](const NavigationIntent& intent) {
     if (!intent.top_level && !intent.new_window) return;
     const std::string& uri = intent.url;

@@ -17,6 +17,7 @@
 #include "browser/downloads/download_notification.h"
 #include "browser/downloads/download_progress.h"
 #include "browser/downloads/partial_file_record.h"
+#include "browser/engine.h"
 #include "browser/processes/network_process.h"
 #include "browser/webkit_pane_factory.h"
 #include "fake_prompts.h"
@@ -79,6 +80,8 @@ class DownloadTest : public ::testing::Test {
     prompts.notices->read = {};
     prompts.downloads->show = {};
   }
+  // The fixture's engine's downloads not yet ended.
+  std::size_t UnfinishedDownloads() const { return factory.engine().downloads().Unfinished(); }
   // Starts a download in the pane and waits until it is written to disk.
   bool StartAndWaitForData(const std::string& path) {
     pane->Navigate(server.Url(path));
@@ -165,7 +168,7 @@ TEST_F(DownloadTest, DownloadThatStopsReceivingDataFails) {
     testing::RunFor(0.5);
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{})
         << (FilesIn(folder).empty() ? "" : FilesIn(folder)[0]);
-    EXPECT_EQ(UnfinishedDownloads(), 0u);
+    EXPECT_EQ(impatient.engine().downloads().Unfinished(), 0u);
   }
 }
 

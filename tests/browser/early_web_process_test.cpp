@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include "browser/engine.h"
 #include "browser/processes/early_web_process.h"
 #include "browser/prompts.h"
 #include "browser/webkit_pane_factory.h"
@@ -43,9 +44,9 @@ TEST(EarlyWebProcessTest, StartsWithTheEngineAndServesThePanesOfEachGroup) {
            loaded(*main_pane, "/page?main");
   }));
   EXPECT_EQ(WebProcesses(), early) << "the panes did not use the processes started for them";
-  EXPECT_EQ(EarlyWebProcessView(ProcessGroup::kApart), nullptr)
+  EXPECT_EQ(factory.engine().early_web_processes().View(ProcessGroup::kApart), nullptr)
       << "a hidden view outlived its panes' first page";
-  EXPECT_EQ(EarlyWebProcessView(ProcessGroup::kMain), nullptr)
+  EXPECT_EQ(factory.engine().early_web_processes().View(ProcessGroup::kMain), nullptr)
       << "a hidden view outlived its panes' first page";
 }
 

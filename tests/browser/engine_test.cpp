@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "browser/downloads/partial_file_record.h"
+#include "browser/engine.h"
 #include "browser/processes/damaged_stores.h"
 #include "browser/processes/process_stat.h"
 #include "browser/prompts.h"
@@ -84,6 +85,23 @@ TEST_F(EngineTest, APaneOfAnotherFactoryRunsInItsOwnEngine) {
   EXPECT_NE(webkit_web_view_get_context(ViewOf(*b)), webkit_web_view_get_context(ViewOf(*a)))
       << "the second engine's pane joined a view of the first engine";
   EXPECT_EQ(a->Location(), server.Url("/page?a"));
+}
+
+// Each factory's engine keeps what its pages report to itself: a fresh one
+// (each fixture's) knows nothing of another's pages.
+TEST_F(EngineTest, EachEngineKeepsItsOwnPagesReports) {
+  WebKitPaneFactory other{DesktopPrompts()};
+  auto pane = factory.Create("w");
+  auto others = other.Create("w");
+  window.Put(*pane, 0, 0, 300, 300);
+  window.Put(*others, 300, 0, 300, 300);
+  ASSERT_TRUE(Load(*pane, "/frames"));
+  const std::string side = server.Url("/inner2");
+  ASSERT_TRUE(
+      RunUntil([&] { return factory.engine().frame_reports().FrameFor(side).has_value(); }));
+  ASSERT_TRUE(Load(*others, "/page?other"));
+  EXPECT_FALSE(other.engine().frame_reports().FrameFor(side).has_value());
+  EXPECT_EQ(*factory.engine().frame_reports().FrameFor(side), "side");
 }
 
 TEST_F(EngineTest, PermissionRequestsAreRefused) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "browser/dialogs/print_gate.h"
+#include "browser/engine.h"
 #include "browser/overlays/pane_note.h"
 #include "browser/page_scripts/frame_script.h"
 #include "browser/prompts/page_dialogs.h"
@@ -286,7 +287,7 @@ TEST_F(HostilePageTest, ABlobLinkOpensThePagesOwnBlobAndTellsOfOneLeadingNowhere
 }
 
 TEST_F(HostilePageTest, FramesWithHugeAddressesKeepNoHugeReports) {
-  auto& reports = FrameReports::Instance();
+  auto& reports = factory.engine().frame_reports();
   const std::size_t before = FrameReportsPeer::KeptBytes(reports);
   Open(*main_pane, "/big-frames");
   // The ordinary frame after them is still reported as before.
@@ -298,7 +299,7 @@ TEST_F(HostilePageTest, FramesWithHugeAddressesKeepNoHugeReports) {
 }
 
 TEST(FrameReportBounds, ReportsStayUnderTheirBoundHoweverManyArrive) {
-  auto& reports = FrameReports::Instance();
+  FrameReports reports;
   const std::string huge(1 << 20, 'x');
   for (int i = 0; i < 520; ++i) {
     reports.AddFrame("http://h/" + std::to_string(i) + huge, "f");

@@ -104,6 +104,8 @@ TEST(MemoryWatchTest, FindsEveryWebProcessInsideItsSandboxAndReadsItsMemory) {
 TEST(MemoryWatchTest, AWebProcessStartedLaterIsWatchedFromItsStart) {
   testing::TestServer server;
   const WebEngine engine = MakeWebEngine();
+  MemoryWatch watch;
+  watch.Start(engine.context.get());
   testing::RunFor(1.5);  // the watch has looked, and found none
   ASSERT_TRUE(testing::WebProcesses().empty());
 

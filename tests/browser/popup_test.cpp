@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "browser/engine.h"
 #include "browser/prompts/external_launch.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
@@ -202,14 +203,16 @@ TEST_F(PopupTest, OneBrowserLaunchPerClickAndOneFailureBoxAtATime) {
   EXPECT_EQ(launches, 1);
   EXPECT_EQ(open_boxes(), 1);
   // Another failure while the box is open is not stacked on it.
-  OpenInUserBrowser(prompts.prompts(), nullptr, "http://example.invalid/a", nullptr);
+  OpenInUserBrowser(prompts.prompts(), factory.engine().browser_failure_box(), nullptr,
+                    "http://example.invalid/a", nullptr);
   testing::RunFor(0.3);
   EXPECT_EQ(open_boxes(), 1);
   // Once it is closed, the next failure is shown.
   for (GtkWidget* box : test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG, false))
     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   ASSERT_TRUE(RunUntil([&] { return open_boxes() == 0; }));
-  OpenInUserBrowser(prompts.prompts(), nullptr, "http://example.invalid/b", nullptr);
+  OpenInUserBrowser(prompts.prompts(), factory.engine().browser_failure_box(), nullptr,
+                    "http://example.invalid/b", nullptr);
   EXPECT_TRUE(RunUntil([&] { return open_boxes() == 1; }, 5));
   for (GtkWidget* box : test_toplevels::OfType(GTK_TYPE_MESSAGE_DIALOG, false))
     gtk_widget_destroy(box);

@@ -122,7 +122,8 @@ TEST(PrintToFile, TheDialogPrintsThePageThere) {
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   ASSERT_TRUE(RunUntil([&] {
     GStatBuf info;
-    return g_stat(expected.c_str(), &info) == 0 && info.st_size > 0 && !PrintDialogOpen();
+    return g_stat(expected.c_str(), &info) == 0 && info.st_size > 0 &&
+           !PrintDialogOpen(testing::ViewOf(*pane));
   })) << expected;
   testing::RunFor(0.5);
   std::ifstream in(expected, std::ios::binary);

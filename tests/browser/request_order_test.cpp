@@ -21,7 +21,7 @@ class RequestOrderTest : public testing::Test {
   std::function<void()> Log(const char* what) {
     return [this, what] { log.push_back(what); };
   }
-  RequestOrder& order = RequestOrder::Instance();
+  RequestOrder order;
   int a = 0, b = 0, c = 0;
   std::vector<std::string> log;
 };

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/dialogs/script_dialogs.h"
+#include "browser/engine.h"
 #include "browser/prompts.h"
 #include "browser/webkit_pane.h"
 #include "browser/webkit_pane_factory.h"
@@ -25,7 +26,8 @@ class StalledProcessTest : public ::testing::Test {
     window.Put(*main_pane, 0, 0, 600, 500);
     window.Put(*side, 610, 0, 200, 500);
   }
-  void TearDown() override { DismissScriptDialogs(); }
+  void TearDown() override { factory.engine().script_dialogs().DismissAll(); }
+  bool ScriptDialogOpen() const { return factory.engine().script_dialogs().open(); }
   bool Load(Pane& pane, const std::string& path) {
     pane.Navigate(server.Url(path));
     return RunUntil([&] {
@@ -63,7 +65,7 @@ TEST_F(StalledProcessTest, ARequestOfTheProgramGoesThroughAStalledProcess) {
     ASSERT_TRUE(Load(other, other_page));
     ASSERT_TRUE(Load(*c.stalling, c.page));
     if (std::string(c.page) == "/alert-loop")
-      ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+      ASSERT_TRUE(RunUntil([&] { return ScriptDialogOpen(); }));
     else
       testing::RunFor(1.0);  // the loop starts 0.3 s after the page
     const std::size_t other_gets = Gets(other_page), stalling_gets = Gets(c.page);
@@ -156,7 +158,7 @@ TEST_F(StalledProcessTest, AGuardedPageThatAnswersAgainIsNotStopped) {
   main_pane->Navigate(server.Url("/page?guarded"));
   ASSERT_TRUE(RunUntil([&] { return prompts.stall->asked == 1; }, 30));
   ASSERT_TRUE(RunUntil([&] { return prompts.stall->withdrawn == 1; }, 30));
-  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  ASSERT_TRUE(RunUntil([&] { return ScriptDialogOpen(); }));
   ASSERT_TRUE(prompts.page_dialogs->AnswerNewest(true, false));
   ASSERT_TRUE(RunUntil([&] { return testing::PageTitle(*main_pane) == "page /page?guarded"; }));
   EXPECT_EQ(testing::WebProcesses(), processes);
@@ -187,7 +189,7 @@ TEST_F(StalledProcessTest, AHandedOffAddressDoesNotReadAsAHungPage) {
 TEST_F(StalledProcessTest, ADialogOpenAtARequestIsClosedAndTheRequestGoesOn) {
   ASSERT_TRUE(Load(*side, "/page?side"));
   side->Navigate(server.Url("/dialog-run"));
-  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  ASSERT_TRUE(RunUntil([&] { return ScriptDialogOpen(); }));
   const auto processes = testing::WebProcesses();
   main_pane->Navigate(server.Url("/page?asked"));
   // The dialog closes, the page's further dialogs are answered at once
@@ -210,11 +212,11 @@ TEST_F(StalledProcessTest, ASlowServerIsNoStall) {
 
 TEST_F(StalledProcessTest, APageCanBeStoppedFromPuttingUpMoreDialogs) {
   main_pane->Navigate(server.Url("/dialog-run"));
-  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  ASSERT_TRUE(RunUntil([&] { return ScriptDialogOpen(); }));
   // The first dialog of a page offers no such choice; the second does.
   EXPECT_FALSE(prompts.page_dialogs->NewestOffersBlock());
   ASSERT_TRUE(prompts.page_dialogs->AnswerNewest(true, false));
-  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  ASSERT_TRUE(RunUntil([&] { return ScriptDialogOpen(); }));
   EXPECT_TRUE(prompts.page_dialogs->NewestOffersBlock());
   ASSERT_TRUE(prompts.page_dialogs->AnswerNewest(true, true));
   // The four dialogs left are answered at once; the page goes on.
@@ -222,7 +224,7 @@ TEST_F(StalledProcessTest, APageCanBeStoppedFromPuttingUpMoreDialogs) {
   EXPECT_FALSE(ScriptDialogOpen());
   // The page loaded again may ask again.
   main_pane->Navigate(server.Url("/dialog-run"));
-  ASSERT_TRUE(RunUntil([] { return ScriptDialogOpen(); }));
+  ASSERT_TRUE(RunUntil([&] { return ScriptDialogOpen(); }));
   EXPECT_FALSE(prompts.page_dialogs->NewestOffersBlock());
 }
 

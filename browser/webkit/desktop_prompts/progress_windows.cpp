@@ -3,6 +3,9 @@
 
 namespace browser {
 
-void ProgressWindows::Show(Download& download) { DownloadsWindow::Instance().Add(download); }
+ProgressWindows::ProgressWindows() : window_(std::make_unique<DownloadsWindow>()) {}
+ProgressWindows::~ProgressWindows() = default;
+
+void ProgressWindows::Show(Download& download) { window_->Add(download); }
 
 }  // namespace browser

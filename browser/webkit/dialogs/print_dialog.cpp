@@ -16,7 +16,19 @@
 namespace browser {
 namespace {
 
-GtkWidget* g_dialog = nullptr;  // the open print dialog, if any
+// The open print dialog of an engine's panes, if any: kept with the web
+// context they share, so that it goes with that engine.
+struct OpenDialog {
+  GtkWidget* dialog = nullptr;
+  support::SignalConnection destroyed;
+};
+constexpr const char* kOpenDialog = "velmaro-open-print-dialog";
+
+OpenDialog& OpenDialogOf(WebKitWebView* view) {
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  if (auto* open = support::KeptWith<OpenDialog>(context, kOpenDialog)) return *open;
+  return support::KeepWith(context, kOpenDialog, OpenDialog{});
+}
 
 void Relabel(GtkDialog* dialog, int response, const char* label) {
   if (GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, response))
@@ -58,7 +70,7 @@ void Print(WebKitWebView* view, GtkPrintUnixDialog* dialog) {
 
 }  // namespace
 
-bool PrintDialogOpen() { return g_dialog != nullptr; }
+bool PrintDialogOpen(WebKitWebView* view) { return OpenDialogOf(view).dialog != nullptr; }
 
 std::string PrintFilePath(const std::string& title, const char* documents) {
   const std::string folder = documents && *documents && g_file_test(documents, G_FILE_TEST_IS_DIR)
@@ -76,8 +88,9 @@ std::string PrintFilePath(const std::string& title, const char* documents) {
 }
 
 void OpenPrintDialog(WebKitWebView* view) {
-  if (g_dialog) {
-    gtk_window_present(GTK_WINDOW(g_dialog));
+  OpenDialog& open = OpenDialogOf(view);
+  if (open.dialog) {
+    gtk_window_present(GTK_WINDOW(open.dialog));
     return;
   }
   GtkWindow* parent = WindowOf(GTK_WIDGET(view));
@@ -113,11 +126,13 @@ void OpenPrintDialog(WebKitWebView* view) {
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   PlaceOverView(GTK_WINDOW(dialog), view);
   if (parent) gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-  g_dialog = dialog;
-  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer) {
-                     if (g_dialog == d) g_dialog = nullptr;
-                   }),
-                   nullptr);
+  open.dialog = dialog;
+  open.destroyed = support::SignalConnection(
+      dialog, g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer open) {
+                                 auto* kept = static_cast<OpenDialog*>(open);
+                                 if (kept->dialog == d) kept->dialog = nullptr;
+                               }),
+                               &open));
   auto* page = new support::GRef<WebKitWebView>(support::GRef<WebKitWebView>::Share(view));
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {

@@ -12,7 +12,7 @@ bool PrintIfAllowed(WebKitWebView* view, PrintCause cause) {
   // A view that is not on screen shows its user nothing to print.
   if (!view || !gtk_widget_is_drawable(GTK_WIDGET(view))) return false;
   if (cause == PrintCause::kPageScript &&
-      (PrintDialogOpen() || !ConsumeUserActivation(view, Activated::kPrint)))
+      (PrintDialogOpen(view) || !ConsumeUserActivation(view, Activated::kPrint)))
     return false;
   OpenPrintDialog(view);
   return true;

@@ -14,23 +14,31 @@
 #include "browser/prompts/view_prompts.h"
 
 namespace browser {
+
+struct ScriptDialogs::State {
+  struct Open;
+  std::vector<Open*> open;
+  int holds = 0;
+};
+
 namespace {
 
 constexpr const char* kBlocked = "velmaro-dialogs-blocked";   // this page's dialogs are refused
 constexpr const char* kShownCount = "velmaro-dialogs-shown";  // of this page, so far
 
-int g_holds = 0;
+using State = ScriptDialogs::State;
 
-struct OpenDialog {
+}  // namespace
+
+struct ScriptDialogs::State::Open {
   WebKitScriptDialog* dialog;  // one reference
   WebKitWebView* view;         // weak: cleared when the view goes
   std::function<void()> withdraw = {};
 };
 
-std::vector<OpenDialog*>& Open() {
-  static std::vector<OpenDialog*> open;
-  return open;
-}
+namespace {
+
+using OpenDialog = State::Open;
 
 // What a browser answers for a dialog nobody answers.
 void AnswerUnseen(WebKitScriptDialog* dialog) {
@@ -49,8 +57,8 @@ void AnswerUnseen(WebKitScriptDialog* dialog) {
 
 // Gives the page its answer (none: the dialog was taken back unanswered)
 // and lets the dialog go.
-void Finish(OpenDialog* open, const PageDialogAnswer* answer) {
-  auto& all = Open();
+void Finish(State& state, OpenDialog* open, const PageDialogAnswer* answer) {
+  auto& all = state.open;
   all.erase(std::remove(all.begin(), all.end(), open), all.end());
   if (!answer) {
     if (auto withdraw = std::exchange(open->withdraw, nullptr)) withdraw();
@@ -84,7 +92,8 @@ PageDialog::Kind KindOf(WebKitScriptDialog* dialog) {
   }
 }
 
-void Show(WebKitWebView* view, WebKitScriptDialog* dialog, PageDialogs& dialogs) {
+void Show(const std::shared_ptr<State>& state, WebKitWebView* view, WebKitScriptDialog* dialog,
+          PageDialogs& dialogs) {
   const int shown = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kShownCount)) + 1;
   g_object_set_data(G_OBJECT(view), kShownCount, GINT_TO_POINTER(shown));
 
@@ -96,21 +105,30 @@ void Show(WebKitWebView* view, WebKitScriptDialog* dialog, PageDialogs& dialogs)
 
   auto* open = new OpenDialog{webkit_script_dialog_ref(dialog), view};
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&open->view));
-  Open().push_back(open);
+  state->open.push_back(open);
   // The main window stays usable: a tile or the toolbar still works while
-  // the page waits for its answer.
-  auto withdraw = dialogs.Show(GTK_WIDGET(view), asked,
-                               [open](const PageDialogAnswer& answer) { Finish(open, &answer); });
+  // the page waits for its answer. (Once its engine has gone, the dialog
+  // was closed with it.)
+  auto withdraw =
+      dialogs.Show(GTK_WIDGET(view), asked,
+                   [weak = std::weak_ptr<State>(state), open](const PageDialogAnswer& answer) {
+                     if (const auto state = weak.lock()) Finish(*state, open, &answer);
+                   });
   // (Unless it was answered at once.)
-  if (std::find(Open().begin(), Open().end(), open) != Open().end())
+  if (std::find(state->open.begin(), state->open.end(), open) != state->open.end())
     open->withdraw = std::move(withdraw);
 }
 
-gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) {
+  const auto state = static_cast<std::weak_ptr<State>*>(data)->lock();
+  if (!state) {
+    AnswerUnseen(dialog);  // its engine has gone: nobody to ask
+    return TRUE;
+  }
   const bool leaving =
       webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
   if (!gtk_widget_is_drawable(GTK_WIDGET(view)) || g_object_get_data(G_OBJECT(view), kBlocked) ||
-      (g_holds > 0 && !leaving)) {
+      (state->holds > 0 && !leaving)) {
     AnswerUnseen(dialog);
     return TRUE;
   }
@@ -119,7 +137,7 @@ gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointe
     AnswerUnseen(dialog);  // a view no pane made: nobody to ask
     return TRUE;
   }
-  Show(view, dialog, *prompts->page_dialogs);
+  Show(state, view, dialog, *prompts->page_dialogs);
   return TRUE;
 }
 
@@ -132,20 +150,27 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 
 }  // namespace
 
-void HandleScriptDialogs(WebKitWebView* view) {
-  g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
+ScriptDialogs::ScriptDialogs() : state_(std::make_shared<State>()) {}
+
+ScriptDialogs::~ScriptDialogs() { DismissAll(); }
+
+void ScriptDialogs::Handle(WebKitWebView* view) {
+  g_signal_connect_data(
+      view, "script-dialog", G_CALLBACK(OnScriptDialog), new std::weak_ptr<State>(state_),
+      +[](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<State>*>(data); },
+      GConnectFlags(0));
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
 }
 
-void DismissScriptDialogs() {
-  while (!Open().empty()) Finish(Open().back(), nullptr);
+void ScriptDialogs::DismissAll() {
+  while (!state_->open.empty()) Finish(*state_, state_->open.back(), nullptr);
 }
 
-bool ScriptDialogOpen() { return !Open().empty(); }
+bool ScriptDialogs::open() const { return !state_->open.empty(); }
 
-void HoldScriptDialogs() { ++g_holds; }
-void ReleaseScriptDialogs() {
-  if (g_holds > 0) --g_holds;
+void ScriptDialogs::Hold() { ++state_->holds; }
+void ScriptDialogs::Release() {
+  if (state_->holds > 0) --state_->holds;
 }
 
 }  // namespace browser

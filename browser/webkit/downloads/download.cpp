@@ -8,11 +8,8 @@
 #include "browser/detail_line.h"
 #include "browser/downloads/download_disk_problem.h"
 #include "browser/downloads/download_files.h"
-#include "browser/downloads/download_notification.h"
+#include "browser/downloads/downloads.h"
 #include "browser/downloads/partial_file_record.h"
-#include "browser/downloads/remove_when_idle.h"
-#include "browser/downloads/save_question_queue.h"
-#include "browser/downloads_on_exit.h"
 #include "browser/processes/network_process.h"
 #include "browser/prompts/download_windows.h"
 #include "browser/prompts/notices.h"
@@ -22,16 +19,6 @@ namespace browser {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Failure boxes the user has not closed yet: the program waits for them
-// too before it ends (a failure shown after the main window closed).
-std::size_t g_failure_boxes_open = 0;
-
-// Every download not yet deleted; owns them.
-std::vector<std::unique_ptr<Download>>& Live() {
-  static std::vector<std::unique_ptr<Download>> live;
-  return live;
-}
 
 // The length the body must have on arrival, or 0 when that cannot be known:
 // a compressed body arrives decoded, longer than the length announced.
@@ -55,23 +42,10 @@ std::string WriteFailure(const std::string& general, const std::string& path, in
 
 }  // namespace
 
-std::size_t UnfinishedDownloads() {
-  return std::count_if(Live().begin(), Live().end(), [](const auto& d) { return !d->ended(); });
-}
-
-void FinishDownloads() {
-  while (UnfinishedDownloads() > 0 || g_failure_boxes_open > 0 || NotificationsInFlight() > 0)
-    g_main_context_iteration(nullptr, TRUE);
-}
-
-void Download::Start(WebKitDownload* download, Prompts prompts,
-                     std::chrono::milliseconds stall_limit) {
-  Live().push_back(
-      std::unique_ptr<Download>(new Download(download, std::move(prompts), stall_limit)));
-}
-
-Download::Download(WebKitDownload* download, Prompts prompts, std::chrono::milliseconds stall_limit)
-    : download_(support::GRef<WebKitDownload>::Share(download)),
+Download::Download(Downloads& owner, WebKitDownload* download, Prompts prompts,
+                   std::chrono::milliseconds stall_limit)
+    : owner_(owner),
+      download_(support::GRef<WebKitDownload>::Share(download)),
       prompts_(std::move(prompts)),
       stall_limit_(stall_limit) {
   if (WebKitWebView* view = webkit_download_get_web_view(download))
@@ -119,6 +93,8 @@ void Download::Connect(const char* signal, GCallback callback) {
                             g_signal_connect(download_.get(), signal, callback, this));
 }
 
+const NotificationsInFlight& Download::notifications() const { return owner_.notifications(); }
+
 std::uint64_t Download::received_bytes() const {
   return webkit_download_get_received_data_length(download_.get());
 }
@@ -141,7 +117,7 @@ void Download::Ask(const std::string& suggested) {
   // off while the dialog was open): the weak flag says whether to go on.
   auto alive = alive_;
   WebKitWebView* view = webkit_download_get_web_view(download_.get());
-  AskInTurn(
+  owner_.save_questions().AskInTurn(
       prompts_.save,
       {parent_, name_, DownloadsFolder(),
        support::GRef<GtkWidget>::Share(view ? GTK_WIDGET(view) : nullptr)},
@@ -296,11 +272,9 @@ void Download::End(State state, std::string failure) {
     std::string text = "下载失败";
     if (!name_.empty()) text += "：" + name_;
     if (!failure_.empty()) text += "\n" + failure_;
-    ++g_failure_boxes_open;
-    prompts_.notices->Show(parent_, text, [] { --g_failure_boxes_open; });
+    prompts_.notices->Show(parent_, text, owner_.FailureBoxShown());
   }
-  // Deleted once the signal or timer that ended it has returned.
-  RemoveWhenIdle(Live(), this);
+  owner_.Ended(this);
 }
 
 }  // namespace browser

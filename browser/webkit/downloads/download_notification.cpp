@@ -15,12 +15,16 @@ constexpr const char* kPath = "/org/freedesktop/Notifications";
 // How long the service may take to answer: the program waits for it at exit.
 constexpr int kCallTimeoutMs = 5000;
 
-std::size_t g_in_flight = 0;
-
 // The first line of a failure's words: the cause, without the engine's detail.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-void Send(GDBusConnection* bus, const NotificationText& text) {
+struct Sending {
+  NotificationsInFlight in_flight;
+  NotificationText text;
+};
+
+void Send(GDBusConnection* bus, std::unique_ptr<Sending> sending) {
+  const NotificationText& text = sending->text;
   const gchar* application = g_get_application_name();
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
@@ -31,8 +35,9 @@ void Send(GDBusConnection* bus, const NotificationText& text) {
       g_variant_new("(susssasa{sv}i)", application ? application : "", 0u, "velmaro",
                     text.summary.c_str(), text.body.c_str(), nullptr, &hints, -1),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
-      +[](GObject* bus, GAsyncResult* result, gpointer) {
-        --g_in_flight;
+      +[](GObject* bus, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Sending> sending(static_cast<Sending*>(data));
+        --*sending->in_flight;
         support::GErrorPtr error;
         GVariant* reply =
             g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, error.out());
@@ -42,7 +47,7 @@ void Send(GDBusConnection* bus, const NotificationText& text) {
           g_message("the desktop's notification service did not take a download's end: %s",
                     error.message());
       },
-      nullptr);
+      sending.release());
 }
 
 }  // namespace
@@ -62,24 +67,23 @@ NotificationText DownloadEndedText(bool completed, const std::string& name,
   return {"下载失败", cause.empty() ? name : name + "\n" + cause};
 }
 
-std::size_t NotificationsInFlight() { return g_in_flight; }
-
-void NotifyDownloadEnded(GtkWindow* main_window, const NotificationText& text) {
-  ++g_in_flight;
+void NotifyDownloadEnded(const NotificationsInFlight& in_flight, GtkWindow* main_window,
+                         const NotificationText& text) {
+  ++*in_flight;
   g_bus_get(
       G_BUS_TYPE_SESSION, nullptr,
       +[](GObject*, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<NotificationText> text(static_cast<NotificationText*>(data));
+        std::unique_ptr<Sending> sending(static_cast<Sending*>(data));
         support::GErrorPtr error;
         auto bus = support::GRef<GDBusConnection>::Adopt(g_bus_get_finish(result, error.out()));
         if (!bus) {
-          --g_in_flight;
+          --*sending->in_flight;
           g_message("no session bus to tell a download's end on: %s", error.message());
           return;
         }
-        Send(bus.get(), *text);
+        Send(bus.get(), std::move(sending));
       },
-      new NotificationText(text));
+      new Sending{in_flight, text});
   if (!main_window || !gtk_widget_get_visible(GTK_WIDGET(main_window))) return;
   gtk_window_set_urgency_hint(main_window, TRUE);
   // Until the user comes back to the window.

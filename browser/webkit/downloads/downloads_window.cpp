@@ -18,10 +18,13 @@ constexpr int kMostListHeight = 380;  // then the list scrolls
 
 }  // namespace
 
-DownloadsWindow& DownloadsWindow::Instance() {
-  // Lives as long as the program: its rows stay until the end.
-  static DownloadsWindow* window = new DownloadsWindow();
-  return *window;
+DownloadsWindow::~DownloadsWindow() {
+  if (recentre_) g_source_remove(recentre_);
+  ForgetParent();
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_.get(), this);
+    gtk_widget_destroy(window_.get());
+  }
 }
 
 GtkWindow* DownloadsWindow::window() const { return window_ ? GTK_WINDOW(window_.get()) : nullptr; }
@@ -41,7 +44,9 @@ void DownloadsWindow::Add(Download& download) {
     MakeWindow(download.parent());
     Hold(scrolled);
   }
-  auto row = DownloadProgress::Follow(download, [this](DownloadProgress& row) { Ended(row); });
+  auto row =
+      DownloadProgress::Follow(download, [this, in_flight = download.notifications()](
+                                             DownloadProgress& row) { Ended(row, in_flight); });
   gtk_list_box_prepend(GTK_LIST_BOX(list_), row->widget());  // the newest first
   GtkWidget* list_row = gtk_widget_get_parent(row->widget());
   gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(list_row), FALSE);
@@ -52,13 +57,14 @@ void DownloadsWindow::Add(Download& download) {
   gtk_widget_child_focus(row->widget(), GTK_DIR_TAB_FORWARD);
 }
 
-void DownloadsWindow::Ended(DownloadProgress& row) {
+void DownloadsWindow::Ended(DownloadProgress& row, const NotificationsInFlight& in_flight) {
   const bool completed = row.state() == Download::State::kCompleted;
   if (!completed && row.state() != Download::State::kFailed) return;  // the user's own cancel
   // A user away from the program is told on the desktop.
   const bool away = UserIsAway(parent_, GTK_WINDOW(window_.get()));
   if (away)
-    NotifyDownloadEnded(parent_, DownloadEndedText(completed, row.file_name(), row.failure()));
+    NotifyDownloadEnded(in_flight, parent_,
+                        DownloadEndedText(completed, row.file_name(), row.failure()));
   // A complete file is told where it is, also when the window was put away
   // (without taking the keyboard from where the user is).
   if (completed && !gtk_widget_get_visible(window_.get())) {

@@ -45,6 +45,8 @@ std::string RunName(pid_t pid, const std::string& start) {
   return std::to_string(pid) + "-" + start;
 }
 
+// Named by the process (a start after a crash tells by the name whether its
+// run still goes): a constant of the process, found once.
 std::string OwnRecord() {
   static const std::string path =
       PartialFileRecordFolder() + "/" + RunName(getpid(), StartTimeOf(getpid()));
@@ -58,6 +60,9 @@ struct Entry {
   std::string line;
 };
 
+// The lines of the one record of this run. Process-wide, as the record
+// file: every engine of the run writes its files into it, and lists of
+// their own would each overwrite the others' lines.
 std::vector<Entry>& Recorded() {
   static std::vector<Entry> entries;
   return entries;

@@ -27,24 +27,20 @@ constexpr const char* kScript = R"JS(
 })();
 )JS";
 
-std::function<void(int)>& Listener() {
-  static std::function<void(int)> listener;
-  return listener;
-}
-
-void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
-  JSCValue* message = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_number(message)) return;
-  const int step = jsc_value_to_int32(message);
-  if ((step == -1 || step == 1) && Listener()) Listener()(step);
-}
-
 }  // namespace
 
-void SetHistoryKeyListener(std::function<void(int)> listener) { Listener() = std::move(listener); }
-
-void InstallHistoryKeys(WebKitUserContentManager* manager) {
-  g_signal_connect(manager, "script-message-received::velmaroKeys", G_CALLBACK(OnMessage), nullptr);
+void HistoryKeys::Install(WebKitUserContentManager* manager) {
+  message_ = support::SignalConnection(
+      manager, g_signal_connect(manager, "script-message-received::velmaroKeys",
+                                G_CALLBACK(+[](WebKitUserContentManager*,
+                                               WebKitJavascriptResult* result, gpointer self) {
+                                  JSCValue* message = webkit_javascript_result_get_js_value(result);
+                                  if (!jsc_value_is_number(message)) return;
+                                  const int step = jsc_value_to_int32(message);
+                                  const auto& listener = static_cast<HistoryKeys*>(self)->listener_;
+                                  if ((step == -1 || step == 1) && listener) listener(step);
+                                }),
+                                this));
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName,
                                                                        kWorld);
   WebKitUserScript* script = webkit_user_script_new_for_world(

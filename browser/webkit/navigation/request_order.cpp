@@ -6,11 +6,6 @@
 
 namespace browser {
 
-RequestOrder& RequestOrder::Instance() {
-  static RequestOrder order;
-  return order;
-}
-
 RequestOrder::~RequestOrder() { StopTimer(); }
 
 void RequestOrder::Issue(const void* pane, std::function<void()> issue) {

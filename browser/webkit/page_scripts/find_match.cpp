@@ -2,7 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <map>
 #include <memory>
 
 #include "support/gobject_ref.h"
@@ -51,32 +50,32 @@ constexpr const char* kSelectedMatchStyle =
 
 using StyleSheet = support::Owned<WebKitUserStyleSheet, webkit_user_style_sheet_unref>;
 
+// Kept with the content manager it marks, so it goes with that manager's
+// engine.
+constexpr const char* kMarkKey = "velmaro-selected-match-mark";
+
 struct Mark {
   int boxes = 0;
-  std::unique_ptr<StyleSheet> sheet;
+  std::shared_ptr<StyleSheet> sheet;
 };
-
-std::map<WebKitUserContentManager*, Mark>& Marks() {
-  static std::map<WebKitUserContentManager*, Mark> marks;
-  return marks;
-}
 
 }  // namespace
 
 void MarkSelectedMatch(WebKitUserContentManager* content) {
-  Mark& mark = Marks()[content];
-  if (mark.boxes++ > 0) return;
-  mark.sheet = std::make_unique<StyleSheet>(
+  Mark* mark = support::KeptWith<Mark>(content, kMarkKey);
+  if (!mark) mark = &support::KeepWith(content, kMarkKey, Mark{});
+  if (mark->boxes++ > 0) return;
+  mark->sheet = std::make_shared<StyleSheet>(
       webkit_user_style_sheet_new(kSelectedMatchStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                   WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
-  webkit_user_content_manager_add_style_sheet(content, mark.sheet->get());
+  webkit_user_content_manager_add_style_sheet(content, mark->sheet->get());
 }
 
 void UnmarkSelectedMatch(WebKitUserContentManager* content) {
-  auto found = Marks().find(content);
-  if (found == Marks().end() || --found->second.boxes > 0) return;
-  webkit_user_content_manager_remove_style_sheet(content, found->second.sheet->get());
-  Marks().erase(found);
+  Mark* mark = support::KeptWith<Mark>(content, kMarkKey);
+  if (!mark || mark->boxes == 0 || --mark->boxes > 0) return;
+  webkit_user_content_manager_remove_style_sheet(content, mark->sheet->get());
+  mark->sheet.reset();
 }
 
 }  // namespace browser

@@ -133,11 +133,11 @@ bool BoolProperty(JSCValue* object, const char* name) {
   return value && jsc_value_to_boolean(value.get());
 }
 
-void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   JSCValue* message = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_object(message)) return;
   const std::string kind = StringProperty(message, "kind");
-  auto& reports = FrameReports::Instance();
+  auto& reports = *static_cast<FrameReports*>(data);
   if (kind == "intent") {
     NavigationIntent intent;
     intent.url = StringProperty(message, "url");
@@ -174,9 +174,11 @@ std::string Script() {
 
 }  // namespace
 
-void InstallFrameScript(WebKitUserContentManager* manager) {
-  g_signal_connect(manager, "script-message-received::velmaroFrames", G_CALLBACK(OnMessage),
-                   nullptr);
+support::SignalConnection InstallFrameScript(WebKitUserContentManager* manager,
+                                             FrameReports& reports) {
+  support::SignalConnection connection(
+      manager, g_signal_connect(manager, "script-message-received::velmaroFrames",
+                                G_CALLBACK(OnMessage), &reports));
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName,
                                                                        kFrameScriptWorld);
   WebKitUserScript* script = webkit_user_script_new_for_world(
@@ -184,11 +186,7 @@ void InstallFrameScript(WebKitUserContentManager* manager) {
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kFrameScriptWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
-}
-
-FrameReports& FrameReports::Instance() {
-  static FrameReports reports;
-  return reports;
+  return connection;
 }
 
 std::size_t FrameReports::SizeOf(const NavigationIntent& intent) {

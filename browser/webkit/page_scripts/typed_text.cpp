@@ -73,14 +73,15 @@ std::string StringProperty(JSCValue* object, const char* name) {
   return text ? text.get() : "";
 }
 
-void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   JSCValue* message = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_object(message)) return;
   const std::string kind = StringProperty(message, "kind");
   const std::string url = StringProperty(message, "url");
   if (url.empty()) return;
-  if (kind == "loaded") TypedPages::Instance().Loaded(url);
-  if (kind == "holding") TypedPages::Instance().Holding(url);
+  auto& pages = *static_cast<TypedPages*>(data);
+  if (kind == "loaded") pages.Loaded(url);
+  if (kind == "holding") pages.Holding(url);
 }
 
 void AddScript(WebKitUserContentManager* manager, WebKitUserScript* script) {
@@ -90,9 +91,11 @@ void AddScript(WebKitUserContentManager* manager, WebKitUserScript* script) {
 
 }  // namespace
 
-void InstallTypedTextScript(WebKitUserContentManager* manager) {
-  g_signal_connect(manager, "script-message-received::velmaroTyped", G_CALLBACK(OnMessage),
-                   nullptr);
+support::SignalConnection InstallTypedTextScript(WebKitUserContentManager* manager,
+                                                 TypedPages& pages) {
+  support::SignalConnection connection(
+      manager, g_signal_connect(manager, "script-message-received::velmaroTyped",
+                                G_CALLBACK(OnMessage), &pages));
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName,
                                                                        kFrameScriptWorld);
   AddScript(manager, webkit_user_script_new_for_world(WithGuardEvent(kReportScript).c_str(),
@@ -102,11 +105,7 @@ void InstallTypedTextScript(WebKitUserContentManager* manager) {
   AddScript(manager, webkit_user_script_new(
                          WithGuardEvent(kGuardScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-}
-
-TypedPages& TypedPages::Instance() {
-  static TypedPages pages;
-  return pages;
+  return connection;
 }
 
 void TypedPages::Holding(const std::string& address) {

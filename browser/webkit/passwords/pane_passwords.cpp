@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "browser/passwords/offer_switch.h"
 #include "browser/passwords/password_bar.h"
 #include "browser/passwords/secret_store.h"
+#include "support/gobject_ref.h"
 
 namespace browser {
 namespace {
@@ -28,16 +30,24 @@ constexpr unsigned kShortNoteSeconds = 5;
 // One line in the program's log; never with a password in it.
 void Log(const std::string& line) { g_message("%s", line.c_str()); }
 
+class LoginMemory;
+
+// The panes whose views share one content manager (one engine's), kept
+// with that manager: its login reports reach each of them.
+struct LoginListeners {
+  std::vector<LoginMemory*> memories;
+};
+using SharedListeners = std::shared_ptr<LoginListeners>;
+constexpr const char* kListeners = "velmaro-logins";
+
 class LoginMemory : public PanePasswords {
  public:
   LoginMemory(LoginPage page, std::string offer_switch)
       : page_(std::move(page)),
         offer_switch_(std::move(offer_switch)),
-        never_ask_(NeverAsk::DefaultPath()) {
-    Live().push_back(this);
-  }
+        never_ask_(NeverAsk::DefaultPath()) {}
   ~LoginMemory() override {
-    Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
+    StopListening();
     *self_ = nullptr;
     if (cancellable_) g_cancellable_cancel(cancellable_.get());
   }
@@ -50,7 +60,7 @@ class LoginMemory : public PanePasswords {
     submitted_.reset();
     awaiting_ = false;
     bar_.Hide();
-    Listen(webkit_web_view_get_user_content_manager(view), page_);
+    ListenTo(webkit_web_view_get_user_content_manager(view));
   }
 
   void LoadStarted() override {
@@ -91,20 +101,30 @@ class LoginMemory : public PanePasswords {
     std::chrono::steady_clock::time_point when;
   };
 
-  static std::vector<LoginMemory*>& Live() {
-    static std::vector<LoginMemory*> live;
-    return live;
-  }
-
   // The reports of every view sharing `manager` reach each pane, which
   // takes those its own view's page could have sent. Every pane that
-  // remembers log-ins does so for the one portal, `page`.
-  static void Listen(WebKitUserContentManager* manager, const LoginPage& page) {
-    if (!manager || g_object_get_data(G_OBJECT(manager), "velmaro-logins")) return;
-    g_object_set_data(G_OBJECT(manager), "velmaro-logins", GINT_TO_POINTER(1));
-    InstallLoginScript(manager, page, [](const LoginReport& report) {
-      for (LoginMemory* memory : Live()) memory->Take(report);
-    });
+  // remembers log-ins does so for the one portal, `page_`.
+  void ListenTo(WebKitUserContentManager* manager) {
+    if (!manager) return;
+    SharedListeners* kept = support::KeptWith<SharedListeners>(manager, kListeners);
+    if (!kept) {
+      kept = &support::KeepWith(manager, kListeners, std::make_shared<LoginListeners>());
+      InstallLoginScript(manager, page_,
+                         [weak = std::weak_ptr<LoginListeners>(*kept)](const LoginReport& report) {
+                           if (const auto listeners = weak.lock())
+                             for (LoginMemory* memory : listeners->memories) memory->Take(report);
+                         });
+    }
+    if (*kept == listeners_) return;
+    StopListening();
+    listeners_ = *kept;
+    listeners_->memories.push_back(this);
+  }
+
+  void StopListening() {
+    if (!listeners_) return;
+    std::erase(listeners_->memories, this);
+    listeners_.reset();
   }
 
   void Take(const LoginReport& report) {
@@ -243,6 +263,7 @@ class LoginMemory : public PanePasswords {
   bool awaiting_ = false;               // the load that submit started is on its way
   std::vector<SavedAccount> saved_;     // for the log-in page now shown
   std::string filled_user_;             // whose password was filled in last
+  SharedListeners listeners_;           // of the content manager of its view
   std::shared_ptr<LoginMemory*> self_ = std::make_shared<LoginMemory*>(this);
 };
 

@@ -9,7 +9,7 @@ namespace browser {
 namespace {
 
 // The program's own schema: its items are found by origin and user name,
-// and no other program's items are ever read.
+// and no other program's items are ever read. A constant, made once.
 const SecretSchema* Schema() {
   static SecretSchema* schema = secret_schema_new(
       "cn.velmaro.Client.PortalPassword", SECRET_SCHEMA_NONE, "origin",

@@ -22,12 +22,6 @@
 namespace browser {
 namespace {
 
-// What RepairEngineStores moved aside, until the user is told.
-std::string& PendingNotice() {
-  static std::string text;
-  return text;
-}
-
 // The engine keeps its stores as SQLite files with these endings: cookies,
 // known secure sites, local storage, IndexedDB.
 constexpr const char* kDatabaseEndings[] = {".sqlite", ".sqlite3", ".db", ".localstorage"};
@@ -279,7 +273,7 @@ std::string DamagedStoresNotice(const std::vector<MovedStore>& moved) {
   return text;
 }
 
-void RepairEngineStores(const std::string& data_folder, const std::string& cache_folder) {
+std::string RepairEngineStores(const std::string& data_folder, const std::string& cache_folder) {
   GDateTime* now = g_date_time_new_now_local();
   RemoveOldDamagedStores(data_folder, now);
   RemoveOldDamagedStores(cache_folder, now);
@@ -290,14 +284,13 @@ void RepairEngineStores(const std::string& data_folder, const std::string& cache
   std::vector<MovedStore> moved = MoveAsideDamagedStores(data_folder, stamp, deadline);
   std::vector<MovedStore> cache = MoveAsideDamagedStores(cache_folder, stamp, deadline);
   moved.insert(moved.end(), cache.begin(), cache.end());
-  if (moved.empty()) return;
   for (const MovedStore& m : moved)
     g_message("damaged store %s kept as %s", m.path.c_str(), m.moved_to.c_str());
-  PendingNotice() = DamagedStoresNotice(moved);
+  return DamagedStoresNotice(moved);
 }
 
-void TellOfDamagedStores(std::shared_ptr<Notices> notices) {
-  if (PendingNotice().empty()) return;
+void TellOfDamagedStores(std::shared_ptr<Notices> notices, std::string notice) {
+  if (notice.empty()) return;
   // The engine is made while the first pane is; the notice comes once the
   // window it belongs to is up.
   struct Told {
@@ -311,7 +304,7 @@ void TellOfDamagedStores(std::shared_ptr<Notices> notices) {
         told->notices->Show(nullptr, told->text, nullptr);
         return gboolean(G_SOURCE_REMOVE);
       },
-      new Told{std::move(notices), std::exchange(PendingNotice(), {})},
+      new Told{std::move(notices), std::move(notice)},
       +[](gpointer data) { delete static_cast<Told*>(data); });
 }
 

@@ -4,23 +4,14 @@
 #include <webkit2/webkit2.h>
 
 namespace browser {
-namespace {
 
-struct Early {
-  // Ours (sunk) until ended; not a static holder, so that nothing of WebKit
-  // is torn down during static destruction, as with the engine itself.
-  WebKitWebView* view = nullptr;
-  bool started = false;
-};
+EarlyWebProcesses::~EarlyWebProcesses() {
+  End(ProcessGroup::kApart);
+  End(ProcessGroup::kMain);
+}
 
-Early g_early[2];
-
-Early& Of(ProcessGroup group) { return g_early[group == ProcessGroup::kApart ? 1 : 0]; }
-
-}  // namespace
-
-void StartWebProcessEarly(ProcessGroup group, WebKitWebContext* context, WebKitSettings* settings,
-                          WebKitUserContentManager* content) {
+void EarlyWebProcesses::Start(ProcessGroup group, WebKitWebContext* context,
+                              WebKitSettings* settings, WebKitUserContentManager* content) {
   Early& early = Of(group);
   if (early.started) return;
   early.started = true;
@@ -33,9 +24,9 @@ void StartWebProcessEarly(ProcessGroup group, WebKitWebContext* context, WebKitS
   webkit_web_view_load_uri(early.view, "about:blank");
 }
 
-WebKitWebView* EarlyWebProcessView(ProcessGroup group) { return Of(group).view; }
+WebKitWebView* EarlyWebProcesses::View(ProcessGroup group) const { return Of(group).view; }
 
-void EndEarlyWebProcessView(ProcessGroup group) {
+void EarlyWebProcesses::End(ProcessGroup group) {
   Early& early = Of(group);
   if (!early.view) return;
   WebKitWebView* view = early.view;

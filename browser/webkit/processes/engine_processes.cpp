@@ -80,6 +80,8 @@ void EndEngineProcesses() {
 }
 
 void EndEngineProcessesOnSignals() {
+  // The signals are the process's: their handlers are installed once, for
+  // every engine (EndEngineProcesses ends the web processes of them all).
   static bool installed = false;
   if (std::exchange(installed, true)) return;
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP})

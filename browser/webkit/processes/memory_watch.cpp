@@ -16,6 +16,7 @@
 
 #include "browser/processes/memory_limit.h"
 #include "browser/processes/process_tree.h"
+#include "support/gobject_ref.h"
 
 namespace browser {
 namespace {
@@ -52,8 +53,10 @@ struct Look {
 // passed it has come back a tenth below.
 constexpr std::uint64_t kFreeCachesBytes = kLimitBytes / 2;
 
-struct Watch {
-  WebKitWebContext* context = nullptr;  // the first watched (the engine's, for good)
+}  // namespace
+
+struct MemoryWatch::State {
+  WebKitWebContext* context = nullptr;  // the engine's, whose watch this is
   std::vector<pid_t> pids;              // the web processes as last found
   gint64 scanned_at_us = 0;             // when they were
   gint64 launch_at_us = 0;              // when the engine last announced a new one
@@ -62,12 +65,14 @@ struct Watch {
   gint64 ended_at_us = 0;               // monotonic time of the latest end not yet reported
   bool report_pending = false;          // the engine is reporting it now
   std::set<pid_t> caches_freed;         // past kFreeCachesBytes, caches freed since
+  unsigned timer = 0;                   // the next look
+  unsigned report_idle = 0;             // the end of the engine's report
+  support::SignalConnection launches;
 };
 
-Watch& TheWatch() {
-  static Watch* watch = new Watch;  // for the program's life, as its timer
-  return *watch;
-}
+namespace {
+
+using Watch = MemoryWatch::State;
 
 bool Launching(const Watch& watch, gint64 now) {
   return watch.launch_at_us != 0 && now - watch.launch_at_us <= kLaunchUs;
@@ -112,8 +117,7 @@ void FreeCaches(const Watch& watch, std::uint64_t resident) {
 }
 
 // One look at every web process; the delay until the next.
-unsigned LookAtAll() {
-  Watch& watch = TheWatch();
+unsigned LookAtAll(Watch& watch) {
   const gint64 now = g_get_monotonic_time();
   std::map<pid_t, std::uint64_t> resident;
   bool gone = false;
@@ -165,14 +169,15 @@ unsigned LookAtAll() {
   return delay;
 }
 
-void Schedule(unsigned ms) {
-  g_timeout_add(
+void Schedule(Watch& watch, unsigned ms) {
+  watch.timer = g_timeout_add(
       ms,
-      +[](gpointer) {
-        Schedule(LookAtAll());
+      +[](gpointer data) {
+        auto& watch = *static_cast<Watch*>(data);
+        Schedule(watch, LookAtAll(watch));
         return gboolean(G_SOURCE_REMOVE);
       },
-      nullptr);
+      &watch);
 }
 
 }  // namespace
@@ -204,35 +209,45 @@ unsigned MemoryCheckDelayMs(std::uint64_t resident, double growth, std::uint64_t
   return unsigned(std::clamp(ms, double(kShortestDelayMs), double(kLongestDelayMs)));
 }
 
-void WatchWebProcessMemory(WebKitWebContext* context) {
-  if (!TheWatch().context) TheWatch().context = context;
-  // Every new web process of the context is announced just before it
-  // starts: the watch finds it within moments.
-  g_signal_connect(context, "initialize-web-extensions",
-                   G_CALLBACK(+[](WebKitWebContext*, gpointer) {
-                     TheWatch().launch_at_us = g_get_monotonic_time();
-                   }),
-                   nullptr);
-  static bool started = false;
-  if (std::exchange(started, true)) return;
-  Schedule(kLaunchDelayMs);
+MemoryWatch::MemoryWatch() : state_(std::make_unique<State>()) {}
+
+MemoryWatch::~MemoryWatch() {
+  if (state_->timer) g_source_remove(state_->timer);
+  if (state_->report_idle) g_source_remove(state_->report_idle);
 }
 
-bool EndedForMemoryJustNow() {
-  Watch& watch = TheWatch();
+void MemoryWatch::Start(WebKitWebContext* context) {
+  Watch& watch = *state_;
+  if (watch.context) return;
+  watch.context = context;
+  // Every new web process of the context is announced just before it
+  // starts: the watch finds it within moments.
+  watch.launches = support::SignalConnection(
+      context, g_signal_connect(context, "initialize-web-extensions",
+                                G_CALLBACK(+[](WebKitWebContext*, gpointer watch) {
+                                  static_cast<Watch*>(watch)->launch_at_us = g_get_monotonic_time();
+                                }),
+                                &watch));
+  Schedule(watch, kLaunchDelayMs);
+}
+
+bool MemoryWatch::EndedJustNow() {
+  Watch& watch = *state_;
   if (watch.ended_at_us == 0 || g_get_monotonic_time() - watch.ended_at_us > kEndReportedWithinUs)
     return false;
   // The engine tells every view of the process at once; once it has, a
   // later end is another process's.
   if (!watch.report_pending) {
     watch.report_pending = true;
-    g_idle_add(
-        +[](gpointer) {
-          TheWatch().ended_at_us = 0;
-          TheWatch().report_pending = false;
+    watch.report_idle = g_idle_add(
+        +[](gpointer data) {
+          auto& watch = *static_cast<Watch*>(data);
+          watch.report_idle = 0;
+          watch.ended_at_us = 0;
+          watch.report_pending = false;
           return gboolean(G_SOURCE_REMOVE);
         },
-        nullptr);
+        &watch);
   }
   return true;
 }

@@ -11,7 +11,8 @@ namespace browser {
 namespace {
 
 // The variables set here (the user had set none of them), for the programs
-// started for the user, which must not inherit them.
+// started for the user, which must not inherit them. Process-wide, as the
+// environment they were set in.
 std::vector<std::string>& SetByUs() {
   static std::vector<std::string> names;
   return names;

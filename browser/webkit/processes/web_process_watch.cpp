@@ -34,6 +34,9 @@ namespace browser {
 namespace {
 
 constexpr int kMostWatched = 256;
+// Process-wide, as what it keeps: one watch process is forked for the
+// program, before any engine exists, and it watches the web processes of
+// every engine the program makes.
 int g_watch = -1;  // the program's end of the socket; -1 without a watch
 
 // What the watch runs, in the child, until the program is gone. Only
@@ -101,8 +104,8 @@ int g_watch = -1;  // the program's end of the socket; -1 without a watch
   _exit(0);
 }
 
-// Web processes already handed to the watch, by number; pruned of those
-// that have ended.
+// Web processes already handed to the watch, by number (of every engine,
+// as the watch is the program's); pruned of those that have ended.
 std::set<pid_t>& Sent() {
   static std::set<pid_t> sent;
   return sent;
@@ -204,6 +207,8 @@ void WatchForAKilledProgram() {
 
 void HandWebProcessesToTheWatch() {
   if (g_watch < 0) return;
+  // An emission hook is installed on the signal itself, for every view of
+  // every engine: once for the program.
   static bool hooked = false;
   if (std::exchange(hooked, true)) return;
   // Each web process has a page by the time one of its loads is told; one
@@ -212,7 +217,7 @@ void HandWebProcessesToTheWatch() {
   g_signal_add_emission_hook(
       g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW), 0,
       +[](GSignalInvocationHint*, guint, const GValue*, gpointer) {
-        static guint pending = 0;
+        static guint pending = 0;  // the one look after the hook's burst
         if (!pending)
           pending = g_idle_add(
               +[](gpointer) {

@@ -13,24 +13,20 @@ namespace browser {
 namespace {
 
 // One box at a time: pages that open pop-ups by the dozen would stack one each.
-bool& BrowserFailureShown() {
-  static bool shown = false;
-  return shown;
-}
-
-void ShowBrowserFailure(Notices& notices, GtkWindow* parent, const std::string& first_line,
-                        const std::string& uri, const std::string& error) {
-  if (BrowserFailureShown()) return;
-  BrowserFailureShown() = true;
+void ShowBrowserFailure(const std::shared_ptr<bool>& open, Notices& notices, GtkWindow* parent,
+                        const std::string& first_line, const std::string& uri,
+                        const std::string& error) {
+  if (*open) return;
+  *open = true;
   notices.Show(parent,
                first_line + "\n请复制下面的地址，在浏览器中打开：\n" + uri + DetailLine(error),
-               [] { BrowserFailureShown() = false; });
+               [open] { *open = false; });
 }
 
 }  // namespace
 
-void OpenInUserBrowser(const Prompts& prompts, GtkWindow* parent, const std::string& uri,
-                       std::function<void(const std::string& note)> taken) {
+void OpenInUserBrowser(const Prompts& prompts, const BrowserFailureBox& box, GtkWindow* parent,
+                       const std::string& uri, std::function<void(const std::string& note)> taken) {
   auto owner = support::GRef<GtkWindow>::Share(parent);
   const BrowserLaunch launch = prompts.external->OpenInBrowser(
       uri,
@@ -39,13 +35,13 @@ void OpenInUserBrowser(const Prompts& prompts, GtkWindow* parent, const std::str
           taken(browser.empty() ? "已将网页交给默认浏览器打开"
                                 : "已将网页交给浏览器“" + browser + "”打开");
       },
-      [notices = prompts.notices, owner, uri](const std::string& browser,
-                                              const std::string& error) {
-        ShowBrowserFailure(*notices, owner.get(), "浏览器“" + browser + "”未能启动，网页没有打开。",
-                           uri, error);
+      [open = box.open, notices = prompts.notices, owner, uri](const std::string& browser,
+                                                               const std::string& error) {
+        ShowBrowserFailure(open, *notices, owner.get(),
+                           "浏览器“" + browser + "”未能启动，网页没有打开。", uri, error);
       });
   if (launch.started) return;
-  ShowBrowserFailure(*prompts.notices, parent,
+  ShowBrowserFailure(box.open, *prompts.notices, parent,
                      launch.browser.empty()
                          ? "无法打开网页：系统中没有设置默认浏览器。"
                          : "无法打开网页：浏览器“" + launch.browser + "”无法启动。",

@@ -22,6 +22,18 @@ class WebKitPaneFactory : public PaneFactory {
   // Returns a WebKitPane (browser/webkit_pane.h).
   std::unique_ptr<Pane> Create(const std::string& name) override;
 
+  // Downloads outlive the main window: the program ends only once they
+  // have. Runs the main loop until every download of its panes has ended
+  // (completed, failed, or cancelled in the downloads window), the user has
+  // closed the box of each failure and the desktop has answered each
+  // notification of an end, so that a file lost or complete after the main
+  // window closed is still told. Returns at once when none runs and no
+  // such box is open.
+  void FinishDownloads();
+
+  // The engine its panes share (engine.h: for the engine's own code).
+  Engine& engine() const { return *engine_; }
+
  private:
   Prompts prompts_;
   PaneSettings settings_;

@@ -35,11 +35,6 @@ class PaneRegistry {
   // ended: the engine tells each view of a process in a row.
   std::vector<std::weak_ptr<WebKitPane*>>& ended_together() { return ended_together_; }
 
-  // Whether the panes listen to the page scripts' reports of history keys
-  // and of clicks on links they cannot open, which name no view.
-  bool listens_to_history_keys = false;
-  bool listens_to_unopenable_clicks = false;
-
  private:
   struct LiveView {
     WebKitWebView* view;

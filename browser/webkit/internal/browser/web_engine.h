@@ -19,6 +19,9 @@ struct WebEngine {
   support::GRef<WebKitUserContentManager> content;
   std::string data_folder;   // cookies, local storage, ...
   std::string cache_folder;  // the HTTP cache
+  // What the user is told of stores found damaged and set aside as it was
+  // made; empty for none.
+  std::string damaged_stores_notice;
 };
 
 // Makes a web engine on the program's folders; before any of its web

@@ -31,6 +31,8 @@ namespace browser {
 
 class Engine;
 class FindBar;
+class FrameReports;
+class HistoryKeys;
 class ZoomIndicator;
 class PaneNote;
 class PaneNotice;

@@ -15,6 +15,8 @@
 
 namespace browser {
 
+class DownloadsWindow;
+
 // A modal file chooser over the pane, in the question's folder. It stays
 // non-blocking (no nested main loop inside a WebKit signal): its answer
 // arrives through the dialog's response.
@@ -56,7 +58,12 @@ class DesktopPrograms final : public ExternalOpener {
 // progress and, once the file is complete, where it is (downloads_window.h).
 class ProgressWindows final : public DownloadWindows {
  public:
+  ProgressWindows();
+  ~ProgressWindows() override;
   void Show(Download& download) override;
+
+ private:
+  std::unique_ptr<DownloadsWindow> window_;  // its rows stay while these prompts do
 };
 
 // The program's message box with 等待 and 停止此网页, titled 此网页没有响应.

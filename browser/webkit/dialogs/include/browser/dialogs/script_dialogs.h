@@ -15,20 +15,40 @@
 //   not held up.
 #pragma once
 
+#include <memory>
+
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace browser {
 
-// Connects the handling to `view`.
-void HandleScriptDialogs(WebKitWebView* view);
+// The script dialogs of one engine's views. Gone, it closes those still
+// open as if the user had dismissed them, and the dialogs its views raise
+// afterwards are answered at once.
+class ScriptDialogs {
+ public:
+  ScriptDialogs();
+  ~ScriptDialogs();
+  ScriptDialogs(const ScriptDialogs&) = delete;
+  ScriptDialogs& operator=(const ScriptDialogs&) = delete;
 
-// Closes every open dialog as if the user had dismissed it.
-void DismissScriptDialogs();
-// True while a dialog waits for the user's answer.
-bool ScriptDialogOpen();
-// While held (counted), new dialogs other than leave-the-page are answered
-// at once.
-void HoldScriptDialogs();
-void ReleaseScriptDialogs();
+  // Connects the handling to `view`.
+  void Handle(WebKitWebView* view);
+
+  // Closes every open dialog as if the user had dismissed it.
+  void DismissAll();
+  // True while a dialog waits for the user's answer.
+  bool open() const;
+  // While held (counted), new dialogs other than leave-the-page are
+  // answered at once.
+  void Hold();
+  void Release();
+
+  struct State;
+
+ private:
+  // Shared with the views' handlers and the open dialogs' answers, which
+  // may come after this object has gone.
+  std::shared_ptr<State> state_;
+};
 
 }  // namespace browser

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/downloads/download_notification.h"
 #include "browser/prompts.h"
 #include "support/gobject_ref.h"
 
@@ -27,6 +28,8 @@ typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitDownload WebKitDownload;
 
 namespace browser {
+
+class Downloads;
 
 class Download {
  public:
@@ -37,11 +40,11 @@ class Download {
   // is deleted soon after: a watcher must not keep it beyond that call.
   using Watcher = std::function<void(const Download&)>;
 
-  // Starts handling `download` (the engine's "download-started"), asking
-  // and telling the user through `prompts`. Running, it fails after
+  // Handles `download` (the engine's "download-started") for `owner`,
+  // asking and telling the user through `prompts`. Running, it fails after
   // `stall_limit` without receiving any data, as a broken connection would.
-  static void Start(WebKitDownload* download, Prompts prompts,
-                    std::chrono::milliseconds stall_limit);
+  Download(Downloads& owner, WebKitDownload* download, Prompts prompts,
+           std::chrono::milliseconds stall_limit);
 
   ~Download();
   Download(const Download&) = delete;
@@ -62,13 +65,14 @@ class Download {
   GtkWindow* parent() const { return parent_; }
   // Those of the pane that started it.
   const Prompts& prompts() const { return prompts_; }
+  // The notifications of its end are counted with its engine's downloads.
+  const NotificationsInFlight& notifications() const;
 
   void Watch(Watcher watcher);
   // Stops it as the user's own choice: no notice, no file left behind.
   void Cancel();
 
  private:
-  Download(WebKitDownload* download, Prompts prompts, std::chrono::milliseconds stall_limit);
   void Connect(const char* signal, GCallback callback);
   void Ask(const std::string& suggested);
   void Answered(std::optional<std::string> path);
@@ -82,6 +86,7 @@ class Download {
   std::string EngineFailure() const;
   void End(State state, std::string failure);
 
+  Downloads& owner_;
   support::GRef<WebKitDownload> download_;
   Prompts prompts_;
   std::chrono::milliseconds stall_limit_;
@@ -104,8 +109,5 @@ class Download {
   std::chrono::steady_clock::time_point last_data_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-// Downloads not yet ended (asking or running).
-std::size_t UnfinishedDownloads();
 
 }  // namespace browser

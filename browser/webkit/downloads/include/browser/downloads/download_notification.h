@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 typedef struct _GtkWindow GtkWindow;
@@ -22,13 +23,16 @@ struct NotificationText {
 NotificationText DownloadEndedText(bool completed, const std::string& name,
                                    const std::string& failure);
 
-// Sends the notification (without waiting on the service; a failure to
-// reach it is logged) and sets the urgency hint of `main_window` (null:
-// closed) until it is active again.
-void NotifyDownloadEnded(GtkWindow* main_window, const NotificationText& text);
-
 // Notifications sent and not yet answered: the program waits for them
-// before it ends (the last download's, after the main window closed).
-std::size_t NotificationsInFlight();
+// before it ends (the last download's, after the main window closed). One
+// count per engine, shared with each call, which may be answered after the
+// engine has gone.
+using NotificationsInFlight = std::shared_ptr<std::size_t>;
+
+// Sends the notification (without waiting on the service; a failure to
+// reach it is logged), counted in `in_flight` until answered, and sets the
+// urgency hint of `main_window` (null: closed) until it is active again.
+void NotifyDownloadEnded(const NotificationsInFlight& in_flight, GtkWindow* main_window,
+                         const NotificationText& text);
 
 }  // namespace browser

@@ -1,5 +1,6 @@
-// The session's one downloads window (下载): a row for every download
-// (download_progress.h), the newest first, kept until the program ends. A
+// The downloads window (下载) of one set of prompts: a row for every
+// download (download_progress.h), the newest first, kept while the
+// prompts last (the program's, until it ends). A
 // new download adds its row and brings the window up; closing the window
 // only hides it (the downloads go on), and it comes back when a file is
 // complete. It stays centred over the main window as it grows.
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "browser/downloads/download_notification.h"
 #include "support/gobject_ref.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -20,8 +22,11 @@ class DownloadProgress;
 
 class DownloadsWindow {
  public:
-  // The session's window, made for the first download.
-  static DownloadsWindow& Instance();
+  // The window itself is made for the first download.
+  DownloadsWindow() = default;
+  ~DownloadsWindow();
+  DownloadsWindow(const DownloadsWindow&) = delete;
+  DownloadsWindow& operator=(const DownloadsWindow&) = delete;
 
   // Adds a row for a download that starts running, and brings the window up.
   void Add(Download& download);
@@ -29,13 +34,12 @@ class DownloadsWindow {
   GtkWindow* window() const;
 
  private:
-  DownloadsWindow() = default;
   // Makes window_ (without its content) over `parent` (null: on its own).
   void MakeWindow(GtkWindow* parent);
   // Puts the content into a window of its own: the main window closed.
   void MoveToOwnWindow();
   void Hold(GtkWidget* content);
-  void Ended(DownloadProgress& row);
+  void Ended(DownloadProgress& row, const NotificationsInFlight& in_flight);
   // Centres the window over the main window, once it has its size.
   void Recentre();
   void ForgetParent();

@@ -8,13 +8,26 @@
 
 #include <functional>
 
+#include "support/gobject_ref.h"
+
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace browser {
 
-void InstallHistoryKeys(WebKitUserContentManager* manager);
+// The keys of one engine's pages, from its content manager.
+class HistoryKeys {
+ public:
+  // Installs the script and its message handler into `manager`, until this
+  // object goes.
+  void Install(WebKitUserContentManager* manager);
 
-// Called with -1 (Alt+Left: back) or +1 (Alt+Right: forward).
-void SetHistoryKeyListener(std::function<void(int step)> listener);
+  // Called with -1 (Alt+Left: back) or +1 (Alt+Right: forward).
+  void Listen(std::function<void(int step)> listener) { listener_ = std::move(listener); }
+  bool listened() const { return bool(listener_); }
+
+ private:
+  std::function<void(int step)> listener_;
+  support::SignalConnection message_;
+};
 
 }  // namespace browser

@@ -24,8 +24,10 @@ class RequestOrder {
   static constexpr unsigned kMaxWaitMs = 20000;
   static constexpr unsigned kAnswerWaitMs = 1500;
 
-  static RequestOrder& Instance();
+  RequestOrder() = default;
   ~RequestOrder();
+  RequestOrder(const RequestOrder&) = delete;
+  RequestOrder& operator=(const RequestOrder&) = delete;
 
   // Runs `issue` for `pane` now, or after the requests waiting before it.
   void Issue(const void* pane, std::function<void()> issue);

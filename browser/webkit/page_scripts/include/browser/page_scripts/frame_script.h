@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+#include "support/gobject_ref.h"
+
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace browser {
@@ -27,9 +29,12 @@ namespace browser {
 // The script world our script and message handler live in.
 inline constexpr const char* kFrameScriptWorld = "velmaro-frames";
 
+class FrameReports;
+
 // Installs the script and its message handler into `manager`; the reports
-// arrive in FrameReports::Instance().
-void InstallFrameScript(WebKitUserContentManager* manager);
+// arrive in `reports`, which the returned connection must not outlive.
+support::SignalConnection InstallFrameScript(WebKitUserContentManager* manager,
+                                             FrameReports& reports);
 
 struct NavigationIntent {
   std::string url;
@@ -41,7 +46,7 @@ struct NavigationIntent {
   std::chrono::steady_clock::time_point when;
 };
 
-// Process-wide: one message handler serves every view of the shared engine
+// One per engine: one message handler serves every view of the engine
 // (WebKit delivers the messages of related views to one content manager and
 // does not say which view sent them), so the store is keyed by address.
 class FrameReports {
@@ -53,8 +58,6 @@ class FrameReports {
   static constexpr std::size_t kMaxAddressBytes = 8 * 1024;
   static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
   static constexpr std::size_t kMaxKeptBytes = 2 * 1024 * 1024;
-
-  static FrameReports& Instance();
 
   // Takes the newest unconsumed intent for `url` (and `method`, if given).
   std::optional<NavigationIntent> TakeIntent(const std::string& url,

@@ -9,19 +9,23 @@
 #include <set>
 #include <string>
 
+#include "support/gobject_ref.h"
+
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace browser {
 
-// Installs the scripts and their message handler into `manager`.
-void InstallTypedTextScript(WebKitUserContentManager* manager);
+class TypedPages;
 
-// Process-wide, keyed by the top page's address (the engine's messages do
+// Installs the scripts and their message handler into `manager`; the
+// reports arrive in `pages`, which the returned connection must not outlive.
+support::SignalConnection InstallTypedTextScript(WebKitUserContentManager* manager,
+                                                 TypedPages& pages);
+
+// One per engine, keyed by the top page's address (the engine's messages do
 // not say which view sent them).
 class TypedPages {
  public:
-  static TypedPages& Instance();
-
   // True when the page shown at `address` has typed text or a leave guard.
   bool Holds(const std::string& address) const { return holding_.count(address) > 0; }
 

@@ -50,11 +50,12 @@ std::string DamagedStoresNotice(const std::vector<MovedStore>& moved);
 
 class Notices;
 
-// Before the engine opens its folders: moves the damaged stores aside; what
-// it moved waits for TellOfDamagedStores.
-void RepairEngineStores(const std::string& data_folder, const std::string& cache_folder);
-// Once the main loop runs, tells the user through `notices` of the stores
-// moved aside, if any and if not told yet.
-void TellOfDamagedStores(std::shared_ptr<Notices> notices);
+// Before the engine opens its folders: moves the damaged stores aside and
+// returns what the user is to be told of them (DamagedStoresNotice), for
+// TellOfDamagedStores.
+std::string RepairEngineStores(const std::string& data_folder, const std::string& cache_folder);
+// Once the main loop runs, tells the user `notice` (nothing when empty)
+// through `notices`.
+void TellOfDamagedStores(std::shared_ptr<Notices> notices, std::string notice);
 
 }  // namespace browser

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -28,15 +29,28 @@ std::optional<std::uint64_t> ResidentBytes(pid_t pid);
 // `limit` by much in between, even growing faster than that.
 unsigned MemoryCheckDelayMs(std::uint64_t resident, double growth, std::uint64_t limit);
 
-// Starts the watch over every web process of this process (once), and has
-// it look out for the new processes of `context` (each context the program
-// makes). It runs on the main loop.
-void WatchWebProcessMemory(WebKitWebContext* context);
+// The watch of one engine, on the main loop until it goes.
+class MemoryWatch {
+ public:
+  MemoryWatch();
+  ~MemoryWatch();
+  MemoryWatch(const MemoryWatch&) = delete;
+  MemoryWatch& operator=(const MemoryWatch&) = delete;
 
-// Whether the end of a web process that the engine reports now is the
-// watch's doing: it ended one for its memory a moment ago, and the engine
-// has not reported that end before (it tells all views of the process at
-// once, in one go).
-bool EndedForMemoryJustNow();
+  // Starts watching every web process of this process, looking out for
+  // the new processes of `context` (the engine's, whose caches it frees).
+  void Start(WebKitWebContext* context);
+
+  // Whether the end of a web process that the engine reports now is the
+  // watch's doing: it ended one for its memory a moment ago, and the engine
+  // has not reported that end before (it tells all views of the process at
+  // once, in one go).
+  bool EndedJustNow();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace browser
