@@ -39,9 +39,19 @@ def outside_links(req):
     return html_page(FAILURE_ROOT + "outside_links", links)
 
 
+def tel_clicks(req):
+    """A click anywhere on the page clicks five telephone links from its
+    script: one may go to the desktop, the others are refused."""
+    links = "".join("<a id=\"t%d\" href=\"tel:+86-10-100%d\"></a>" % (i, i) for i in range(5))
+    script = ("<script>addEventListener('click', function () {"
+              " for (var i = 0; i < 5; ++i) document.getElementById('t' + i).click(); });</script>")
+    return html_page(FAILURE_ROOT + "tel_clicks", links + script)
+
+
 ROUTES = {FAILURE_ROOT + name: handler for name, handler in {
     "bare_500": bare_500,
     "own_error": own_500,
     "hang_up": hang_up,
     "outside_links": outside_links,
+    "tel_clicks": tel_clicks,
 }.items()}

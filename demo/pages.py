@@ -87,6 +87,7 @@ PAGES = {
     # broken answers and links no pane shows (own_500 answers with status 500)
     _F + "own_error#500": ("服务器自己的出错页", (160, 96, 255)),
     _F + "outside_links": ("打不开的地址", (255, 127, 192)),
+    _F + "tel_clicks": ("一次点击拨五个号码", (128, 192, 0)),
     # pages that hold their web process hostage
     _H + "busy.aspx": ("脚本死循环", (96, 32, 160)),
     _H + "alerts.aspx": ("对话框接连不断", (160, 96, 32)),

@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -17,6 +18,8 @@ from harness import E2ETestCase, distance, pages
 from message_boxes import Windows
 
 F = pages.FAILURE_ROOT
+NOTICE_COLOUR = (255, 241, 184)  # the line laid over a pane
+NOTICE_BAND = (2, 152, 718, 30)  # the main pane's top
 FAILURE_PAGE = (255, 255, 255)        # our page's background
 FAILURE_TEXT = (51, 51, 51)           # its heading and lines
 NOTE = (255, 248, 208)                # the line at a pane's foot
@@ -148,12 +151,16 @@ class DesktopHandlerTest(E2ETestCase):
 
     program_env = {"XDG_DATA_HOME": str(HANDLER_HOME)}
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.addClassCleanup(shutil.rmtree, HANDLER_HOME, True)
+
     def handed(self):
         return HANDLER_LOG.read_text().split() if HANDLER_LOG.exists() else []
 
     def test_clicked_mail_and_phone_addresses_go_to_the_desktop_and_the_page_stays(self):
         s = self.session
-        self.addCleanup(shutil.rmtree, HANDLER_HOME, True)
         self.addCleanup(s.demo.reset)
         main_pane.show(s, F + "outside_links")
         left, top, _, height = mw.MAIN_PANE
@@ -171,6 +178,33 @@ class DesktopHandlerTest(E2ETestCase):
         tile = mw.TILE["b3"]
         s.program.click(*tile.centre)
         s.wait_for_colours(main_pane.samples(tile.colour), what="the next tile's page is drawn")
+
+    def test_a_click_that_clicks_telephone_links_is_no_hung_page(self):
+        # The page's script clicks five tel: links at a click: one goes to
+        # the desktop, the others are refused. The page answers all along:
+        # no line says it does not, and a tile a few seconds later stops
+        # nothing.
+        s = self.session
+        self.addCleanup(s.demo.reset)
+        self.addCleanup(HANDLER_LOG.unlink, missing_ok=True)
+        main_pane.show(s, F + "tel_clicks")
+        before = len(self.handed())
+        said = len(s.program.output())
+        left, top, _, _ = mw.MAIN_PANE
+        s.program.click(left + 300, top + 200)
+        s.wait_until(lambda: len(self.handed()) == before + 1, "a number handed to the desktop",
+                     timeout=10)
+        s.program.move_root(0, 0)
+        time.sleep(3.0)  # the teacher reads, then goes on
+        mark = s.demo.mark()
+        tile = mw.TILE["b3"]
+        s.program.click(*tile.centre)
+        s.wait_for_colours(main_pane.samples(tile.colour), what="the tile's page is drawn")
+        self.assertNotIn("stopped answering", s.program.output()[said:])
+        self.assertEqual(s.demo.requests(server="site", since=mark), [], "the side panel reloaded")
+        self.assertLess(s.snap().count_near(NOTICE_BAND, NOTICE_COLOUR, 6), 2000,
+                        "a line over the pane says the page does not answer")
+        self.assertEqual(len(self.handed()), before + 1)
 
 
 # The program's data folder for DamagedStoreTest, made before it starts.
