@@ -39,7 +39,9 @@ bool ShowsNothing(const guchar* data, gsize length) {
 
 }  // namespace
 
-LoadFailures::LoadFailures(WebKitPane& pane, Engine* engine) : pane_(pane), engine_(engine) {}
+LoadFailures::LoadFailures(WebKitPane& pane) : pane_(pane) {}
+
+Engine& LoadFailures::engine() const { return *pane_.engine_; }
 
 LoadFailures::~LoadFailures() = default;
 
@@ -229,7 +231,7 @@ void LoadFailures::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer f
   auto* self = static_cast<LoadFailures*>(failures);
   WebKitPane& pane = self->pane_;
   // A request of ours waiting to start never will.
-  self->engine_->request_order().Released(&pane);
+  self->engine().request_order().Released(&pane);
   pane.stall_.NoteProcessEnded();
   switch (reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
@@ -244,7 +246,7 @@ void LoadFailures::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer f
     default:
       // The program's memory watch ends a process with a signal, which the
       // engine reports as a crash.
-      self->stop_cause_ = self->engine_->memory_watch().EndedJustNow() ? StopCause::kOutOfMemory
+      self->stop_cause_ = self->engine().memory_watch().EndedJustNow() ? StopCause::kOutOfMemory
                                                                        : StopCause::kEnded;
       break;
   }
@@ -260,7 +262,7 @@ void LoadFailures::OnWebProcessTerminated(WebKitWebView*, int reason, gpointer f
       self->stop_cause_ == StopCause::kEnded && pane.hosted_.top_provisional;
   // Reloading from inside the engine's notification is not safe; do it
   // once every pane of the process has been told and the signal returned.
-  auto& ended = self->engine_->panes().ended_together();
+  auto& ended = self->engine().panes().ended_together();
   ended.push_back(pane.self_);
   if (ended.size() > 1) return;
   g_idle_add_full(

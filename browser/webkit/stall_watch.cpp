@@ -28,16 +28,17 @@ constexpr unsigned kQuestionLookMs = 250;
 
 }  // namespace
 
-StallFigures& StallWatch::figures() const { return engine_->stall_figures(); }
+Engine& StallWatch::engine() const { return *pane_.engine_; }
+StallFigures& StallWatch::figures() const { return engine().stall_figures(); }
 
 void StallWatch::Watch(std::function<void()> replay) {
   // An open dialog holds the web process; the user has chosen to go on.
-  engine_->script_dialogs().DismissAll();
+  engine().script_dialogs().DismissAll();
   if (!figures().process_answered || !pane_.view_) return;
   replay_ = std::move(replay);
   request_decided_ = false;
   if (!holds_dialogs_) {
-    engine_->script_dialogs().Hold();
+    engine().script_dialogs().Hold();
     holds_dialogs_ = true;
   }
   if (stall_timer_) g_source_remove(stall_timer_);
@@ -71,7 +72,7 @@ void StallWatch::Forget() {
   if (withdraw_question_) std::exchange(withdraw_question_, nullptr)();
   if (stall_timer_) g_source_remove(stall_timer_);
   stall_timer_ = 0;
-  if (holds_dialogs_) engine_->script_dialogs().Release();
+  if (holds_dialogs_) engine().script_dialogs().Release();
   holds_dialogs_ = false;
 }
 
@@ -100,7 +101,7 @@ void StallWatch::Check() {
     // The page answers again (its script ended): nothing is to be stopped.
     std::exchange(withdraw_question_, nullptr)();
   }
-  if (engine_->script_dialogs().open()) {
+  if (engine().script_dialogs().open()) {
     // A leave-the-page question of this very request waits for the user.
     CheckIn(wait / 1000);
     return;
@@ -134,11 +135,11 @@ void StallWatch::Check() {
 
 bool StallWatch::AnyPageHoldsTypedText() const {
   // Ending the process ends every page in it.
-  for (const WebKitPane* pane : engine_->panes().panes()) {
+  for (const WebKitPane* pane : engine().panes().panes()) {
     if (!pane->view_) continue;
     const std::string shown =
         pane->hosted_.last_address.empty() ? pane->LocationImpl() : pane->hosted_.last_address;
-    if (engine_->typed_pages().Holds(shown)) return true;
+    if (engine().typed_pages().Holds(shown)) return true;
   }
   return false;
 }
@@ -183,7 +184,7 @@ WebKitPane* StallWatch::Blame() {
   const bool recent = last_stall.when_us && now - last_stall.when_us < kRepeatStallUs;
   StallFigures::Record record{now, {}};
   std::vector<WebKitPane*> candidates, repeated;
-  for (WebKitPane* pane : engine_->panes().panes()) {
+  for (WebKitPane* pane : engine().panes().panes()) {
     // Only a page of the process that does not answer can hold it.
     if (pane->hosted_.group != pane_.hosted_.group) continue;
     if (!pane->view_ || pane->committed_us_ == 0 || pane->failures_.shows_stopped_page()) continue;
@@ -209,7 +210,7 @@ WebKitPane* StallWatch::Blame() {
 void StallWatch::EndProcess() {
   WebKitWebView* view = pane_.view_.get();
   WebKitPane* blamed = Blame();
-  for (WebKitPane* pane : engine_->panes().panes()) {
+  for (WebKitPane* pane : engine().panes().panes()) {
     if (!pane->view_ || pane->hosted_.group != pane_.hosted_.group) continue;
     pane->stall_.ended_for_stall_ = true;
     pane->stall_.blamed_for_stall_ = pane == blamed;
@@ -276,7 +277,7 @@ void StallWatch::Ping() {
         auto* watch = static_cast<StallWatch*>(data);
         watch->ping_timer_ = 0;
         // A page waiting for the answer to its dialog is not stuck.
-        if (!watch->engine_->script_dialogs().open()) watch->TellUnresponsive();
+        if (!watch->engine().script_dialogs().open()) watch->TellUnresponsive();
         return gboolean(G_SOURCE_REMOVE);
       },
       this);

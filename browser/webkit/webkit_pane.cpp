@@ -54,8 +54,8 @@ WebKitPane::WebKitPane(std::string name, std::shared_ptr<Engine> engine, Prompts
       prompts_(std::move(prompts)),
       settings_(settings),
       self_(std::make_shared<WebKitPane*>(this)),
-      stall_(*this, engine_.get()),
-      failures_(*this, engine_.get()) {
+      stall_(*this),
+      failures_(*this) {
   host_ = GRef<GtkWidget>::Sink(gtk_event_box_new());
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(host_.get()), TRUE);
   gtk_widget_set_name(host_.get(), (name_ + "-host").c_str());

@@ -21,8 +21,7 @@ class WebKitPane;
 
 class LoadFailures {
  public:
-  // The failures of `pane`, one of `engine`'s panes.
-  LoadFailures(WebKitPane& pane, Engine* engine);
+  explicit LoadFailures(WebKitPane& pane);
   ~LoadFailures();
   LoadFailures(const LoadFailures&) = delete;
   LoadFailures& operator=(const LoadFailures&) = delete;
@@ -74,6 +73,7 @@ class LoadFailures {
     bool restoring = false;             // our crash recovery load is on its way
   };
 
+  Engine& engine() const;  // the pane's
   void ShowFailurePage();
   // The end of a top page's load that the engine did not fail: complete, or
   // a failure when the server sent an error status with nothing to show.
@@ -93,7 +93,6 @@ class LoadFailures {
   void ShowStoppedPage(const std::string& address);
 
   WebKitPane& pane_;
-  Engine* const engine_;
   Hosted hosted_;
   std::unique_ptr<LoadRetry> retry_;          // for panes that retry failed loads
   bool failure_ended_engine_ = false;         // the failure shown is the end of the web process

@@ -28,8 +28,7 @@ class WebKitPane;
 
 class StallWatch {
  public:
-  // The watch of `pane`, one of `engine`'s panes.
-  StallWatch(WebKitPane& pane, Engine* engine) : pane_(pane), engine_(engine) {}
+  explicit StallWatch(WebKitPane& pane) : pane_(pane) {}
   StallWatch(const StallWatch&) = delete;
   StallWatch& operator=(const StallWatch&) = delete;
 
@@ -59,6 +58,7 @@ class StallWatch {
   static gboolean OnViewPressed(GtkWidget*, GdkEventButton*, gpointer watch);
 
  private:
+  Engine& engine() const;  // the pane's
   StallFigures& figures() const;
   void Check();
   void CheckIn(unsigned ms);  // on a timer that stall_timer_ holds
@@ -74,7 +74,6 @@ class StallWatch {
   void TellUnresponsive();
 
   WebKitPane& pane_;
-  Engine* const engine_;
   std::function<void()> replay_;  // the program's request not yet seen by the engine
   unsigned stall_timer_ = 0;
   unsigned ping_timer_ = 0;                  // the page has not answered the pane's ask yet
