@@ -119,6 +119,12 @@ class Program:
             if self.window is None:
                 time.sleep(0.05)
 
+    def find_window_again(self):
+        """Looks for the program's main window anew (one of another program
+        image of the same process, say); None while it has none shown."""
+        self.window = self._find_window()
+        return self.window
+
     def _find_window(self):
         ids = self.display.run("xdotool", "search", "--all", "--onlyvisible",
                                "--pid", str(self._proc.pid), "--class", WINDOW_CLASS,

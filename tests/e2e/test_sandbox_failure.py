@@ -42,8 +42,11 @@ class SandboxCannotStartTest(E2ETestCase):
         program = self.program_with_failing_bubblewrap()
         self.addCleanup(program.stop)
         program.start()
-        # The one window is the box (the main window went with the program image).
-        self.assertEqual(program.xprop("_NET_WM_NAME").split(" = ", 1)[-1], '"Application Error"')
+        # The main window may show for a moment before the engine's failure
+        # starts the program image anew; then the one window is the box.
+        def title():
+            return program.find_window_again() and program.xprop("_NET_WM_NAME").split(" = ", 1)[-1]
+        self.session.wait_until(lambda: title() == '"Application Error"', "the box of the started image")
         self.assertLess(program.geometry().width, 929, "a box, not the main window")
         said = program.output()
         self.assertIn("网页引擎的安全沙箱无法启动", said)
